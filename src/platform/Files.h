@@ -73,6 +73,7 @@ private:
                                          int* errorCode = nullptr);
 
 // Reads a whole file; false when it cannot be opened or read.
-[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int* errorCode = nullptr);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                 int* errorCode = nullptr);
 
 } // namespace platform

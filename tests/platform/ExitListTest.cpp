@@ -21,11 +21,13 @@ protected:
     {
         g_order.clear();
         platform::ResetExitListForTests();
-        platform::SetExitHookForTests([](int code, bool runsExitList) {
-            if (runsExitList)
-                platform::RunExitList();
-            throw ExitCalled{code, runsExitList};
-        });
+        platform::SetExitHookForTests(
+            [](int code, bool runsExitList)
+            {
+                if (runsExitList)
+                    platform::RunExitList();
+                throw ExitCalled{code, runsExitList};
+            });
     }
     void TearDown() override
     {

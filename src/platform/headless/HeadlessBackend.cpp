@@ -13,7 +13,8 @@ std::unique_ptr<IBackend> CreateHeadlessBackend()
 namespace headless
 {
 
-void CHeadlessBackend::ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon)
+void CHeadlessBackend::ShowMessageBox(const std::string& caption, const std::string& text,
+                                      MessageBoxIcon icon)
 {
     std::fprintf(stderr, "[message box] %s%s\n", caption.c_str(), text.c_str());
     std::lock_guard guard(m_lock);

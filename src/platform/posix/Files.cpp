@@ -65,7 +65,9 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes)
 
 std::optional<FileStatus> StatPath(const std::string& path, int* errorCode)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0)
     {
         SetError(errorCode, errno);
@@ -157,7 +159,9 @@ MappedView::Failure MappedView::Open(const std::string& path, int& errorCode)
         errorCode = errno;
         return Failure::Open;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(fd.Get(), &info) != 0)
     {
         errorCode = errno;
@@ -199,7 +203,9 @@ bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> byt
         return false;
     }
     // Keep the old file's permissions where there is one.
-    struct stat info{};
+    struct stat info
+    {
+    };
     ::fchmod(fd.Get(), ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644);
     const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
     const int writeError = errno;
