@@ -11,7 +11,7 @@ namespace
 
 const char16_t kZeroUnit = 0;
 
-// Released by the runtime at exit, after everything that could still use it.
+// Released by the runtime at exit, after the exit list has run.
 CWideString& SharedSum()
 {
     static CWideString sum;
