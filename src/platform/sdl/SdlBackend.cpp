@@ -296,24 +296,15 @@ void CSdlBackend::Show()
     SDL_RenderClear(m_renderer.get());
     if (m_texture)
     {
-        int outputWidth = 0;
-        int outputHeight = 0;
-        SDL_GetRendererOutputSize(m_renderer.get(), &outputWidth, &outputHeight);
-        Rect shown;
+        // In a window the frame is shown 1:1 at the top left (the window is not high-DPI, so its units are
+        // the renderer's pixels); in full screen it is scaled to the display.
+        Rect shown{0, 0, m_textureSize.width, m_textureSize.height};
         if (m_fullScreen)
         {
+            int outputWidth = 0;
+            int outputHeight = 0;
+            SDL_GetRendererOutputSize(m_renderer.get(), &outputWidth, &outputHeight);
             shown = LetterboxRect(m_textureSize, {outputWidth, outputHeight});
-        }
-        else
-        {
-            // 1:1 in window units; the output may have more pixels than the window has units.
-            int windowWidth = 0;
-            int windowHeight = 0;
-            SDL_GetWindowSize(m_window.get(), &windowWidth, &windowHeight);
-            const int64_t scaleX = windowWidth > 0 ? outputWidth : 1;
-            const int64_t scaleY = windowHeight > 0 ? outputHeight : 1;
-            shown = {0, 0, static_cast<int32_t>(m_textureSize.width * scaleX / std::max(windowWidth, 1)),
-                     static_cast<int32_t>(m_textureSize.height * scaleY / std::max(windowHeight, 1))};
         }
         const SDL_Rect destination{shown.x, shown.y, shown.width, shown.height};
         SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &destination);
