@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-// Animation frames into the draw target (SetDrawTarget). The anchor (x, y) is in target pixels: the caller has
-// already taken the view scroll off the world position.
+// Animation frames into the draw target (SetDrawTarget). The anchor (x, y) is in target pixels: the caller
+// has already taken the view scroll off the world position.
 
 // Mode: its low 14 bits E pick the hue entry (0 = none); 0x8000 limits hue or darkening to grey colours and
 // 0x4000 darkens the destination by the colour instead of writing it.
@@ -20,5 +20,5 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
 void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
                               const AnimationFrameRuns& runs);
 // True when a run covers the point (x, y) for a frame anchored at (anchorX, anchorY).
-[[nodiscard]] bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX, int32_t anchorY,
-                                         const AnimationFrameRuns& runs);
+[[nodiscard]] bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX,
+                                         int32_t anchorY, const AnimationFrameRuns& runs);

@@ -52,8 +52,8 @@ inline void WriteRotated(RotatedColour colour, uint16_t* destination, uint16_t s
     }
 }
 
-void DrawRotatedQuarterBox(RotatedColour colour, const StaticArtImage* image, const Rectangle& clip, int32_t x,
-                           int32_t y, uint32_t angle, uint32_t hueEntry)
+void DrawRotatedQuarterBox(RotatedColour colour, const StaticArtImage* image, const Rectangle& clip,
+                           int32_t x, int32_t y, uint32_t angle, uint32_t hueEntry)
 {
     if (image == nullptr)
         return;
@@ -63,7 +63,8 @@ void DrawRotatedQuarterBox(RotatedColour colour, const StaticArtImage* image, co
     const int64_t cosine = g_cosTable[angle & 255u];
     const int32_t width = image->width;
     const int32_t height = image->height;
-    const Rectangle visible = IntersectRect(IntersectRect(clip, target.Bounds()), {x, y, x + width, y + height});
+    const Rectangle visible =
+        IntersectRect(IntersectRect(clip, target.Bounds()), {x, y, x + width, y + height});
     for (int32_t dy = visible.top; dy < visible.bottom; ++dy)
     {
         const int64_t Y = dy - y;
@@ -118,7 +119,8 @@ void DrawArt(SpanRoutine span, const StaticArtImage* image, int32_t x, int32_t y
     DrawArtClipped(span, image, GetDrawTarget().Bounds(), x, y);
 }
 
-void DrawArtClipped(SpanRoutine span, const StaticArtImage* image, const Rectangle& clip, int32_t x, int32_t y)
+void DrawArtClipped(SpanRoutine span, const StaticArtImage* image, const Rectangle& clip, int32_t x,
+                    int32_t y)
 {
     if (image == nullptr || span == nullptr)
         return;
@@ -176,7 +178,8 @@ uint16_t GetArtPixel(const StaticArtImage* image, int32_t column, int32_t row)
     }
 }
 
-void DrawLandArtClipped(SpanRoutine span, const LandArtImage* image, const Rectangle& clip, int32_t x, int32_t y)
+void DrawLandArtClipped(SpanRoutine span, const LandArtImage* image, const Rectangle& clip, int32_t x,
+                        int32_t y)
 {
     if (image == nullptr || span == nullptr)
         return;
@@ -188,8 +191,8 @@ void DrawLandArtClipped(SpanRoutine span, const LandArtImage* image, const Recta
         const int32_t column = LandRowColumn(row);
         const int32_t length = LandRowLength(row);
         if (y + row >= area.top && y + row < area.bottom)
-            EmitRun(span, target, image->pixels.data() + start, column, length, area.left - x, area.right - x, x,
-                    y + row);
+            EmitRun(span, target, image->pixels.data() + start, column, length, area.left - x, area.right - x,
+                    x, y + row);
         start += static_cast<size_t>(length);
     }
 }
@@ -199,7 +202,8 @@ void DrawArtRotated(const StaticArtImage* image, const Rectangle& clip, int32_t 
     DrawRotatedQuarterBox(RotatedColour::Plain, image, clip, x, y, angle, 0);
 }
 
-void DrawArtRotatedBlend(const StaticArtImage* image, const Rectangle& clip, int32_t x, int32_t y, uint32_t angle)
+void DrawArtRotatedBlend(const StaticArtImage* image, const Rectangle& clip, int32_t x, int32_t y,
+                         uint32_t angle)
 {
     DrawRotatedQuarterBox(RotatedColour::Blend, image, clip, x, y, angle, 0);
 }

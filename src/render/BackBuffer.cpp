@@ -124,12 +124,11 @@ void CBackBuffer::AddDirtyRect(const Rectangle& n)
             ResetRingAndInvalidateAll();
         return;
     }
-    const auto overlapping = std::find_if(m_dirty.begin(), m_dirty.end(),
-                                          [&n](const Rectangle& s)
-                                          {
-                                              return n.right > s.left && n.left < s.right && n.bottom > s.top &&
-                                                     n.top < s.bottom;
-                                          });
+    const auto overlapping =
+        std::find_if(m_dirty.begin(), m_dirty.end(),
+                     [&n](const Rectangle& s) {
+                         return n.right > s.left && n.left < s.right && n.bottom > s.top && n.top < s.bottom;
+                     });
     if (overlapping == m_dirty.end())
     {
         m_dirty.push_back(n);
@@ -196,10 +195,9 @@ void CBackBuffer::ClearViewRect(const Rectangle& rectangle)
         return;
     for (int32_t y = area.top; y < area.bottom; ++y)
         ForViewRow(y, area.left, area.right,
-                   [this](int64_t start, int64_t count)
-                   {
-                       std::fill_n(m_pixels.begin() + static_cast<ptrdiff_t>(start), static_cast<size_t>(count),
-                                   uint16_t{0});
+                   [this](int64_t start, int64_t count) {
+                       std::fill_n(m_pixels.begin() + static_cast<ptrdiff_t>(start),
+                                   static_cast<size_t>(count), uint16_t{0});
                    });
 }
 
@@ -209,8 +207,9 @@ void CBackBuffer::ScrollBackBuffer(int32_t dx, int32_t dy)
         return;
     // Normalised into [0, P x Hb): an offset equal to the size would put the view's first row past the end.
     m_ringOffset = Wrap(m_ringOffset - dx - int64_t{dy} * m_pitch);
-    // Clear exactly the pixels that now enter the view, wherever the ring has put them. (Clearing fixed buffer
-    // columns relative to the old start is only right when the buffer is exactly the size of the view.)
+    // Clear exactly the pixels that now enter the view, wherever the ring has put them. (Clearing fixed
+    // buffer columns relative to the old start is only right when the buffer is exactly the size of the
+    // view.)
     const int32_t w = m_width;
     const int32_t h = m_height;
     if (dx > 0)
@@ -340,7 +339,8 @@ void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const
     {
         const int64_t start = Wrap(m_ringOffset - (int64_t{m_viewY} * m_pitch + m_viewX));
         const int64_t size = RingSize();
-        const Rectangle frame{0, 0, std::min({m_pitch, target.width, target.pitch}), std::min(m_rows, target.height)};
+        const Rectangle frame{0, 0, std::min({m_pitch, target.width, target.pitch}),
+                              std::min(m_rows, target.height)};
         const Rectangle whole[1] = {frame};
         for (const Rectangle& asked : rectangles.empty() ? std::span<const Rectangle>(whole) : rectangles)
         {
@@ -363,11 +363,35 @@ void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const
         m_afterPresent();
 }
 
-void InvalidateScreenRect(const Rectangle& rectangle) { g_backBuffer.InvalidateScreenRect(rectangle); }
-void ScrollView(int32_t dx, int32_t dy) { g_backBuffer.ScrollView(dx, dy); }
-void RedrawWholeView() { g_backBuffer.RedrawWholeView(); }
-void RedrawWholeViewNoBackground() { g_backBuffer.RedrawWholeViewNoBackground(); }
-int32_t GetGameAreaWidth() { return g_backBuffer.GetGameAreaWidth(); }
-int32_t GetGameAreaHeight() { return g_backBuffer.GetGameAreaHeight(); }
-int32_t GetGameAreaHalfWidth() { return g_backBuffer.GetGameAreaHalfWidth(); }
-int32_t GetGameAreaHalfHeight() { return g_backBuffer.GetGameAreaHalfHeight(); }
+void InvalidateScreenRect(const Rectangle& rectangle)
+{
+    g_backBuffer.InvalidateScreenRect(rectangle);
+}
+void ScrollView(int32_t dx, int32_t dy)
+{
+    g_backBuffer.ScrollView(dx, dy);
+}
+void RedrawWholeView()
+{
+    g_backBuffer.RedrawWholeView();
+}
+void RedrawWholeViewNoBackground()
+{
+    g_backBuffer.RedrawWholeViewNoBackground();
+}
+int32_t GetGameAreaWidth()
+{
+    return g_backBuffer.GetGameAreaWidth();
+}
+int32_t GetGameAreaHeight()
+{
+    return g_backBuffer.GetGameAreaHeight();
+}
+int32_t GetGameAreaHalfWidth()
+{
+    return g_backBuffer.GetGameAreaHalfWidth();
+}
+int32_t GetGameAreaHalfHeight()
+{
+    return g_backBuffer.GetGameAreaHalfHeight();
+}

@@ -3,6 +3,7 @@
 #include "render/DrawTarget.h"
 #include "render/Rectangle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -21,9 +22,9 @@ struct PresentTarget
 // Lowers each non-zero channel of each pixel by one step (555, or 565 with use565).
 void DarkenPixels(std::span<uint16_t> pixels, bool use565);
 
-// The 16-bit back buffer held as a ring: view pixel (x, y) lives at linear index (O + y * P + x) mod (P * Hb), so
-// scrolling moves O and copies nothing. Changes are collected as a list of disjoint dirty rectangles of the view,
-// none of which crosses the ring's wrap point, so each can be drawn through one base pointer.
+// The 16-bit back buffer held as a ring: view pixel (x, y) lives at linear index (O + y * P + x) mod (P *
+// Hb), so scrolling moves O and copies nothing. Changes are collected as a list of disjoint dirty rectangles
+// of the view, none of which crosses the ring's wrap point, so each can be drawn through one base pointer.
 class CBackBuffer
 {
 public:
@@ -32,8 +33,15 @@ public:
     static constexpr int32_t kDeathFadeMessageStep = 16;
     static constexpr int32_t kDeathFadeEndStep = 32;
 
-    // Draws the world into one dirty rectangle (view pixels) through a target whose pixel (x, y) is view pixel
-    // (x, y); the rectangle is also the clip.
+    // The pitch and rows start at 640 x 480 and only grow; tests start smaller.
+    explicit CBackBuffer(int32_t initialPitch = 640, int32_t initialRows = 480)
+        : m_width(std::min(initialPitch, 640)), m_height(std::min(initialRows, 480)), m_pitch(initialPitch),
+          m_rows(initialRows)
+    {
+    }
+
+    // Draws the world into one dirty rectangle (view pixels) through a target whose pixel (x, y) is view
+    // pixel (x, y); the rectangle is also the clip.
     using DrawRectFunction = std::function<void(const Rectangle& rectangle, const CDrawTarget& target)>;
 
     enum class DeathFadeEvent
@@ -77,10 +85,12 @@ public:
     [[nodiscard]] int32_t GetDeathFadeStep() const { return m_deathFadeStep; }
     DeathFadeEvent StepDeathFade(bool use565);
 
-    // The window shows the ring read linearly from O - (vy * P + vx), P pixels per row; the view sits at (vx, vy).
+    // The window shows the ring read linearly from O - (vy * P + vx), P pixels per row; the view sits at (vx,
+    // vy).
     void SetViewPosition(int32_t x, int32_t y);
-    // Copies the window's pixels inside each rectangle (window pixels; the whole frame when none) to the target,
-    // under the present lock. beforePresent and afterPresent run inside the lock (the software cursor's hooks).
+    // Copies the window's pixels inside each rectangle (window pixels; the whole frame when none) to the
+    // target, under the present lock. beforePresent and afterPresent run inside the lock (the software
+    // cursor's hooks).
     void PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles = {});
     void SetPresentHooks(std::function<void()> beforePresent, std::function<void()> afterPresent);
     // Recursive: the present path enters it again through the cursor code.
@@ -102,8 +112,7 @@ private:
     void ResetRingAndInvalidateAll();
     void ClearViewRect(const Rectangle& rectangle);
     // Calls visit(linear start, count) for the ring pieces of view row y, columns [left, right).
-    template <typename Visit>
-    void ForViewRow(int32_t y, int32_t left, int32_t right, Visit visit) const;
+    template <typename Visit> void ForViewRow(int32_t y, int32_t left, int32_t right, Visit visit) const;
 
     int32_t m_width = 640;
     int32_t m_height = 480;

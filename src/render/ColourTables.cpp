@@ -71,9 +71,15 @@ void BuildBlendTables()
     g_currentBlendTable = &g_blendTables[0];
 }
 
-void SelectBlendTable(uint32_t mode) { g_currentBlendTable = &g_blendTables[mode & 15u]; }
+void SelectBlendTable(uint32_t mode)
+{
+    g_currentBlendTable = &g_blendTables[mode & 15u];
+}
 
-const BlendTable& CurrentBlendTable() { return *g_currentBlendTable; }
+const BlendTable& CurrentBlendTable()
+{
+    return *g_currentBlendTable;
+}
 
 uint16_t BlendWithTable(const BlendTable& table, uint16_t destination, uint16_t source)
 {

@@ -16,7 +16,10 @@ extern std::array<uint8_t, 65536> g_blendGrey;
 void BuildBlendTables();
 void SelectBlendTable(uint32_t mode);
 [[nodiscard]] const BlendTable& CurrentBlendTable();
-[[nodiscard]] constexpr bool IsOpaqueBlendMode(uint32_t mode) { return (mode & 15u) == 0; }
+[[nodiscard]] constexpr bool IsOpaqueBlendMode(uint32_t mode)
+{
+    return (mode & 15u) == 0;
+}
 [[nodiscard]] uint16_t BlendWithTable(const BlendTable& table, uint16_t destination, uint16_t source);
 
 // 16.16 fixed-point sine and cosine of i * 2 pi / 256, truncated toward zero.

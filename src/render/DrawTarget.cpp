@@ -5,7 +5,10 @@ namespace
 
 CDrawTarget g_drawTarget;
 
-ptrdiff_t FloorDiv(ptrdiff_t a, ptrdiff_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+ptrdiff_t FloorDiv(ptrdiff_t a, ptrdiff_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 } // namespace
 
@@ -53,11 +56,17 @@ uint16_t* CDrawTarget::Pixel(int32_t x, int32_t y) const
     return m_memory.data() + index;
 }
 
-void SetDrawTarget(const CDrawTarget& target) { g_drawTarget = target; }
+void SetDrawTarget(const CDrawTarget& target)
+{
+    g_drawTarget = target;
+}
 
 void SetDrawTarget(uint16_t* pixels, int32_t pitch, int32_t height)
 {
     g_drawTarget = CDrawTarget(pixels, pitch, height);
 }
 
-const CDrawTarget& GetDrawTarget() { return g_drawTarget; }
+const CDrawTarget& GetDrawTarget()
+{
+    return g_drawTarget;
+}

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
-// Where the drivers write: pixel (x, y) is memory[baseOffset + y * pitch + x]. The base may sit anywhere in the
-// memory (the world view points it at the ring position of a dirty rectangle), so every run is also held to the
-// memory's bounds: nothing is ever written outside it, whatever the clip says.
+// Where the drivers write: pixel (x, y) is memory[baseOffset + y * pitch + x]. The base may sit anywhere in
+// the memory (the world view points it at the ring position of a dirty rectangle), so every run is also held
+// to the memory's bounds: nothing is ever written outside it, whatever the clip says.
 class CDrawTarget
 {
 public:

@@ -15,7 +15,8 @@ using RowBuffer = std::array<uint16_t, kGumpRowPixels>;
 // Draws rows unrotated: rowSource(row, buffer) returns the row's pixels.
 template <typename RowSource>
 void DrawRows(SpanRoutine span, const Rectangle& clip, int32_t width, int32_t height, int32_t x, int32_t y,
-              uint16_t* destination, int32_t pitch, int32_t destinationHeight, bool convert565, RowSource rowSource)
+              uint16_t* destination, int32_t pitch, int32_t destinationHeight, bool convert565,
+              RowSource rowSource)
 {
     if (span == nullptr || destination == nullptr || pitch <= 0 || destinationHeight <= 0)
         return;
@@ -46,9 +47,9 @@ void DrawRows(SpanRoutine span, const Rectangle& clip, int32_t width, int32_t he
 
 // Turned forms: one pixel per span call.
 template <typename RowSource>
-void DrawRowsRotated(SpanRoutine span, const Rectangle& clip, int32_t width, int32_t height, int32_t x, int32_t y,
-                     uint16_t* destination, int32_t pitch, int32_t destinationHeight, int32_t rotation,
-                     RowSource rowSource)
+void DrawRowsRotated(SpanRoutine span, const Rectangle& clip, int32_t width, int32_t height, int32_t x,
+                     int32_t y, uint16_t* destination, int32_t pitch, int32_t destinationHeight,
+                     int32_t rotation, RowSource rowSource)
 {
     if (span == nullptr || destination == nullptr || pitch <= 0 || destinationHeight <= 0)
         return;
@@ -97,7 +98,8 @@ bool BitmapFits(std::span<const uint16_t> pixels, int32_t width, int32_t height)
         return false;
     if (uint64_t(width) * uint64_t(height) > pixels.size())
     {
-        std::fprintf(stderr, "render: bitmap of %dx%d refused: %zu pixels given\n", width, height, pixels.size());
+        std::fprintf(stderr, "render: bitmap of %dx%d refused: %zu pixels given\n", width, height,
+                     pixels.size());
         return false;
     }
     return true;
@@ -113,8 +115,8 @@ void DrawGumpArt(SpanRoutine span, const GumpArtImage* image, int32_t x, int32_t
     DrawGumpArtClipped(span, image, kNoClip, x, y, destination, pitch, height);
 }
 
-void DrawGumpArtClipped(SpanRoutine span, const GumpArtImage* image, const Rectangle& clip, int32_t x, int32_t y,
-                        uint16_t* destination, int32_t pitch, int32_t height)
+void DrawGumpArtClipped(SpanRoutine span, const GumpArtImage* image, const Rectangle& clip, int32_t x,
+                        int32_t y, uint16_t* destination, int32_t pitch, int32_t height)
 {
     if (image == nullptr)
         return;
@@ -126,8 +128,8 @@ void DrawGumpArtClipped(SpanRoutine span, const GumpArtImage* image, const Recta
              });
 }
 
-void DrawGumpArtRotated(SpanRoutine span, const GumpArtImage* image, const Rectangle& clip, int32_t x, int32_t y,
-                        uint16_t* destination, int32_t pitch, int32_t height, int32_t rotation)
+void DrawGumpArtRotated(SpanRoutine span, const GumpArtImage* image, const Rectangle& clip, int32_t x,
+                        int32_t y, uint16_t* destination, int32_t pitch, int32_t height, int32_t rotation)
 {
     if (image == nullptr || rotation < 0 || rotation > 3)
         return;
@@ -168,25 +170,26 @@ uint16_t GetGumpArtPixel(const GumpArtImage* image, int32_t column, int32_t row)
     }
 }
 
-void DrawBitmap16(SpanRoutine span, std::span<const uint16_t> pixels, int32_t width, int32_t height, int32_t x,
-                  int32_t y, uint16_t* destination, int32_t pitch, int32_t destinationHeight)
+void DrawBitmap16(SpanRoutine span, std::span<const uint16_t> pixels, int32_t width, int32_t height,
+                  int32_t x, int32_t y, uint16_t* destination, int32_t pitch, int32_t destinationHeight)
 {
     DrawBitmap16Clipped(span, pixels, kNoClip, width, height, x, y, destination, pitch, destinationHeight);
 }
 
-void DrawBitmap16Clipped(SpanRoutine span, std::span<const uint16_t> pixels, const Rectangle& clip, int32_t width,
-                         int32_t height, int32_t x, int32_t y, uint16_t* destination, int32_t pitch,
-                         int32_t destinationHeight)
+void DrawBitmap16Clipped(SpanRoutine span, std::span<const uint16_t> pixels, const Rectangle& clip,
+                         int32_t width, int32_t height, int32_t x, int32_t y, uint16_t* destination,
+                         int32_t pitch, int32_t destinationHeight)
 {
     if (!BitmapFits(pixels, width, height))
         return;
     DrawRows(span, clip, width, height, x, y, destination, pitch, destinationHeight, false,
-             [&pixels, width](int32_t row, RowBuffer&) { return pixels.data() + size_t(row) * size_t(width); });
+             [&pixels, width](int32_t row, RowBuffer&)
+             { return pixels.data() + size_t(row) * size_t(width); });
 }
 
-void DrawBitmap16Rotated(SpanRoutine span, std::span<const uint16_t> pixels, const Rectangle& clip, int32_t width,
-                         int32_t height, int32_t x, int32_t y, uint16_t* destination, int32_t pitch,
-                         int32_t destinationHeight, int32_t rotation)
+void DrawBitmap16Rotated(SpanRoutine span, std::span<const uint16_t> pixels, const Rectangle& clip,
+                         int32_t width, int32_t height, int32_t x, int32_t y, uint16_t* destination,
+                         int32_t pitch, int32_t destinationHeight, int32_t rotation)
 {
     if (rotation < 0 || rotation > 3 || !BitmapFits(pixels, width, height))
         return;

@@ -3,7 +3,8 @@
 #include <bit>
 #include <cstdio>
 
-static_assert(std::endian::native == std::endian::little, "art pixels are read in place as little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "art pixels are read in place as little-endian words");
 
 namespace
 {
@@ -13,14 +14,20 @@ void LogRefused(const char* kind, const char* why, size_t length)
     std::fprintf(stderr, "render: %s record of %zu bytes refused: %s\n", kind, length, why);
 }
 
-bool IsWordAligned(const uint8_t* p) { return reinterpret_cast<uintptr_t>(p) % alignof(uint16_t) == 0; }
+bool IsWordAligned(const uint8_t* p)
+{
+    return reinterpret_cast<uintptr_t>(p) % alignof(uint16_t) == 0;
+}
 
 std::span<const uint16_t> AsWords(std::span<const uint8_t> bytes)
 {
     return {reinterpret_cast<const uint16_t*>(bytes.data()), bytes.size() / 2};
 }
 
-int32_t SignExtend10(uint32_t v) { return static_cast<int32_t>(v & 0x3FF) - ((v & 0x200) ? 0x400 : 0); }
+int32_t SignExtend10(uint32_t v)
+{
+    return static_cast<int32_t>(v & 0x3FF) - ((v & 0x200) ? 0x400 : 0);
+}
 
 } // namespace
 
@@ -100,9 +107,15 @@ std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
     return image;
 }
 
-uint32_t GumpArtImage::RowOffsetBytes(int row) const { return ReadLe32(record.data() + size_t(row) * 4) * 4u; }
+uint32_t GumpArtImage::RowOffsetBytes(int row) const
+{
+    return ReadLe32(record.data() + size_t(row) * 4) * 4u;
+}
 
-uint32_t GumpArtImage::RunAt(uint32_t byteOffset) const { return ReadLe32(record.data() + byteOffset); }
+uint32_t GumpArtImage::RunAt(uint32_t byteOffset) const
+{
+    return ReadLe32(record.data() + byteOffset);
+}
 
 std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_t extra)
 {
@@ -199,7 +212,8 @@ bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& ru
     return true;
 }
 
-std::optional<AnimationFrameImage> ReadAnimationFrame(std::span<const uint8_t> groupRecord, uint32_t frameNumber)
+std::optional<AnimationFrameImage> ReadAnimationFrame(std::span<const uint8_t> groupRecord,
+                                                      uint32_t frameNumber)
 {
     if (groupRecord.empty())
         return std::nullopt;

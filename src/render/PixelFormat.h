@@ -16,9 +16,18 @@ inline constexpr uint16_t kHalveMask = 0x3DEF;   // each channel's top bit clear
                                  ((blue & 0xFF) >> 3));
 }
 
-[[nodiscard]] constexpr uint32_t RedOf(uint16_t pixel) { return (pixel >> kRedShift) & 31u; }
-[[nodiscard]] constexpr uint32_t GreenOf(uint16_t pixel) { return (pixel >> kGreenShift) & 31u; }
-[[nodiscard]] constexpr uint32_t BlueOf(uint16_t pixel) { return pixel & 31u; }
+[[nodiscard]] constexpr uint32_t RedOf(uint16_t pixel)
+{
+    return (pixel >> kRedShift) & 31u;
+}
+[[nodiscard]] constexpr uint32_t GreenOf(uint16_t pixel)
+{
+    return (pixel >> kGreenShift) & 31u;
+}
+[[nodiscard]] constexpr uint32_t BlueOf(uint16_t pixel)
+{
+    return pixel & 31u;
+}
 
 [[nodiscard]] constexpr uint16_t MakePixel(uint32_t red, uint32_t green, uint32_t blue)
 {
@@ -26,7 +35,10 @@ inline constexpr uint16_t kHalveMask = 0x3DEF;   // each channel's top bit clear
 }
 
 // Grey: the three channels equal (and bit 15 clear).
-[[nodiscard]] constexpr bool IsGreyPixel(uint16_t pixel) { return (pixel >> 5) == (pixel & 0x3FF); }
+[[nodiscard]] constexpr bool IsGreyPixel(uint16_t pixel)
+{
+    return (pixel >> 5) == (pixel & 0x3FF);
+}
 
 // 555 to 565: red and green move up one bit, green's new low bit is 0.
 [[nodiscard]] constexpr uint16_t Convert555To565(uint16_t pixel)

@@ -23,8 +23,14 @@ uint16_t g_censoredBloodColor = 0;
 bool g_use565 = false;
 bool g_ditherSkipFirst = true;
 
-inline uint16_t Hue(uint16_t s) { return g_currentRamp[RedOf(s)]; }
-inline uint16_t HueByGreen(uint16_t s) { return g_currentRamp[GreenOf(s)]; }
+inline uint16_t Hue(uint16_t s)
+{
+    return g_currentRamp[RedOf(s)];
+}
+inline uint16_t HueByGreen(uint16_t s)
+{
+    return g_currentRamp[GreenOf(s)];
+}
 
 } // namespace
 
@@ -41,20 +47,36 @@ std::span<const uint16_t, kHueRampSize> HueRamp(uint32_t entry)
         entry = 0;
     if (entries == 0)
         return std::span<const uint16_t, kHueRampSize>(kOnesRamp);
-    return std::span<const uint16_t, kHueRampSize>(g_hueTable.subspan(size_t{entry} * kHueEntryWords, kHueRampSize));
+    return std::span<const uint16_t, kHueRampSize>(
+        g_hueTable.subspan(size_t{entry} * kHueEntryWords, kHueRampSize));
 }
 
-void SetCurrentHueEntry(uint32_t entry) { g_currentRamp = HueRamp(entry).data(); }
+void SetCurrentHueEntry(uint32_t entry)
+{
+    g_currentRamp = HueRamp(entry).data();
+}
 
 std::span<const uint16_t, kHueRampSize> CurrentHueRamp()
 {
     return std::span<const uint16_t, kHueRampSize>(g_currentRamp, kHueRampSize);
 }
 
-void SetCensoredBloodColor(uint16_t colour) { g_censoredBloodColor = colour; }
-void SetUse565(bool on) { g_use565 = on; }
-bool IsUse565() { return g_use565; }
-void ResetDitherPhase() { g_ditherSkipFirst = true; }
+void SetCensoredBloodColor(uint16_t colour)
+{
+    g_censoredBloodColor = colour;
+}
+void SetUse565(bool on)
+{
+    g_use565 = on;
+}
+bool IsUse565()
+{
+    return g_use565;
+}
+void ResetDitherPhase()
+{
+    g_ditherSkipFirst = true;
+}
 
 uint16_t ShadePixel(uint16_t destination, uint32_t level)
 {
@@ -217,8 +239,7 @@ void HueGlyphRow(uint16_t* destination, const uint16_t* source, int count)
         const uint16_t s = source[i];
         if (s == 0)
             continue;
-        const bool grey =
-            g_use565 ? (RedOf(s) == GreenOf(s) && GreenOf(s) == BlueOf(s)) : IsGreyPixel(s);
+        const bool grey = g_use565 ? (RedOf(s) == GreenOf(s) && GreenOf(s) == BlueOf(s)) : IsGreyPixel(s);
         destination[i] = grey ? Hue(s) : s;
     }
 }

@@ -20,8 +20,8 @@ void SetCurrentHueEntry(uint32_t entry);
 
 // "CensoredBloodColor": a 555 colour.
 void SetCensoredBloodColor(uint16_t colour);
-// "use565": the back buffer holds 565 pixels; the glyph routine then tests grey by the three fields and the gump
-// drivers convert what they wrote.
+// "use565": the back buffer holds 565 pixels; the glyph routine then tests grey by the three fields and the
+// gump drivers convert what they wrote.
 void SetUse565(bool on);
 [[nodiscard]] bool IsUse565();
 // The dithered routine's phase: the next call starts with the second pixel.
