@@ -35,8 +35,8 @@ public:
 
     // The pitch and rows start at 640 x 480 and only grow; tests start smaller.
     explicit CBackBuffer(int32_t initialPitch = 640, int32_t initialRows = 480)
-        : m_width(std::min(initialPitch, 640)), m_height(std::min(initialRows, 480)), m_pitch(initialPitch),
-          m_rows(initialRows)
+        : m_width(std::clamp(initialPitch, 1, 640)), m_height(std::clamp(initialRows, 1, 480)),
+          m_pitch(std::max(initialPitch, 1)), m_rows(std::max(initialRows, 1))
     {
     }
 
