@@ -1,0 +1,47 @@
+#pragma once
+
+#include "render/Rectangle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Where the drivers write: pixel (x, y) is memory[baseOffset + y * pitch + x]. The base may sit anywhere in
+// the memory (the world view points it at the ring position of a dirty rectangle), so every run is also held
+// to the memory's bounds: nothing is ever written outside it, whatever the clip says.
+class CDrawTarget
+{
+public:
+    CDrawTarget() = default;
+    CDrawTarget(std::span<uint16_t> memory, ptrdiff_t baseOffset, int32_t pitch)
+        : m_memory(memory), m_baseOffset(baseOffset), m_pitch(pitch > 0 ? pitch : 0)
+    {
+    }
+    // A plain pixel array of pitch x height pixels.
+    CDrawTarget(uint16_t* pixels, int32_t pitch, int32_t height)
+        : m_memory(pixels, pixels != nullptr && pitch > 0 && height > 0 ? size_t(pitch) * size_t(height) : 0),
+          m_baseOffset(0), m_pitch(pitch > 0 ? pitch : 0)
+    {
+    }
+
+    [[nodiscard]] int32_t Pitch() const { return m_pitch; }
+    [[nodiscard]] bool IsValid() const { return m_pitch > 0 && !m_memory.empty(); }
+    // Columns 0..pitch and every row that has any pixel in memory.
+    [[nodiscard]] Rectangle Bounds() const;
+
+    // The run of count pixels at (x, y) held to memory: returns the first writable pixel and sets skip to the
+    // number of pixels cut from the run's start and count to what remains; null when nothing remains.
+    [[nodiscard]] uint16_t* Run(int32_t x, int32_t y, int32_t& count, int32_t& skip) const;
+    // One pixel, or null outside memory.
+    [[nodiscard]] uint16_t* Pixel(int32_t x, int32_t y) const;
+
+private:
+    std::span<uint16_t> m_memory;
+    ptrdiff_t m_baseOffset = 0;
+    int32_t m_pitch = 0;
+};
+
+// The target of the art drivers (DrawArt and friends, animation frames, rotated art).
+void SetDrawTarget(const CDrawTarget& target);
+void SetDrawTarget(uint16_t* pixels, int32_t pitch, int32_t height);
+[[nodiscard]] const CDrawTarget& GetDrawTarget();

@@ -1,0 +1,257 @@
+#include "render/ImageFormats.h"
+
+#include <bit>
+#include <cstdio>
+
+static_assert(std::endian::native == std::endian::little,
+              "art pixels are read in place as little-endian words");
+
+namespace
+{
+
+void LogRefused(const char* kind, const char* why, size_t length)
+{
+    std::fprintf(stderr, "render: %s record of %zu bytes refused: %s\n", kind, length, why);
+}
+
+bool IsWordAligned(const uint8_t* p)
+{
+    return reinterpret_cast<uintptr_t>(p) % alignof(uint16_t) == 0;
+}
+
+std::span<const uint16_t> AsWords(std::span<const uint8_t> bytes)
+{
+    return {reinterpret_cast<const uint16_t*>(bytes.data()), bytes.size() / 2};
+}
+
+int32_t SignExtend10(uint32_t v)
+{
+    return static_cast<int32_t>(v & 0x3FF) - ((v & 0x200) ? 0x400 : 0);
+}
+
+} // namespace
+
+std::optional<LandArtImage> ReadLandArt(std::span<const uint8_t> record)
+{
+    if (record.empty())
+        return std::nullopt;
+    if (record.size() < size_t{kLandPixelCount} * 2)
+    {
+        LogRefused("land art", "shorter than the 1012-pixel diamond", record.size());
+        return std::nullopt;
+    }
+    if (!IsWordAligned(record.data()))
+    {
+        LogRefused("land art", "pixels not on a 16-bit boundary", record.size());
+        return std::nullopt;
+    }
+    return LandArtImage{std::span<const uint16_t, kLandPixelCount>(AsWords(record).first<kLandPixelCount>())};
+}
+
+std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
+{
+    if (record.empty())
+        return std::nullopt;
+    if (record.size() < 8)
+    {
+        LogRefused("static art", "no room for the header", record.size());
+        return std::nullopt;
+    }
+    if (!IsWordAligned(record.data()))
+    {
+        LogRefused("static art", "pixels not on a 16-bit boundary", record.size());
+        return std::nullopt;
+    }
+    StaticArtImage image;
+    image.words = AsWords(record.subspan(4));
+    image.width = image.words[0];
+    image.height = image.words[1];
+    const size_t size = image.words.size();
+    const size_t rowsBase = 2u + size_t{image.height};
+    if (rowsBase > size)
+    {
+        LogRefused("static art", "row offset table past the end", record.size());
+        return std::nullopt;
+    }
+    for (int row = 0; row < image.height; ++row)
+    {
+        size_t position = rowsBase + image.words[2u + row];
+        uint32_t column = 0;
+        for (;;)
+        {
+            if (position + 2 > size)
+            {
+                LogRefused("static art", "row runs past the end", record.size());
+                return std::nullopt;
+            }
+            const uint32_t skip = image.words[position];
+            const uint32_t count = image.words[position + 1];
+            position += 2;
+            if (count == 0)
+                break;
+            column += skip;
+            if (column + count > image.width)
+            {
+                LogRefused("static art", "run wider than the image", record.size());
+                return std::nullopt;
+            }
+            if (position + count > size)
+            {
+                LogRefused("static art", "run pixels past the end", record.size());
+                return std::nullopt;
+            }
+            position += count;
+            column += count;
+        }
+    }
+    return image;
+}
+
+uint32_t GumpArtImage::RowOffsetBytes(int row) const
+{
+    return ReadLe32(record.data() + size_t(row) * 4) * 4u;
+}
+
+uint32_t GumpArtImage::RunAt(uint32_t byteOffset) const
+{
+    return ReadLe32(record.data() + byteOffset);
+}
+
+std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_t extra)
+{
+    if (record.empty())
+        return std::nullopt;
+    GumpArtImage image;
+    image.width = static_cast<uint16_t>(extra >> 16);
+    image.height = static_cast<uint16_t>(extra & 0xFFFF);
+    image.record = record;
+    if (image.width > kGumpRowPixels)
+    {
+        LogRefused("gump art", "wider than the 1024-pixel row", record.size());
+        return std::nullopt;
+    }
+    if (size_t{image.height} * 4 > record.size())
+    {
+        LogRefused("gump art", "row offset table past the end", record.size());
+        return std::nullopt;
+    }
+    for (int row = 0; row < image.height; ++row)
+    {
+        const uint64_t rowOffset = uint64_t{ReadLe32(record.data() + size_t(row) * 4)} * 4u;
+        uint64_t position = rowOffset;
+        uint32_t covered = 0;
+        while (covered < image.width)
+        {
+            if (position + 4 > record.size())
+            {
+                LogRefused("gump art", "row runs past the end", record.size());
+                return std::nullopt;
+            }
+            covered += image.RunAt(static_cast<uint32_t>(position)) >> 16;
+            position += 4;
+        }
+    }
+    return image;
+}
+
+void ExpandGumpArtRow(const GumpArtImage& image, int row, std::span<uint16_t> out, uint16_t orBits)
+{
+    const size_t width = std::min<size_t>(image.width, out.size());
+    uint32_t position = image.RowOffsetBytes(row);
+    size_t column = 0;
+    while (column < width)
+    {
+        const uint32_t run = image.RunAt(position);
+        position += 4;
+        uint16_t colour = static_cast<uint16_t>(run & 0xFFFF);
+        if (colour != 0)
+            colour = static_cast<uint16_t>(colour | orBits);
+        const size_t end = std::min<size_t>(column + (run >> 16), width);
+        for (; column < end; ++column)
+            out[column] = colour;
+    }
+}
+
+std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t> data)
+{
+    size_t position = 0;
+    for (;;)
+    {
+        if (position + 4 > data.size())
+        {
+            LogRefused("animation frame", "runs without an end marker", data.size());
+            return std::nullopt;
+        }
+        const uint32_t header = ReadLe32(data.data() + position);
+        if (header == kFrameRunsEnd)
+            return AnimationFrameRuns{data.first(position)};
+        position += 4;
+        const size_t count = header & 0xFFF;
+        if (position + count > data.size())
+        {
+            LogRefused("animation frame", "run past the end", data.size());
+            return std::nullopt;
+        }
+        position += count;
+    }
+}
+
+bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& run)
+{
+    if (position + 4 > runs.data.size())
+        return false;
+    const uint32_t header = ReadLe32(runs.data.data() + position);
+    run.count = static_cast<int32_t>(header & 0xFFF);
+    run.row = SignExtend10(header >> 12);
+    run.column = SignExtend10(header >> 22);
+    position += 4;
+    if (position + size_t(run.count) > runs.data.size())
+        return false;
+    run.indices = runs.data.data() + position;
+    position += size_t(run.count);
+    return true;
+}
+
+std::optional<AnimationFrameImage> ReadAnimationFrame(std::span<const uint8_t> groupRecord,
+                                                      uint32_t frameNumber)
+{
+    if (groupRecord.empty())
+        return std::nullopt;
+    constexpr size_t kOffsets = 516;
+    if (groupRecord.size() < kOffsets)
+    {
+        LogRefused("animation group", "shorter than its palette and frame count", groupRecord.size());
+        return std::nullopt;
+    }
+    AnimationFrameImage frame;
+    for (size_t i = 0; i < 256; ++i)
+        frame.palette[i] = ReadLe16(groupRecord.data() + i * 2);
+    frame.frameCount = ReadLe32(groupRecord.data() + 512) & 0xFFFF;
+    if (frameNumber >= frame.frameCount)
+        return std::nullopt;
+    const uint64_t offsetAt = kOffsets + uint64_t{frameNumber} * 4;
+    if (offsetAt + 4 > groupRecord.size())
+    {
+        LogRefused("animation group", "frame offset table past the end", groupRecord.size());
+        return std::nullopt;
+    }
+    const uint32_t offset = ReadLe32(groupRecord.data() + offsetAt);
+    if (offset == 0)
+        return std::nullopt;
+    const uint64_t headerAt = 512 + uint64_t{offset};
+    if (headerAt + 8 > groupRecord.size())
+    {
+        LogRefused("animation group", "frame header past the end", groupRecord.size());
+        return std::nullopt;
+    }
+    const uint8_t* header = groupRecord.data() + headerAt;
+    frame.centreX = static_cast<int16_t>(ReadLe16(header));
+    frame.centreY = static_cast<int16_t>(ReadLe16(header + 2));
+    frame.width = static_cast<int16_t>(ReadLe16(header + 4));
+    frame.height = static_cast<int16_t>(ReadLe16(header + 6));
+    const auto runs = ReadAnimationFrameRuns(groupRecord.subspan(static_cast<size_t>(headerAt + 8)));
+    if (!runs)
+        return std::nullopt;
+    frame.runs = *runs;
+    return frame;
+}

@@ -1,0 +1,245 @@
+#include "render/SpanRoutines.h"
+
+#include "render/ColourTables.h"
+#include "render/PixelFormat.h"
+
+#include <array>
+
+namespace
+{
+
+constexpr std::array<uint16_t, kHueRampSize> MakeOnesRamp()
+{
+    std::array<uint16_t, kHueRampSize> ramp{};
+    ramp.fill(1);
+    return ramp;
+}
+
+constexpr std::array<uint16_t, kHueRampSize> kOnesRamp = MakeOnesRamp();
+
+std::span<const uint16_t> g_hueTable;
+const uint16_t* g_currentRamp = kOnesRamp.data();
+uint16_t g_censoredBloodColor = 0;
+bool g_use565 = false;
+bool g_ditherSkipFirst = true;
+
+inline uint16_t Hue(uint16_t s)
+{
+    return g_currentRamp[RedOf(s)];
+}
+inline uint16_t HueByGreen(uint16_t s)
+{
+    return g_currentRamp[GreenOf(s)];
+}
+
+} // namespace
+
+void SetHueTable(std::span<const uint16_t> entryWords)
+{
+    g_hueTable = entryWords;
+    g_currentRamp = HueRamp(0).data();
+}
+
+std::span<const uint16_t, kHueRampSize> HueRamp(uint32_t entry)
+{
+    const size_t entries = g_hueTable.size() / kHueEntryWords;
+    if (entry >= entries || entry >= kHueEntryCount)
+        entry = 0;
+    if (entries == 0)
+        return std::span<const uint16_t, kHueRampSize>(kOnesRamp);
+    return std::span<const uint16_t, kHueRampSize>(
+        g_hueTable.subspan(size_t{entry} * kHueEntryWords, kHueRampSize));
+}
+
+void SetCurrentHueEntry(uint32_t entry)
+{
+    g_currentRamp = HueRamp(entry).data();
+}
+
+std::span<const uint16_t, kHueRampSize> CurrentHueRamp()
+{
+    return std::span<const uint16_t, kHueRampSize>(g_currentRamp, kHueRampSize);
+}
+
+void SetCensoredBloodColor(uint16_t colour)
+{
+    g_censoredBloodColor = colour;
+}
+void SetUse565(bool on)
+{
+    g_use565 = on;
+}
+bool IsUse565()
+{
+    return g_use565;
+}
+void ResetDitherPhase()
+{
+    g_ditherSkipFirst = true;
+}
+
+uint16_t ShadePixel(uint16_t destination, uint32_t level)
+{
+    const auto& row = g_shadeTable[level & 31u];
+    return MakePixel(row[RedOf(destination)], row[GreenOf(destination)], row[BlueOf(destination)]);
+}
+
+void CopyRow(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i];
+}
+
+void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (source[i] != 0)
+            destination[i] = source[i];
+}
+
+void CopyRowDithered(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = g_ditherSkipFirst ? 1 : 0; i < count; i += 2)
+        if (source[i] != 0)
+            destination[i] = source[i];
+    g_ditherSkipFirst = !g_ditherSkipFirst;
+}
+
+void BlendRowHalf(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (source[i] != 0)
+            destination[i] = BlendHalf(destination[i], source[i]);
+}
+
+void BlendRow75(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (source[i] != 0)
+            destination[i] = Blend75(destination[i], source[i]);
+}
+
+void BlendRow75Opaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = Blend75(destination[i], source[i]);
+}
+
+void BlendRow25Opaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = Blend25(destination[i], source[i]);
+}
+
+void HueRow(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint16_t s = source[i];
+        if (s == 0)
+            continue;
+        destination[i] = s == 1 ? uint16_t{1} : Hue(s);
+    }
+}
+
+void HueRowOpaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = Hue(source[i]);
+}
+
+void HueGreyRow(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint16_t s = source[i];
+        if (s != 0)
+            destination[i] = IsGreyPixel(s) ? Hue(s) : s;
+    }
+}
+
+void HueGreyRowOpaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint16_t s = source[i];
+        destination[i] = IsGreyPixel(s) ? Hue(s) : s;
+    }
+}
+
+void HueBlendRow75(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (source[i] != 0)
+            destination[i] = Blend75(destination[i], Hue(source[i]));
+}
+
+void HueBlendRow75Opaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = Blend75(destination[i], Hue(source[i]));
+}
+
+void HueGreyBlendRow75(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint16_t s = source[i];
+        if (s != 0)
+            destination[i] = IsGreyPixel(s) ? Blend75(destination[i], Hue(s)) : s;
+    }
+}
+
+void HueGreyBlendRow75Opaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint16_t s = source[i];
+        destination[i] = IsGreyPixel(s) ? Blend75(destination[i], Hue(s)) : s;
+    }
+}
+
+void HueRowByGreen(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = HueByGreen(source[i]);
+}
+
+void HueRowByGreenBlendTable(uint16_t* destination, const uint16_t* source, int count)
+{
+    const BlendTable& table = CurrentBlendTable();
+    for (int i = 0; i < count; ++i)
+        destination[i] = BlendWithTable(table, destination[i], HueByGreen(source[i]));
+}
+
+void BlendRowTable(uint16_t* destination, const uint16_t* source, int count)
+{
+    const BlendTable& table = CurrentBlendTable();
+    for (int i = 0; i < count; ++i)
+        destination[i] = BlendWithTable(table, destination[i], source[i]);
+}
+
+void CensorBloodRow(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint16_t s = source[i];
+        const uint32_t red = RedOf(s);
+        if (red > GreenOf(s) + BlueOf(s))
+            destination[i] = ShadePixel(g_censoredBloodColor, 31 - red);
+        else
+            destination[i] = s;
+    }
+}
+
+void HueGlyphRow(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const uint16_t s = source[i];
+        if (s == 0)
+            continue;
+        const bool grey = g_use565 ? (RedOf(s) == GreenOf(s) && GreenOf(s) == BlueOf(s)) : IsGreyPixel(s);
+        destination[i] = grey ? Hue(s) : s;
+    }
+}
