@@ -44,7 +44,7 @@ static_assert(
 } // namespace
 
 CHuffmanDecoder::CHuffmanDecoder(const std::size_t outputCapacity)
-    : m_output(std::make_unique<uint8_t[]>(outputCapacity)), m_capacity(outputCapacity)
+    : m_output(std::make_unique_for_overwrite<uint8_t[]>(outputCapacity)), m_capacity(outputCapacity)
 {
 }
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 CPacketFramer::CPacketFramer(const std::size_t rawCapacity, const std::size_t decodedCapacity)
-    : m_raw(std::make_unique<uint8_t[]>(rawCapacity)), m_capacity(rawCapacity), m_decoder(decodedCapacity),
-      m_decodedCapacity(decodedCapacity)
+    : m_raw(std::make_unique_for_overwrite<uint8_t[]>(rawCapacity)), m_capacity(rawCapacity),
+      m_decoder(decodedCapacity), m_decodedCapacity(decodedCapacity)
 {
 }
 
