@@ -1,9 +1,10 @@
-// Arbitrary bytes through the framer in both phases (game phase: through the Huffman decoder), and
-// every packet cut through the field reader. The same bytes fed all at once, byte by byte and in
+// Arbitrary bytes through the framer in both phases (game phase: through the Huffman decoder), the
+// pause queue and the field reader. The same bytes fed all at once, byte by byte and in
 // uneven chunks must give the same packets and the same error.
 
 #include "net/PacketFramer.h"
 #include "net/PacketReader.h"
+#include "net/PauseQueue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +51,19 @@ Outcome Run(const std::span<const uint8_t> stream, const bool gamePhase, const b
     CPacketFramer& framer = smallBuffers ? s_small : s_full;
     framer.Reset();
     framer.SetGamePhase(gamePhase);
+    static CPauseQueue s_smallQueue(300, 200);
+    static CPauseQueue s_fullQueue;
+    CPauseQueue& queue = smallBuffers ? s_smallQueue : s_fullQueue;
+    queue.Reset();
     Outcome outcome;
+    const CPauseQueue::Dispatch dispatch = [&](const std::span<const uint8_t> packet)
+    {
+        ReadEverything(packet);
+        outcome.packets.emplace_back(packet.begin(), packet.end());
+        if (packet[0] == CPauseQueue::kPauseControlId && packet[1] != 0)
+            queue.Pause();
+        return true;
+    };
     std::size_t at = 0;
     while (at < stream.size())
     {
@@ -71,8 +84,8 @@ Outcome Run(const std::span<const uint8_t> stream, const bool gamePhase, const b
         CPacketFramer::EResult result;
         while ((result = framer.Next(packet)) == CPacketFramer::EResult::Packet)
         {
-            ReadEverything(packet);
-            outcome.packets.emplace_back(packet.begin(), packet.end());
+            if (!queue.DeliverPacket(packet, framer.IsGamePhase(), dispatch))
+                __builtin_trap();
             if (!framer.IsGamePhase() && packet[0] == 0x8C)
                 framer.SetGamePhase(true); // as a relay that keeps the connection does
         }
