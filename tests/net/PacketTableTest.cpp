@@ -8,9 +8,9 @@
 namespace
 {
 
-// The packet lengths as published with the protocol: row = high hex digit, column = low digit,
+// The packet lengths the protocol defines: row = high hex digit, column = low digit,
 // v = variable length. Typed in separately from the header so that a slip in either shows.
-constexpr std::array<const char*, 14> kPublishedRows = {
+constexpr std::array<const char*, 14> kProtocolRows = {
     "104 5 7 v 2 5 5 7 14 5 11 7 v 3 v 61",     "215 v v 10 6 9 v v v v v 37 v 5 4 8",
     "19 8 3 26 7 20 5 2 5 1 5 2 2 17 15 10",    "5 v 2 2 10 653 v 8 7 9 v v v 2 37 v",
     "201 v v 553 713 5 v 11 73 93 5 9 v v 6 2", "v v v 2 12 1 11 110 106 v v 4 2 73 v 49",
@@ -20,11 +20,11 @@ constexpr std::array<const char*, 14> kPublishedRows = {
     "36 v v v 6 203 1 49 2 6 6 7 v 1 v 78",     "v 2 25 v v v v v v 268 v v 9 v v v",
 };
 
-TEST(PacketTable, EveryRowMatchesThePublishedLengths)
+TEST(PacketTable, EveryRowMatchesTheProtocolLengths)
 {
-    for (std::size_t row = 0; row < kPublishedRows.size(); ++row)
+    for (std::size_t row = 0; row < kProtocolRows.size(); ++row)
     {
-        std::istringstream cells(kPublishedRows[row]);
+        std::istringstream cells(kProtocolRows[row]);
         for (std::size_t column = 0; column < 16; ++column)
         {
             std::string cell;
