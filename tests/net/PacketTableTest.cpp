@@ -10,15 +10,24 @@ namespace
 
 // The packet lengths the protocol defines: row = high hex digit, column = low digit,
 // v = variable length. Typed in separately from the header so that a slip in either shows.
+// clang-format off
 constexpr std::array<const char*, 14> kProtocolRows = {
-    "104 5 7 v 2 5 5 7 14 5 11 7 v 3 v 61",     "215 v v 10 6 9 v v v v v 37 v 5 4 8",
-    "19 8 3 26 7 20 5 2 5 1 5 2 2 17 15 10",    "5 v 2 2 10 653 v 8 7 9 v v v 2 37 v",
-    "201 v v 553 713 5 v 11 73 93 5 9 v v 6 2", "v v v 2 12 1 11 110 106 v v 4 2 73 v 49",
-    "5 9 15 13 1 4 v 21 v v 3 9 19 3 14 v",     "28 v 5 2 v 35 16 17 v 9 v 2 v 13 2 v",
-    "62 v 2 39 69 2 v v 66 v v v 11 v v v",     "19 65 v 99 v 9 v 2 v 26 v 258 309 51 v v",
-    "3 9 9 9 149 v v 4 v v 5 v v v v 13",       "v v v v v 64 9 v v 3 6 9 3 v v v",
-    "36 v v v 6 203 1 49 2 6 6 7 v 1 v 78",     "v 2 25 v v v v v v 268 v v 9 v v v",
+    "104 5 7 v 2 5 5 7 14 5 11 7 v 3 v 61",
+    "215 v v 10 6 9 v v v v v 37 v 5 4 8",
+    "19 8 3 26 7 20 5 2 5 1 5 2 2 17 15 10",
+    "5 v 2 2 10 653 v 8 7 9 v v v 2 37 v",
+    "201 v v 553 713 5 v 11 73 93 5 9 v v 6 2",
+    "v v v 2 12 1 11 110 106 v v 4 2 73 v 49",
+    "5 9 15 13 1 4 v 21 v v 3 9 19 3 14 v",
+    "28 v 5 2 v 35 16 17 v 9 v 2 v 13 2 v",
+    "62 v 2 39 69 2 v v 66 v v v 11 v v v",
+    "19 65 v 99 v 9 v 2 v 26 v 258 309 51 v v",
+    "3 9 9 9 149 v v 4 v v 5 v v v v 13",
+    "v v v v v 64 9 v v 3 6 9 3 v v v",
+    "36 v v v 6 203 1 49 2 6 6 7 v 1 v 78",
+    "v 2 25 v v v v v v 268 v v 9 v v v",
 };
+// clang-format on
 
 TEST(PacketTable, EveryRowMatchesTheProtocolLengths)
 {
