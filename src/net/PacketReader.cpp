@@ -1,0 +1,157 @@
+#include "net/PacketReader.h"
+
+#include "net/PacketTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+CPacketReader::CPacketReader(const std::span<const uint8_t> packet) : m_packet(packet)
+{
+    if (!packet.empty())
+        m_payload = packet.subspan(std::min(PacketHeaderSize(packet[0]), packet.size()));
+}
+
+std::span<const uint8_t> CPacketReader::Take(const std::size_t n)
+{
+    const std::size_t available = std::min(n, Remaining());
+    if (available < n)
+        m_ranPastEnd = true;
+    const std::span<const uint8_t> run = m_payload.subspan(m_offset, available);
+    m_offset += available;
+    return run;
+}
+
+bool CPacketReader::GetPacketByte(uint8_t& out)
+{
+    out = 0;
+    if (Remaining() < 1)
+    {
+        m_ranPastEnd = true;
+        return false;
+    }
+    out = m_payload[m_offset];
+    m_offset += 1;
+    return true;
+}
+
+bool CPacketReader::GetPacketShort(uint16_t& out)
+{
+    out = 0;
+    if (Remaining() < 2)
+    {
+        m_ranPastEnd = true;
+        return false;
+    }
+    const uint8_t* const at = m_payload.data() + m_offset;
+    out = static_cast<uint16_t>((at[0] << 8) | at[1]);
+    m_offset += 2;
+    return true;
+}
+
+bool CPacketReader::GetPacketLong(uint32_t& out)
+{
+    out = 0;
+    if (Remaining() < 4)
+    {
+        m_ranPastEnd = true;
+        return false;
+    }
+    const uint8_t* const at = m_payload.data() + m_offset;
+    out = (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
+    m_offset += 4;
+    return true;
+}
+
+uint8_t CPacketReader::ReadByte()
+{
+    uint8_t value = 0;
+    (void)GetPacketByte(value);
+    return value;
+}
+
+uint16_t CPacketReader::ReadShort()
+{
+    uint16_t value = 0;
+    (void)GetPacketShort(value);
+    return value;
+}
+
+uint32_t CPacketReader::ReadLong()
+{
+    uint32_t value = 0;
+    (void)GetPacketLong(value);
+    return value;
+}
+
+std::span<const uint8_t> CPacketReader::GetPacketBytes(const std::size_t n)
+{
+    return Take(n);
+}
+
+std::string_view CPacketReader::GetPacketString()
+{
+    const std::span<const uint8_t> rest = m_payload.subspan(m_offset);
+    const auto nul = std::find(rest.begin(), rest.end(), uint8_t{0});
+    const std::size_t length = static_cast<std::size_t>(nul - rest.begin());
+    const std::string_view text(reinterpret_cast<const char*>(rest.data()), length);
+    if (nul == rest.end())
+    {
+        m_ranPastEnd = true;
+        m_offset += length;
+    }
+    else
+    {
+        m_offset += length + 1;
+    }
+    return text;
+}
+
+bool CPacketReader::GetPacketBoundedString(std::string_view& out)
+{
+    const std::span<const uint8_t> rest = m_payload.subspan(m_offset);
+    const auto nul = std::find(rest.begin(), rest.end(), uint8_t{0});
+    if (nul == rest.end())
+    {
+        out = {};
+        m_ranPastEnd = true;
+        return false;
+    }
+    const std::size_t length = static_cast<std::size_t>(nul - rest.begin());
+    out = std::string_view(reinterpret_cast<const char*>(rest.data()), length);
+    m_offset += length + 1;
+    return true;
+}
+
+std::string_view CPacketReader::GetPacketFixedText(const std::size_t n)
+{
+    const std::span<const uint8_t> field = Take(n);
+    const auto nul = std::find(field.begin(), field.end(), uint8_t{0});
+    return std::string_view(reinterpret_cast<const char*>(field.data()),
+                            static_cast<std::size_t>(nul - field.begin()));
+}
+
+std::u16string CPacketReader::GetPacketUnicode(const std::size_t units)
+{
+    const std::size_t wanted = std::min(units, Remaining() / 2);
+    if (wanted < units)
+        m_ranPastEnd = true;
+    std::u16string text(wanted, u'\0');
+    const std::span<const uint8_t> run = m_payload.subspan(m_offset, wanted * 2);
+    for (std::size_t i = 0; i < wanted; ++i)
+        text[i] = static_cast<char16_t>(run[2 * i] | (run[2 * i + 1] << 8));
+    m_offset += units > wanted ? Remaining() : wanted * 2;
+    return text;
+}
+
+std::u16string CPacketReader::GetPacketUnicodeBigEndian(const std::size_t units)
+{
+    const std::size_t wanted = std::min(units, Remaining() / 2);
+    if (wanted < units)
+        m_ranPastEnd = true;
+    std::u16string text(wanted, u'\0');
+    const std::span<const uint8_t> run = m_payload.subspan(m_offset, wanted * 2);
+    for (std::size_t i = 0; i < wanted; ++i)
+        text[i] = static_cast<char16_t>((run[2 * i] << 8) | run[2 * i + 1]);
+    m_offset += units > wanted ? Remaining() : wanted * 2;
+    return text;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Reads the fields of one received packet in wire order. Offsets count payload bytes after the
+// header (the id, and the length of a variable-length id). Nothing is ever read outside the packet:
+// a number past the end reads as 0, a run or a text is cut at the end, and the reader remembers that
+// it ran past the end so that a handler can tell a short packet from a real zero.
+class CPacketReader
+{
+public:
+    explicit CPacketReader(std::span<const uint8_t> packet);
+
+    // False, with out := 0 and the offset unchanged, when the value does not lie wholly in the packet.
+    [[nodiscard]] bool GetPacketByte(uint8_t& out);
+    [[nodiscard]] bool GetPacketShort(uint16_t& out);
+    [[nodiscard]] bool GetPacketLong(uint32_t& out);
+
+    // The same, for handlers that go on with 0.
+    uint8_t ReadByte();
+    uint16_t ReadShort();
+    uint32_t ReadLong();
+
+    // A run of n bytes, cut at the packet's end.
+    std::span<const uint8_t> GetPacketBytes(std::size_t n);
+
+    // An 8-bit text ended by NUL; the offset moves past the NUL. Without a NUL in the packet the text
+    // runs to the end (and the reader has run past the end).
+    std::string_view GetPacketString();
+
+    // As GetPacketString, but the text and its NUL must lie in the packet; otherwise false, out empty
+    // and the offset unchanged.
+    [[nodiscard]] bool GetPacketBoundedString(std::string_view& out);
+
+    // A fixed n-byte text field: the text up to its first NUL; the offset moves past the whole field.
+    std::string_view GetPacketFixedText(std::size_t n);
+
+    // n UTF-16 units, little-endian (as they lie in memory) or big-endian (unit by unit).
+    std::u16string GetPacketUnicode(std::size_t units);
+    std::u16string GetPacketUnicodeBigEndian(std::size_t units);
+
+    [[nodiscard]] uint8_t Id() const { return m_packet.empty() ? 0 : m_packet[0]; }
+    [[nodiscard]] std::size_t Offset() const { return m_offset; }
+    [[nodiscard]] std::size_t Remaining() const { return m_payload.size() - m_offset; }
+    [[nodiscard]] bool RanPastEnd() const { return m_ranPastEnd; }
+
+private:
+    [[nodiscard]] std::span<const uint8_t> Take(std::size_t n);
+
+    std::span<const uint8_t> m_packet;
+    std::span<const uint8_t> m_payload;
+    std::size_t m_offset = 0;
+    bool m_ranPastEnd = false;
+};
