@@ -300,6 +300,30 @@ std::optional<size_t> FindColorRowByKey(std::string_view key)
     return FindRow(kColorRows, Widen(key));
 }
 
+template <typename Rows> bool HasExactRow(const Rows& rows, std::string_view key)
+{
+    for (const auto& row : rows)
+    {
+        if (key == row.key)
+            return true;
+    }
+    return false;
+}
+
+bool IsWholeOptionKey(std::string_view key)
+{
+    if (HasExactRow(kToggleRows, key) || HasExactRow(kSecondToggleRows, key) ||
+        HasExactRow(kColorRows, key) || HasExactRow(kNumberRows, key) || HasExactRow(kBuffIconRows, key) ||
+        HasExactRow(kTextRows, key))
+        return true;
+    for (const char* fontKey : kFontKeys)
+    {
+        if (key == fontKey)
+            return true;
+    }
+    return false;
+}
+
 void AppendLine(std::string& out, std::string_view text)
 {
     out.append(text);
@@ -617,11 +641,21 @@ bool IsOptionLine(std::string_view line)
     line = line.substr(0, kConfigLineLimit);
     if (line == kOptionSeparator)
         return true;
-    const std::u16string token = Widen(SplitConfigLine(line).key);
-    std::u16string dollar = token;
+    const std::string_view token = SplitConfigLine(line).key;
+    const std::u16string wide = Widen(token);
+    std::u16string dollar = wide;
     dollar.push_back(u'$');
-    return IsToggleOption(token) || IsColorOption(token) || IsNumberOption(token) || IsFontOption(token) ||
-           IsBuffIconOption(token) || IsStringOption(token) || IsToggleOption(dollar);
+    const bool matches = IsToggleOption(wide) || IsColorOption(wide) || IsNumberOption(wide) ||
+                         IsFontOption(wide) || IsBuffIconOption(wide) || IsStringOption(wide) ||
+                         IsToggleOption(dollar);
+    if (!matches)
+        return false;
+    // A configuration key that begins an option's name ("Mouse", "OrderCache") is replaced by the option;
+    // any other line is the player's own and is dropped only when it names an option whole, so that a
+    // line such as "Foo=bar" is not lost to "Footsteps".
+    if (FindConfigKey(token) != ConfigKeyId::NoKey || token.starts_with('%'))
+        return true;
+    return IsWholeOptionKey(token);
 }
 
 std::optional<int32_t> ItemPropsModeFromText(std::string_view text)
