@@ -1,0 +1,159 @@
+#include "app/Log.h"
+
+#include "platform/Exit.h"
+#include "platform/MessageBox.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+constexpr const char* kCaptionFatal = "fatal: ";
+constexpr const char* kCaptionError = "error: ";
+constexpr const char* kCaptionMessage = "message: ";
+constexpr const char* kCaptionPlain = "";
+
+constexpr int kFatalExitStatus = 1;
+
+bool g_logOpened = false;
+bool g_logClosed = false;
+int g_runningClients = 0;
+RunningClientCounter g_runningClientCounter = nullptr;
+
+void OpenLog()
+{
+    if (g_logOpened)
+        return;
+    g_logOpened = true;
+    g_runningClients = g_runningClientCounter != nullptr ? g_runningClientCounter() : 0;
+}
+
+// Formats into the caller's buffer, cut to fit and always terminated.
+void FormatEntry(char (&message)[kLogMessageSize], const char* format, va_list args)
+{
+    message[0] = '\0';
+    if (format == nullptr)
+        return;
+    const int written = std::vsnprintf(message, sizeof message, format, args);
+    if (written < 0)
+        message[0] = '\0';
+    message[kLogMessageSize - 1] = '\0';
+}
+
+// One line on stderr: line breaks inside the message become spaces, trailing ones are dropped.
+void WriteStderrLine(const char* caption, const char* message)
+{
+    std::string line = caption;
+    line += message;
+    while (line.size() > std::char_traits<char>::length(caption) &&
+           (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    if (line.empty())
+        return;
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// Returns whether the entry is one to be shown on screen.
+bool WriteEntry(const char* caption, uint32_t mask, const char* message)
+{
+    OpenLog();
+    WriteStderrLine(caption, message);
+    if (!IsShownLogMask(mask))
+        return false;
+    platform::ShowMessageBox(caption, message);
+    return true;
+}
+
+} // namespace
+
+void SetRunningClientCounter(RunningClientCounter counter)
+{
+    g_runningClientCounter = counter;
+}
+
+void InitLog()
+{
+    OpenLog();
+}
+
+int GetRunningInstanceCount()
+{
+    OpenLog();
+    return g_runningClients;
+}
+
+void CloseLog()
+{
+    g_logClosed = true;
+}
+
+bool IsLogOpened()
+{
+    return g_logOpened;
+}
+
+bool IsLogClosed()
+{
+    return g_logClosed;
+}
+
+void ResetLogForTests()
+{
+    g_logOpened = false;
+    g_logClosed = false;
+    g_runningClients = 0;
+}
+
+void LogFatal(const char* format, ...)
+{
+    char message[kLogMessageSize];
+    va_list args;
+    va_start(args, format);
+    FormatEntry(message, format, args);
+    va_end(args);
+    WriteEntry(kCaptionFatal, kLogMaskFatal, message);
+    platform::ExitProgram(kFatalExitStatus);
+}
+
+void LogError(const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    char message[kLogMessageSize];
+    va_list args;
+    va_start(args, format);
+    FormatEntry(message, format, args);
+    va_end(args);
+    WriteEntry(kCaptionError, kLogMaskError, message);
+}
+
+void LogMessage(const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    char message[kLogMessageSize];
+    va_list args;
+    va_start(args, format);
+    FormatEntry(message, format, args);
+    va_end(args);
+    WriteEntry(kCaptionMessage, kLogMaskMessage, message);
+}
+
+void LogPrint(const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    char message[kLogMessageSize];
+    va_list args;
+    va_start(args, format);
+    FormatEntry(message, format, args);
+    va_end(args);
+    WriteEntry(kCaptionPlain, kLogMaskPlain, message);
+}

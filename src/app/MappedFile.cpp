@@ -1,0 +1,88 @@
+#include "app/MappedFile.h"
+
+#include "app/FileManager.h"
+#include "app/Log.h"
+#include "app/Memory.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+namespace
+{
+
+constexpr const char* kFileErrorCaption = "File Error";
+constexpr size_t kErrorTextSize = 256;
+
+int32_t MeasureSize(const std::string& path)
+{
+    const auto status = platform::StatPath(path);
+    if (!status || status->isDirectory || status->size > static_cast<uint64_t>(INT32_MAX))
+        return 0;
+    return static_cast<int32_t>(status->size);
+}
+
+} // namespace
+
+void CMappedFile::Init(const char* path)
+{
+    if (path == nullptr)
+        LogFatal("CMappedFile::Init(): no path given");
+    m_view.Close();
+    m_size = 0;
+    m_path = path;
+}
+
+const uint8_t* CMappedFile::Open(bool reportErrors)
+{
+    if (m_path.empty())
+        return nullptr;
+    Close();
+    const std::string diskPath = FileManager::ResolvePath(m_path);
+    m_size = MeasureSize(diskPath);
+    int errorCode = 0;
+    switch (m_view.Open(diskPath, errorCode))
+    {
+    case platform::MappedView::Failure::None:
+        // The view's own length: the file may have changed since it was measured.
+        m_size = static_cast<int32_t>(std::min<size_t>(m_view.Size(), INT32_MAX));
+        return m_view.Data();
+    case platform::MappedView::Failure::Open:
+        if (errorCode == ENOMEM)
+            OnOutOfMemory();
+        ReportError(reportErrors, "Failed to open file %s: Error %d.", errorCode);
+        return nullptr;
+    case platform::MappedView::Failure::Mapping:
+        ReportError(reportErrors, "Failed to create mapping for file %s: Error %d.", errorCode);
+        return nullptr;
+    case platform::MappedView::Failure::Memory:
+        OnOutOfMemory();
+    }
+    return nullptr;
+}
+
+void CMappedFile::Close()
+{
+    if (!m_view.IsOpen())
+        return;
+    m_view.Close();
+    m_size = 0;
+}
+
+void CMappedFile::Destroy()
+{
+    Close();
+    m_path.clear();
+    m_path.shrink_to_fit();
+}
+
+void CMappedFile::ReportError(bool reportErrors, const char* format, int errorCode) const
+{
+    if (!reportErrors)
+        return;
+    char text[kErrorTextSize];
+    std::snprintf(text, sizeof text, format, m_path.c_str(), errorCode);
+    platform::ShowMessageBox(kFileErrorCaption, text);
+}

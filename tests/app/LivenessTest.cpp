@@ -1,0 +1,137 @@
+#include "app/Liveness.h"
+
+#include "AppTestSupport.h"
+#include "app/Memory.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using apptest::ExitCalled;
+
+// Shaped like the objects that use the test: polymorphic, sometimes with another base first.
+class CTestGump : public CLiveObject
+{
+public:
+    virtual int Kind() const { return 1; }
+    int m_value = 0;
+};
+
+class CTestOther
+{
+public:
+    virtual ~CTestOther() = default;
+    int m_other = 0;
+};
+
+class CTestMixed : public CTestOther, public CLiveObject
+{
+public:
+    int m_value = 0;
+};
+
+const CLiveObject* FreedPattern()
+{
+    return reinterpret_cast<const CLiveObject*>(kFreedPointerPattern);
+}
+
+TEST(LivenessTest, LiveUntilDeleted)
+{
+    auto* gump = new CTestGump;
+    auto* mixed = new CTestMixed;
+    EXPECT_TRUE(IsLiveObject(gump, __FILE__, __LINE__));
+    EXPECT_TRUE(IsLiveObject(mixed, __FILE__, __LINE__));
+    EXPECT_EQ(gump->GetLivenessWord(), CLiveObject::kLiveWord);
+    delete gump;
+    delete mixed;
+    // The answer comes from the registry; the released memory is never read (ASan would fail the test).
+    EXPECT_FALSE(IsLiveObject(gump, __FILE__, __LINE__));
+    EXPECT_FALSE(IsLiveObject(mixed, __FILE__, __LINE__));
+}
+
+TEST(LivenessTest, NullAndFreedPatternAreNotLive)
+{
+    EXPECT_FALSE(IsLiveObject(nullptr));
+    EXPECT_FALSE(IsLiveObject(FreedPattern()));
+    EXPECT_FALSE(IsLivePointer(nullptr));
+    EXPECT_FALSE(IsLivePointer(reinterpret_cast<const void*>(kFreedPointerPattern)));
+    int local = 0;
+    EXPECT_TRUE(IsLivePointer(&local));
+}
+
+TEST(LivenessTest, CopiesAndMovesAreObjectsOfTheirOwn)
+{
+    const size_t before = GetLiveObjectCount();
+    {
+        CTestGump original;
+        auto copy = std::make_unique<CTestGump>(original);
+        CTestGump moved(std::move(original));
+        EXPECT_EQ(GetLiveObjectCount(), before + 3);
+        EXPECT_TRUE(IsLiveObject(copy.get()));
+        EXPECT_TRUE(IsLiveObject(&moved));
+        EXPECT_TRUE(IsLiveObject(&original));
+
+        const CTestGump* copyAddress = copy.get();
+        moved = *copy;
+        copy.reset();
+        EXPECT_FALSE(IsLiveObject(copyAddress));
+        EXPECT_TRUE(IsLiveObject(&moved));
+        EXPECT_EQ(moved.GetLivenessWord(), CLiveObject::kLiveWord);
+
+        // Objects held by value in a growing container move; each address answers for itself.
+        std::vector<CTestGump> gumps(1);
+        const CTestGump* first = &gumps[0];
+        gumps.resize(64);
+        EXPECT_TRUE(IsLiveObject(&gumps[0]));
+        EXPECT_TRUE(IsLiveObject(&gumps[63]));
+        if (first != &gumps[0])
+        {
+            EXPECT_FALSE(IsLiveObject(first));
+        }
+    }
+    EXPECT_EQ(GetLiveObjectCount(), before);
+}
+
+TEST(MemoryTest, FreeIgnoresNullAndTheFreedPattern)
+{
+    MemFree(nullptr);
+    MemFree(reinterpret_cast<void*>(kFreedPointerPattern));
+    void* p = MemAlloc(0);
+    ASSERT_NE(p, nullptr);
+    MemFree(p);
+    p = MemAlloc(100);
+    ASSERT_NE(p, nullptr);
+    MemFree(p);
+}
+
+bool g_leftFullScreen = false;
+
+TEST(MemoryTest, OutOfMemoryLeavesFullScreenExplainsAndExitsWithOne)
+{
+    apptest::ExitTrap trap;
+    g_leftFullScreen = false;
+    SetLeaveFullScreenHandler([] { g_leftFullScreen = true; });
+    testing::internal::CaptureStderr();
+    try
+    {
+        OnOutOfMemory();
+    }
+    catch (const ExitCalled& exit)
+    {
+        EXPECT_EQ(exit.code, 1);
+        EXPECT_TRUE(exit.ranExitList);
+    }
+    testing::internal::GetCapturedStderr();
+    SetLeaveFullScreenHandler(nullptr);
+    EXPECT_TRUE(g_leftFullScreen);
+    const auto boxes = trap.Backend().MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Out of memory");
+    EXPECT_NE(boxes[0].text.find("There is not enough memory to continue execution."), std::string::npos);
+}
+
+} // namespace
