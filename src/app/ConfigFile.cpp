@@ -2,6 +2,8 @@
 
 #include "app/ClientConfig.h"
 #include "app/ConfigText.h"
+#include "app/FileManager.h"
+#include "app/Log.h"
 #include "app/OptionEffects.h"
 #include "app/OptionTables.h"
 #include "app/StoredText.h"
@@ -9,7 +11,6 @@
 #include "platform/Files.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -24,30 +25,23 @@ void ResetClientConfigValues()
 namespace
 {
 
-std::string g_configDirectory;
 bool g_serverStoredSettings = false;
 
 constexpr size_t kCdRomPathLimit = 259;
 constexpr size_t kPlayerNameLimit = 31;
 constexpr size_t kShardFolderLimit = 64;
 
-void ConfigLog(const char* format, ...)
+// Where a settings file is written: where the file manager finds it, else in the data directory.
+std::string WritePathOf(const std::string& name)
 {
-    std::va_list args;
-    va_start(args, format);
-    std::fputs("config: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-    va_end(args);
-}
-
-std::string PathOf(const std::string& name)
-{
-    if (g_configDirectory.empty())
-        return name;
-    if (g_configDirectory.back() == '/')
-        return g_configDirectory + name;
-    return g_configDirectory + "/" + name;
+    const int count = FileManager::GetSearchPathCount();
+    for (int i = 0; i < count; ++i)
+    {
+        if (std::optional<std::string> found =
+                FileManager::FindInPath(FileManager::GetSearchPath(i), name.c_str()))
+            return *found;
+    }
+    return FileManager::ResolvePath(std::string(FileManager::GetBaseDir()) + name);
 }
 
 // Keys that a per-character file does not set: secrets, account and login state, and every key that
@@ -92,8 +86,8 @@ void AppendLoginServer(std::vector<ServerAddress>& list, std::string_view value,
 {
     if (list.size() >= ClientConfigValues::kMaxLoginServers)
     {
-        ConfigLog("%s '%.*s' ignored: at most %zu are kept", key, static_cast<int>(value.size()),
-                  value.data(), ClientConfigValues::kMaxLoginServers);
+        LogError("%s '%.*s' ignored: at most %zu are kept", key, static_cast<int>(value.size()), value.data(),
+                 ClientConfigValues::kMaxLoginServers);
         return;
     }
     if (std::optional<ServerAddress> dotted = ParseDottedAddress(value))
@@ -137,11 +131,6 @@ void ApplyHighlightColor(ConfigKeyId id, std::string_view value)
 
 } // namespace
 
-void SetConfigDirectory(const std::string& directory)
-{
-    g_configDirectory = directory;
-}
-
 void SetServerStoredSettings(bool on)
 {
     g_serverStoredSettings = on;
@@ -161,21 +150,34 @@ void ResetConfigReaderState()
 
 bool ReadConfigFileBytes(const std::string& name, std::string& bytes)
 {
-    std::vector<uint8_t> data;
-    if (!platform::ReadWholeFile(PathOf(name), data))
+    bytes.clear();
+    FILE* file = FileManager::Open(name.c_str(), "rb");
+    if (file == nullptr)
         return false;
-    bytes.assign(data.begin(), data.end());
+    char chunk[4096];
+    size_t count = 0;
+    while ((count = FileManager::Read(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, count);
+    const bool failed = std::ferror(file) != 0;
+    FileManager::Close(file);
+    if (failed)
+    {
+        LogError("cannot read %s; its settings are not used", name.c_str());
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 
 bool WriteConfigFileBytes(const std::string& name, std::string_view bytes, bool logFailure)
 {
     int errorCode = 0;
+    const std::string path = WritePathOf(name);
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (platform::ReplaceFileAtomically(PathOf(name), data, &errorCode))
+    if (platform::ReplaceFileAtomically(path, data, &errorCode))
         return true;
     if (logFailure)
-        ConfigLog("cannot write %s: %s; the old file is kept", name.c_str(), std::strerror(errorCode));
+        LogError("cannot write %s: %s; the old file is kept", path.c_str(), std::strerror(errorCode));
     return false;
 }
 
@@ -633,7 +635,7 @@ void ApplyConfigValue(ConfigKeyId id, std::string_view value, bool perCharacter)
             config.allowWindowResize = false;
         break;
     case ConfigKeyId::FileManagerAddSearchPath:
-        OptionEffects().AddSearchPath(std::string(value));
+        FileManager::AddSearchPath(std::string(value).c_str());
         break;
     case ConfigKeyId::ClientFirstLaunch:
         config.clientFirstLaunch = IsOnWord(value);
@@ -757,7 +759,7 @@ bool HasKeyLine(std::string_view bytes, ConfigKeyId id)
 void LogPasswordNotStored(ConfigKeyId id)
 {
     const std::string key(GetConfigKeyText(id));
-    ConfigLog("%s is not remembered: no secret store is available", key.c_str());
+    LogMessage("%s is not remembered: no secret store is available", key.c_str());
 }
 
 } // namespace
@@ -833,8 +835,8 @@ bool LoadConfigFile(std::string_view fileName, bool perCharacter)
         if (id == ConfigKeyId::NoKey)
         {
             if (!pair.key.empty() && pair.key.front() != ';')
-                ConfigLog("%s line %zu: '%.*s' is no key; ignored", name.c_str(), i + 1,
-                          static_cast<int>(std::min<size_t>(pair.key.size(), 64)), pair.key.data());
+                LogMessage("%s line %zu: '%.*s' is no key; ignored", name.c_str(), i + 1,
+                           static_cast<int>(std::min<size_t>(pair.key.size(), 64)), pair.key.data());
             continue;
         }
         if (pair.value.empty())
@@ -842,8 +844,8 @@ bool LoadConfigFile(std::string_view fileName, bool perCharacter)
         if (perCharacterMode && IsExcludedPerCharacter(id))
         {
             if (IsPathBearingKey(id))
-                ConfigLog("%s line %zu: %s is not taken from a per-character file", name.c_str(), i + 1,
-                          std::string(GetConfigKeyText(id)).c_str());
+                LogError("%s line %zu: %s is not taken from a per-character file", name.c_str(), i + 1,
+                         std::string(GetConfigKeyText(id)).c_str());
             continue;
         }
         if (perCharacterMode && id == ConfigKeyId::FullScreen && !g_serverStoredSettings)
@@ -859,7 +861,7 @@ bool LoadConfigFile(std::string_view fileName, bool perCharacter)
         {
             StoreToggleOption("ObscenityFilter", false);
             if (!SetConfigValue(ConfigKeyId::ObscenityFilter, "off", false))
-                ConfigLog("ObscenityFilter=off could not be written back");
+                LogError("ObscenityFilter=off could not be written back");
         }
     }
     return true;

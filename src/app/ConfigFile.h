@@ -50,13 +50,10 @@ void ResetDesktopDefaults();
                                             std::optional<std::string_view> value, bool newline,
                                             bool dropPasswordLines = false);
 
-// The settings files of the data directory, read whole and rewritten atomically.
+// Settings files found through the file manager, read whole and rewritten atomically where they are.
 [[nodiscard]] bool ReadConfigFileBytes(const std::string& name, std::string& bytes);
 [[nodiscard]] bool WriteConfigFileBytes(const std::string& name, std::string_view bytes,
                                         bool logFailure = true);
-
-// The data directory the settings files are in (until the file manager serves them).
-void SetConfigDirectory(const std::string& directory);
 
 // The settings switch of the server-stored settings files.
 void SetServerStoredSettings(bool on);

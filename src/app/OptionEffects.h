@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // What a change of an option does outside the tables: the window, sound, music, targeting, the circle of
 // transparency, the multi cache, the game area and the item-properties popup. The subsystems that own
@@ -28,7 +27,6 @@ public:
     // use565 was read: the 15-bit pixel constants go back to their 5-5-5 values first.
     virtual void ResetPixelConstants() {}
     virtual void SaveCharacterData() {}
-    virtual void AddSearchPath(const std::string& /*path*/) {}
 };
 
 // The installed effects; a do-nothing implementation when none is installed.

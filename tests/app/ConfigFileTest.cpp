@@ -373,7 +373,10 @@ TEST_F(ConfigLoadTest, LoginServersComeOnlyFromTheLoginFileAndAtMostEight)
     for (int i = 0; i < 10; ++i)
         login += "LoginServer=10.0.1." + std::to_string(i) + ",7775\r\n";
     WriteFile("login.cfg", login);
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(LoadConfigFile("login.cfg", false));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("LoginServer '10.0.1.9,7775' ignored: at most 8 are kept"), std::string::npos) << log;
     ASSERT_EQ(g_clientConfig.loginServers.size(), 8u);
     EXPECT_EQ(g_clientConfig.loginServers[0].address, PackAddress(10, 0, 0, 1));
     EXPECT_EQ(g_clientConfig.loginServers[0].port, 7775);
@@ -426,13 +429,19 @@ TEST_F(ConfigLoadTest, PerCharacterFileCannotSetSecretsPathsOrAddresses)
 {
     SelectCharacter("acct", "Shard One", "Iron Hand");
     WriteFile("zq.cfg", "Music=off\r\n");
+    const int searchPaths = FileManager::GetSearchPathCount();
     WriteFile("Desktop/acct/Shard One/Iron Hand/zq.cfg", kPerCharacterLines);
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(LoadConfigFile("zq.cfg", true));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("FileManagerAddSearchPath is not taken from a per-character file"), std::string::npos)
+        << log;
     ExpectNothingExcludedApplied();
     EXPECT_EQ(GetToggleOption(u"FullScreen"), 0);
     EXPECT_EQ(GetToggleOption(u"Sound"), 0);
     EXPECT_EQ(GetToggleOption(u"Music"), 1); // the main file was not read
     EXPECT_TRUE(m_effects.calls.empty());
+    EXPECT_EQ(FileManager::GetSearchPathCount(), searchPaths);
 }
 
 TEST_F(ConfigLoadTest, ServerStoredPerCharacterFileMayOnlySetFullScreenOfThese)
@@ -498,8 +507,13 @@ TEST_F(ConfigLoadTest, AppliedValuesReachTheirSubsystems)
     ASSERT_TRUE(LoadConfigFile("zq.cfg", true));
     EXPECT_EQ(m_effects.calls, (std::vector<std::string>{"SetCircleTransRadius(80)", "TrimMultiCache(50)",
                                                          "SetGameAreaSize(800x600)", "SetItemPropsMode(3)",
-                                                         "AddSearchPath(extra)", "ResetPixelConstants",
-                                                         "OnColorOutOfRangeChanged"}));
+                                                         "ResetPixelConstants", "OnColorOutOfRangeChanged"}));
+    const int count = FileManager::GetSearchPathCount();
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(FileManager::GetSearchPath(count - 1)->directory, "extra/");
+    // Read again, the search path is not added twice.
+    ASSERT_TRUE(LoadConfigFile("zq.cfg", true));
+    EXPECT_EQ(FileManager::GetSearchPathCount(), count);
 }
 
 // ---- Per-character paths ----

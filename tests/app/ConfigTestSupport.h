@@ -2,6 +2,7 @@
 
 #include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
+#include "app/FileManager.h"
 #include "app/OptionEffects.h"
 #include "app/OptionTables.h"
 
@@ -59,7 +60,6 @@ public:
     void OnColorOutOfRangeChanged() override { calls.push_back("OnColorOutOfRangeChanged"); }
     void ResetPixelConstants() override { calls.push_back("ResetPixelConstants"); }
     void SaveCharacterData() override { calls.push_back("SaveCharacterData"); }
-    void AddSearchPath(const std::string& path) override { calls.push_back("AddSearchPath(" + path + ")"); }
 
     bool fullScreen = false;
     std::vector<std::string> calls;
@@ -78,7 +78,10 @@ protected:
         std::filesystem::create_directories(m_directory);
         ResetConfigReaderState();
         SetOptionLanguageIndex(0);
-        SetConfigDirectory(m_directory.string());
+        FileManager::Shutdown();
+        const std::string directory = m_directory.string();
+        const char* argv[] = {"client", "-r", directory.c_str()};
+        FileManager::SetCommandLine(3, argv);
         SetOptionEffects(&m_effects);
         // The once-per-run obscenity rule writes to zq.cfg; tests that want it clear this.
         g_clientConfig.obscenityRuleApplied = true;
@@ -86,7 +89,8 @@ protected:
     void TearDown() override
     {
         SetOptionEffects(nullptr);
-        SetConfigDirectory("");
+        FileManager::Shutdown();
+        FileManager::SetCommandLine(0, nullptr);
         ResetConfigReaderState();
         std::filesystem::permissions(m_directory, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add);
