@@ -719,7 +719,7 @@ std::string AppendedLine(std::string_view bytes, ConfigKeyId id, std::string_vie
         out.append("\r\n");
     out.append(GetConfigKeyText(id));
     out.push_back('=');
-    out.append(value);
+    out.append(OneLineValue(value));
     out.append("\r\n");
     return out;
 }
@@ -789,7 +789,7 @@ std::string RewriteConfigText(std::string_view bytes, ConfigKeyId id, std::optio
         {
             out.append(GetConfigKeyText(id));
             out.push_back('=');
-            out.append(*value);
+            out.append(OneLineValue(*value));
             out.append("\r\n");
             continue;
         }

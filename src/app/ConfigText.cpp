@@ -115,6 +115,12 @@ ConfigKeyValue SplitConfigLine(std::string_view line, std::string_view valueDeli
     return result;
 }
 
+std::string_view OneLineValue(std::string_view value)
+{
+    const size_t end = value.find_first_of(std::string_view("\r\n\0", 3));
+    return end == std::string_view::npos ? value : value.substr(0, end);
+}
+
 bool ConfigWordEquals(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

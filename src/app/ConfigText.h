@@ -37,6 +37,10 @@ struct ConfigKeyValue
 [[nodiscard]] ConfigKeyValue SplitConfigLine(std::string_view line,
                                              std::string_view valueDelimiters = kValueDelimiters);
 
+// A value as it can be written on one line: cut at its first CR, LF or NUL, so that a value can never add
+// lines of its own to a file.
+[[nodiscard]] std::string_view OneLineValue(std::string_view value);
+
 [[nodiscard]] bool ConfigWordEquals(std::string_view a, std::string_view b);
 [[nodiscard]] bool ConfigWordStartsWith(std::string_view text, std::string_view prefix);
 

@@ -334,7 +334,7 @@ void AppendKeyValue(std::string& out, std::string_view key, std::string_view val
 {
     out.append(key);
     out.push_back('=');
-    out.append(value);
+    out.append(OneLineValue(value));
     out.append("\r\n");
 }
 

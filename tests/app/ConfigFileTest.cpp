@@ -592,6 +592,8 @@ TEST(ConfigRewriteTest, ReplacesExactlyTheKeysLineAndKeepsEveryOtherByte)
          ConfigKeyId::AcctPassword, std::nullopt, false, "X=1\r\n"},
         {"key inside a comment is no key", ";Sound=on\r\n", ConfigKeyId::Sound, "off", false,
          ";Sound=on\r\nSound=off\r\n"},
+        {"a value cannot add lines", "Sound=on\r\n", ConfigKeyId::PlayerName, "Hero\r\nAcctPassword=x", false,
+         "Sound=on\r\nPlayerName=Hero\r\n"},
         {"LF CR endings", "Sound=on\n\rFoo=1\n\r", ConfigKeyId::Sound, "off", false,
          "Sound=off\r\nFoo=1\n\r"},
     };

@@ -250,7 +250,7 @@ TEST_F(OptionTablesTest, MainOptionsFileGolden)
     SetFontOption(u"ChatFontNumber", 5);
     SetToggleOption(u"PageFlip$", 0);
     SetToggleOption(u"Use565$", 1);
-    StoreStringOption("Language", "Deutsch");
+    SetStringOption(u"Language", u"Deutsch\r\nAcctPassword=x");
     ASSERT_TRUE(WriteMainOptionsFile());
     const std::string expected = "Foo=bar\r\nsound=on\r\nFilterPassword=kept\r\n;" + std::string(300, 'c') +
                                  "\r\n;------------------------------\r\n" + kDefaultToggleLines +
