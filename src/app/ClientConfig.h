@@ -36,6 +36,7 @@ struct ClientConfigValues
     // Login.
     static constexpr size_t kMaxLoginServers = 8;
     std::string loginServerFile; // empty: "login.cfg"
+    // Entries not in the dotted form keep their whole 'host,port' text for ResolveServerAddress.
     std::vector<ServerAddress> loginServers;
     std::vector<ServerAddress> backupLoginServers;
     ServerAddress editServer;

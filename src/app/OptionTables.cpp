@@ -324,6 +324,12 @@ bool IsWholeOptionKey(std::string_view key)
     return false;
 }
 
+// The per-character names that stand for rows of the colour table.
+bool IsChatColorAlias(std::u16string_view name)
+{
+    return name == u"%PartyMessageColor" || name == u"%GuildChatColor" || name == u"%AllianceChatColor";
+}
+
 void AppendLine(std::string& out, std::string_view text)
 {
     out.append(text);
@@ -409,7 +415,7 @@ void SetToggleOption(std::u16string_view name, uint8_t value)
 bool IsColorOption(std::u16string_view name)
 {
     return FindRow(kColorRows, name).has_value() || name == u"%SpeechHue" || name == u"%EmoteHue" ||
-           name == u"%PartyMessageColor" || name == u"%GuildChatColor" || name == u"%AllianceChatColor";
+           IsChatColorAlias(name);
 }
 
 int32_t GetColorOption(std::u16string_view name)
@@ -418,8 +424,10 @@ int32_t GetColorOption(std::u16string_view name)
         return g_clientConfig.speechHue;
     if (name == u"%EmoteHue")
         return g_clientConfig.emoteHue;
-    if (name.starts_with(u"%"))
-        name.remove_prefix(1); // the three chat colours name their rows
+    if (IsChatColorAlias(name))
+        name.remove_prefix(1);
+    else if (name.starts_with(u"%"))
+        return 0;
     if (const std::optional<size_t> row = FindRow(kColorRows, name))
         return g_options.colors[*row];
     return 0;
@@ -458,7 +466,7 @@ void SetColorOption(std::u16string_view name, int32_t value)
     }
     if (name == u"%PartyMessageColor")
         g_clientConfig.partyMessageHue = static_cast<uint16_t>(value);
-    if (name == u"%PartyMessageColor" || name == u"%GuildChatColor" || name == u"%AllianceChatColor")
+    if (IsChatColorAlias(name))
         name.remove_prefix(1);
     else if (name.starts_with(u"%"))
         return;

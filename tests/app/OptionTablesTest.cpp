@@ -103,6 +103,10 @@ TEST_F(OptionTablesTest, NamesMatchByPrefixCaseSensitively)
     EXPECT_TRUE(IsToggleOption(u"OrderCache")); // a shorter name finds the longer key
     EXPECT_TRUE(IsColorOption(u"%SpeechHue"));
     EXPECT_FALSE(IsColorOption(u"%Nothing"));
+    EXPECT_FALSE(IsColorOption(u"%Chat"));
+    EXPECT_EQ(GetColorOption(u"%Chat"), 0);
+    EXPECT_TRUE(IsColorOption(u"Chat")); // the first row whose key begins with it
+    EXPECT_EQ(GetColorOption(u"Chat"), 0x7BDE);
     EXPECT_FALSE(IsToggleOption(u""));
 }
 
