@@ -30,8 +30,8 @@ std::array<int, 3> WheelColour(int p)
 
 std::array<uint16_t, 32> HueRamp(int hueNumber)
 {
-    // Hues run through the wheel in groups of 60; each group of 60 is less saturated than the one before,
-    // and every 50th group wraps round. Hue numbers 1..60 are the pure colours.
+    // Hue numbers go round the colour wheel in runs of 60; each run is less saturated than the one before,
+    // in five steps that then repeat. Hue numbers 1..60 are the pure colours.
     const int index = (hueNumber - 1) % kHueCount;
     const int position = index % 60;
     const int saturationStep = (index / 60) % 5; // 0: full colour .. 4: nearly grey

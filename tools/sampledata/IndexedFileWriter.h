@@ -20,7 +20,6 @@ public:
 
     [[nodiscard]] Bytes IndexBytes() const;
     [[nodiscard]] const Bytes& DataBytes() const { return m_data; }
-    [[nodiscard]] uint32_t EntryCount() const { return static_cast<uint32_t>(m_entries.size()); }
 
 private:
     struct Entry

@@ -76,13 +76,6 @@ MapBlock CFacetWriter::Block(int blockNumber) const
     return block;
 }
 
-std::vector<StaticPlacement> CFacetWriter::StaticsOfBlock(int blockNumber) const
-{
-    if (blockNumber < 0 || size_t(blockNumber) >= m_staticsByBlock.size())
-        return {};
-    return m_staticsByBlock[blockNumber];
-}
-
 Bytes CFacetWriter::MapBytes() const
 {
     Bytes bytes;

@@ -48,7 +48,6 @@ public:
     void AddStatic(const StaticPlacement& placement);
 
     [[nodiscard]] MapBlock Block(int blockNumber) const;
-    [[nodiscard]] std::vector<StaticPlacement> StaticsOfBlock(int blockNumber) const;
 
     [[nodiscard]] Bytes MapBytes() const;
     // The statics index (one entry per written block) and data.

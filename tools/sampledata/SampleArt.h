@@ -61,7 +61,7 @@ constexpr uint16_t kCensoredFlesh = 0x2127; // shown for flesh when censoring is
 constexpr uint16_t kShirtAnimationId = 410; // the body that draws the worn shirt
 constexpr uint8_t kShirtLayer = 5;
 
-// Land tile data and picture of a land graphic the sample data has; nullopt for the others.
+// The land graphics of the sample data with their tile data and pictures.
 struct LandTile
 {
     uint16_t graphic;

@@ -12,7 +12,6 @@ namespace sampledata
 namespace tileflag
 {
 constexpr uint32_t kBackground = 0x1;
-constexpr uint32_t kFoliageHidden = 0x4;
 constexpr uint32_t kWall = 0x10;
 constexpr uint32_t kImpassable = 0x40;
 constexpr uint32_t kWet = 0x80;
