@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -221,11 +220,7 @@ TEST_F(SampleDataTest, IndexEntriesPointInsideTheirDataFiles)
             ++records;
             EXPECT_LE(size_t(entry.offset) + size_t(entry.length), data.size()) << pair.index << " " << n;
             EXPECT_EQ(size_t(entry.length) % pair.recordUnit, 0u) << pair.index << " " << n;
-            // A difference entry may empty a block; every other record has bytes.
-            if (std::strncmp(pair.index, "stadifi", 7) != 0)
-            {
-                EXPECT_GT(entry.length, 0) << pair.index << " " << n;
-            }
+            EXPECT_GT(entry.length, 0) << pair.index << " " << n;
         }
         EXPECT_GT(records, 0u) << pair.index;
     }
@@ -459,6 +454,9 @@ TEST_F(SampleDataTest, DifferenceFilesReplaceBlocksOfTheirFacet)
         EXPECT_FALSE(std::equal(replacement.begin(), replacement.begin() + 196, map.begin() + block * 196));
     }
     EXPECT_NE(U32(File("mapdifl0.mul"), 0), U32(File("mapdifl1.mul"), 0));
+    // The first statics entry brings statics of its own; the second empties its block.
+    EXPECT_GT(Entry("stadifi0.mul", 0).length, 0);
+    EXPECT_LT(Entry("stadifi0.mul", 1).offset, 0);
 }
 
 TEST_F(SampleDataTest, AnimationGroupsDecodeToThePaintedFrames)

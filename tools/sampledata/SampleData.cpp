@@ -113,7 +113,11 @@ void AddFacets(FileSet& files)
             CByteWriter staticsListWriter(staticsList);
             for (size_t i = 0; i < differences.staticsBlocks.size(); ++i)
             {
-                statics.Put(static_cast<uint32_t>(i), EncodeStaticsBlock(differences.staticsRecords[i]));
+                // An entry without statics empties its block: "no record".
+                if (differences.staticsRecords[i].empty())
+                    statics.Reserve(static_cast<uint32_t>(i + 1));
+                else
+                    statics.Put(static_cast<uint32_t>(i), EncodeStaticsBlock(differences.staticsRecords[i]));
                 staticsListWriter.Put32(static_cast<uint32_t>(differences.staticsBlocks[i]));
             }
             AddPair(files, "stadifi" + p + ".mul", "stadif" + p + ".mul", statics);
