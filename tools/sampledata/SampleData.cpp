@@ -1,0 +1,264 @@
+#include "sampledata/SampleData.h"
+
+#include "platform/Files.h"
+#include "sampledata/AnimDataWriter.h"
+#include "sampledata/ArtWriter.h"
+#include "sampledata/DefTablesWriter.h"
+#include "sampledata/GumpArtWriter.h"
+#include "sampledata/HueWriter.h"
+#include "sampledata/SampleArt.h"
+#include "sampledata/SampleBodies.h"
+#include "sampledata/SampleGumps.h"
+#include "sampledata/SampleWorld.h"
+#include "sampledata/SkillsWriter.h"
+#include "sampledata/SoundWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+namespace sampledata
+{
+
+namespace
+{
+
+using FileSet = std::map<std::string, Bytes>;
+
+void AddPair(FileSet& files, const std::string& index, const std::string& data,
+             const CIndexedFileWriter& writer)
+{
+    files[index] = writer.IndexBytes();
+    files[data] = writer.DataBytes();
+}
+
+void AddArt(FileSet& files)
+{
+    CIndexedFileWriter art;
+    for (const LandTile& tile : SampleLandTiles())
+        art.Put(tile.graphic, EncodeLandArt(tile.picture));
+    for (const StaticTile& tile : SampleStaticTiles())
+        if (tile.picture)
+            art.Put(0x4000u + tile.graphic, EncodeStaticArt(*tile.picture));
+    AddPair(files, "artidx.mul", "art.mul", art);
+
+    CIndexedFileWriter textures;
+    for (const auto& [id, picture] : SampleTextures())
+    {
+        const TextureRecord record = EncodeTexture(picture);
+        textures.Put(id, record.bytes, record.extra);
+    }
+    AddPair(files, "texidx.mul", "texmaps.mul", textures);
+
+    CIndexedFileWriter gumps;
+    for (const auto& [id, picture] : SampleGumpArts())
+    {
+        const GumpArtRecord record = EncodeGumpArt(picture);
+        gumps.Put(id, record.bytes, record.extra);
+    }
+    AddPair(files, "gumpidx.mul", "gumpart.mul", gumps);
+}
+
+void AddTileData(FileSet& files)
+{
+    CTileDataWriter tiles;
+    for (LandTile& tile : SampleLandTiles())
+        tiles.SetLand(tile.graphic, std::move(tile.record));
+    for (StaticTile& tile : SampleStaticTiles())
+        tiles.SetStatic(tile.graphic, std::move(tile.record));
+    files["tiledata.mul"] = tiles.Encode();
+
+    std::map<uint16_t, AnimDataEntry> cycles;
+    AnimDataEntry fire;
+    for (int i = 0; i < item::kFireFrames; ++i)
+        fire.frameOffsets.push_back(static_cast<int8_t>(i));
+    fire.interval = 2;
+    cycles[item::kFire] = fire;
+    files["animdata.mul"] = EncodeAnimData(cycles);
+
+    std::map<uint16_t, AnimInfoEntry> steps;
+    steps[body::kAnimal] = {3, 2};
+    files["animinfo.mul"] = EncodeAnimInfo(steps);
+}
+
+void AddFacets(FileSet& files)
+{
+    for (const int facet : {0, 2, 3, 4})
+    {
+        const CFacetWriter writer = BuildFacet(facet);
+        const std::string n = std::to_string(facet);
+        files["map" + n + ".mul"] = writer.MapBytes();
+        AddPair(files, "staidx" + n + ".mul", "statics" + n + ".mul", writer.StaticsFiles());
+        if (facet != 0)
+            continue;
+        // Facets 0 and 1 share these files; each has its own difference files.
+        for (const int patched : {0, 1})
+        {
+            const FacetDifferences differences = BuildDifferences(patched, writer);
+            const std::string p = std::to_string(patched);
+            Bytes mapDifferences;
+            Bytes mapList;
+            CByteWriter mapListWriter(mapList);
+            for (size_t i = 0; i < differences.mapBlocks.size(); ++i)
+            {
+                const Bytes block = EncodeMapBlock(differences.mapRecords[i]);
+                mapDifferences.insert(mapDifferences.end(), block.begin(), block.end());
+                mapListWriter.Put32(static_cast<uint32_t>(differences.mapBlocks[i]));
+            }
+            files["mapdif" + p + ".mul"] = mapDifferences;
+            files["mapdifl" + p + ".mul"] = mapList;
+            CIndexedFileWriter statics;
+            Bytes staticsList;
+            CByteWriter staticsListWriter(staticsList);
+            for (size_t i = 0; i < differences.staticsBlocks.size(); ++i)
+            {
+                // An entry without statics empties its block: "no record".
+                if (differences.staticsRecords[i].empty())
+                    statics.Reserve(static_cast<uint32_t>(i + 1));
+                else
+                    statics.Put(static_cast<uint32_t>(i), EncodeStaticsBlock(differences.staticsRecords[i]));
+                staticsListWriter.Put32(static_cast<uint32_t>(differences.staticsBlocks[i]));
+            }
+            AddPair(files, "stadifi" + p + ".mul", "stadif" + p + ".mul", statics);
+            files["stadifl" + p + ".mul"] = staticsList;
+        }
+    }
+}
+
+// Short generated tones for the sound ids the client plays by itself (footsteps, buttons, hurt sounds).
+void AddSounds(FileSet& files)
+{
+    struct SoundEntry
+    {
+        uint32_t id;
+        ToneSound tone;
+    };
+    const SoundEntry sounds[] = {
+        {18, {"step1.wav", 90, 90, 60, ToneShape::Knock}},
+        {20, {"step2.wav", 110, 110, 60, ToneShape::Knock}},
+        {21, {"thunder1.wav", 60, 40, 600, ToneShape::Knock}},
+        {22, {"thunder2.wav", 70, 45, 500, ToneShape::Knock}},
+        {40, {"rain1.wav", 900, 700, 400, ToneShape::Chirp}},
+        {41, {"rain2.wav", 800, 600, 400, ToneShape::Chirp}},
+        {81, {"click1.wav", 1200, 1200, 40, ToneShape::Beep}},
+        {85, {"click2.wav", 1500, 1500, 40, ToneShape::Beep}},
+        {299, {"page.wav", 600, 900, 120, ToneShape::Chirp}},
+        {331, {"hurt1.wav", 500, 300, 200, ToneShape::Chirp}},
+        {332, {"hurt2.wav", 520, 320, 200, ToneShape::Chirp}},
+        {333, {"hurt3.wav", 540, 340, 200, ToneShape::Chirp}},
+        {334, {"hurt4.wav", 560, 360, 200, ToneShape::Chirp}},
+        {335, {"hurt5.wav", 580, 380, 200, ToneShape::Chirp}},
+        {340, {"ouch1.wav", 300, 180, 200, ToneShape::Chirp}},
+        {341, {"ouch2.wav", 320, 190, 200, ToneShape::Chirp}},
+        {342, {"ouch3.wav", 340, 200, 200, ToneShape::Chirp}},
+        {343, {"ouch4.wav", 360, 210, 200, ToneShape::Chirp}},
+        {344, {"ouch5.wav", 380, 220, 200, ToneShape::Chirp}},
+        {581, {"bell.wav", 880, 880, 300, ToneShape::Beep}},
+    };
+    CIndexedFileWriter writer;
+    for (const SoundEntry& sound : sounds)
+        writer.Put(sound.id, EncodeToneSound(sound.tone));
+    AddPair(files, "soundidx.mul", "sound.mul", writer);
+}
+
+void AddMultis(FileSet& files)
+{
+    CIndexedFileWriter writer;
+    writer.Put(kHouseMultiId, EncodeMulti(SampleHouse()));
+    AddPair(files, "multi.idx", "multi.mul", writer);
+}
+
+void AddTextFiles(FileSet& files)
+{
+    for (const TextFile& file : BuildDefTables())
+        files[file.name] = Bytes(file.text.begin(), file.text.end());
+}
+
+bool EnsureDirectory(const std::string& directory, std::string& error)
+{
+    // Each missing component in turn, like mkdir -p.
+    for (size_t end = 1; end <= directory.size(); ++end)
+    {
+        if (end != directory.size() && directory[end] != '/')
+            continue;
+        const std::string part = directory.substr(0, end);
+        const std::optional<platform::FileStatus> status = platform::StatPath(part);
+        if (status)
+        {
+            if (!status->isDirectory)
+            {
+                error = "'" + part + "' is not a directory";
+                return false;
+            }
+            continue;
+        }
+        int errorCode = 0;
+        if (!platform::MakeDirectory(part, &errorCode))
+        {
+            error = "cannot create '" + part + "': " + std::strerror(errorCode);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<SampleFile> BuildSampleData()
+{
+    FileSet files;
+    AddArt(files);
+    AddTileData(files);
+    AddFacets(files);
+    AddSounds(files);
+    AddMultis(files);
+    AddPair(files, "anim.idx", "anim.mul", BuildAnimationFiles());
+    AddPair(files, "anim2.idx", "anim2.mul", BuildSecondAnimationFiles());
+    AddPair(files, "skills.idx", "skills.mul", BuildSkillFiles());
+    files["hues.mul"] = EncodeHues();
+    files["palette.mul"] = EncodePalette();
+    AddTextFiles(files);
+    // Fonts ("fonts.mul", the "unifont" files), the cliloc and string tables and the remaining text files
+    // (professions, help index, music configuration) are added here by their own writers.
+
+    std::vector<SampleFile> result;
+    result.reserve(files.size());
+    for (auto& [name, bytes] : files)
+        result.push_back({name, std::move(bytes)});
+    return result;
+}
+
+const std::vector<std::string>& RequiredSampleFiles()
+{
+    static const std::vector<std::string> kRequired = {
+        "map0.mul",    "staidx0.mul",  "statics0.mul", "artidx.mul", "art.mul",     "anim.idx",
+        "anim.mul",    "soundidx.mul", "sound.mul",    "texidx.mul", "texmaps.mul", "gumpidx.mul",
+        "gumpart.mul", "multi.idx",    "multi.mul",    "skills.idx", "skills.mul",
+    };
+    return kRequired;
+}
+
+bool WriteSampleData(const std::string& directory, const std::vector<SampleFile>& files, std::string& error)
+{
+    if (directory.empty())
+    {
+        error = "no directory given";
+        return false;
+    }
+    if (!EnsureDirectory(directory, error))
+        return false;
+    for (const SampleFile& file : files)
+    {
+        const std::string path = directory + "/" + file.name;
+        int errorCode = 0;
+        if (!platform::ReplaceFileAtomically(path, file.bytes, &errorCode))
+        {
+            error = "cannot write '" + path + "': " + std::strerror(errorCode);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace sampledata

@@ -1,0 +1,195 @@
+#include "sampledata/SampleGumps.h"
+
+namespace sampledata
+{
+
+namespace
+{
+
+struct FrameStyle
+{
+    int corner;      // corner size
+    int tile;        // edge length of the edge and centre tiles
+    uint16_t border; // frame colour
+    uint16_t centre; // background colour
+};
+
+// A piece with a raised border on the given sides (the outer edges of a frame).
+CImage16 PaintFramePiece(int width, int height, const FrameStyle& style, bool top, bool left, bool bottom,
+                         bool right, bool isCentre)
+{
+    CImage16 picture(width, height);
+    picture.FillRect(0, 0, width, height, isCentre ? style.centre : style.border);
+    if (isCentre)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((x + y) % 16 == 0)
+                    picture.Set(x, y, Shade(style.centre, -2));
+        return picture;
+    }
+    const uint16_t light = Shade(style.border, 8);
+    const uint16_t dark = Shade(style.border, -8);
+    if (top)
+        picture.FillRect(0, 0, width, 2, light);
+    if (left)
+        picture.FillRect(0, 0, 2, height, light);
+    if (bottom)
+        picture.FillRect(0, height - 2, width, 2, dark);
+    if (right)
+        picture.FillRect(width - 2, 0, 2, height, dark);
+    // The inner line where the frame meets the centre.
+    if (!top && bottom)
+        picture.FillRect(0, 0, width, 1, dark);
+    if (top && !bottom)
+        picture.FillRect(0, height - 1, width, 1, dark);
+    if (!left && right)
+        picture.FillRect(0, 0, 1, height, light);
+    if (left && !right)
+        picture.FillRect(width - 1, 0, 1, height, light);
+    return picture;
+}
+
+void AddFrame(std::vector<std::pair<uint16_t, CImage16>>& arts, uint16_t base, const FrameStyle& style)
+{
+    const int c = style.corner;
+    const int t = style.tile;
+    const auto add = [&](int offset, CImage16 picture)
+    { arts.emplace_back(uint16_t(base + offset), picture); };
+    add(0, PaintFramePiece(c, c, style, true, true, false, false, false));
+    add(1, PaintFramePiece(t, c, style, true, false, false, false, false));
+    add(2, PaintFramePiece(c, c, style, true, false, false, true, false));
+    add(3, PaintFramePiece(c, t, style, false, true, false, false, false));
+    add(4, PaintFramePiece(t, t, style, false, false, false, false, true));
+    add(5, PaintFramePiece(c, t, style, false, false, false, true, false));
+    add(6, PaintFramePiece(c, c, style, false, true, true, false, false));
+    add(7, PaintFramePiece(t, c, style, false, false, true, false, false));
+    add(8, PaintFramePiece(c, c, style, false, false, true, true, false));
+}
+
+enum class Symbol
+{
+    ArrowRight,
+    ArrowLeft,
+    Cross,
+    Tick,
+};
+
+CImage16 PaintButton(Symbol symbol, int state)
+{
+    constexpr int kWidth = 30;
+    constexpr int kHeight = 22;
+    const uint16_t face = state == 0 ? Rgb(14, 14, 18) : (state == 1 ? Rgb(9, 9, 12) : Rgb(19, 19, 24));
+    CImage16 picture(kWidth, kHeight);
+    picture.FillRect(1, 1, kWidth - 2, kHeight - 2, face);
+    picture.OutlineRect(0, 0, kWidth, kHeight, Rgb(4, 4, 6));
+    const int shift = state == 1 ? 1 : 0; // a pressed button's symbol moves down and right
+    const uint16_t ink = Rgb(30, 28, 12);
+    const int cx = kWidth / 2 + shift;
+    const int cy = kHeight / 2 + shift;
+    switch (symbol)
+    {
+    case Symbol::ArrowRight:
+        picture.FillPolygon({{cx - 5, cy - 6}, {cx + 6, cy}, {cx - 5, cy + 6}}, ink);
+        break;
+    case Symbol::ArrowLeft:
+        picture.FillPolygon({{cx + 5, cy - 6}, {cx - 6, cy}, {cx + 5, cy + 6}}, ink);
+        break;
+    case Symbol::Cross:
+        picture.Line({cx - 5, cy - 5}, {cx + 5, cy + 5}, Rgb(30, 6, 4));
+        picture.Line({cx - 5, cy + 5}, {cx + 5, cy - 5}, Rgb(30, 6, 4));
+        picture.Line({cx - 4, cy - 5}, {cx + 6, cy + 5}, Rgb(30, 6, 4));
+        picture.Line({cx - 4, cy + 5}, {cx + 6, cy - 5}, Rgb(30, 6, 4));
+        break;
+    case Symbol::Tick:
+        picture.Line({cx - 6, cy}, {cx - 2, cy + 4}, Rgb(6, 28, 6));
+        picture.Line({cx - 2, cy + 4}, {cx + 6, cy - 5}, Rgb(6, 28, 6));
+        picture.Line({cx - 6, cy + 1}, {cx - 2, cy + 5}, Rgb(6, 28, 6));
+        picture.Line({cx - 2, cy + 5}, {cx + 6, cy - 4}, Rgb(6, 28, 6));
+        break;
+    }
+    return picture;
+}
+
+CImage16 PaintCheckBox(bool checked, bool round)
+{
+    CImage16 picture(19, 19);
+    if (round)
+    {
+        picture.FillEllipse({9, 9}, 8, 8, Rgb(4, 4, 6));
+        picture.FillEllipse({9, 9}, 7, 7, Rgb(26, 26, 24));
+        if (checked)
+            picture.FillEllipse({9, 9}, 4, 4, Rgb(4, 10, 24));
+        return picture;
+    }
+    picture.FillRect(0, 0, 19, 19, Rgb(26, 26, 24));
+    picture.OutlineRect(0, 0, 19, 19, Rgb(4, 4, 6));
+    if (checked)
+    {
+        picture.Line({4, 9}, {8, 13}, Rgb(4, 10, 24));
+        picture.Line({8, 13}, {14, 4}, Rgb(4, 10, 24));
+        picture.Line({4, 10}, {8, 14}, Rgb(4, 10, 24));
+        picture.Line({8, 14}, {14, 5}, Rgb(4, 10, 24));
+    }
+    return picture;
+}
+
+// A picture made of horizontal bands, so every row is a single run: small in the file.
+CImage16 PaintBackground(int width, int height, uint16_t top, uint16_t bottom)
+{
+    CImage16 picture(width, height);
+    for (int y = 0; y < height; ++y)
+    {
+        const int t = y * 32 / height;
+        const uint16_t colour = Rgb(((top >> 10 & 31) * (32 - t) + (bottom >> 10 & 31) * t) / 32,
+                                    ((top >> 5 & 31) * (32 - t) + (bottom >> 5 & 31) * t) / 32,
+                                    ((top & 31) * (32 - t) + (bottom & 31) * t) / 32);
+        picture.FillRect(0, y, width, 1, colour);
+    }
+    picture.OutlineRect(0, 0, width, height, Rgb(30, 26, 10));
+    picture.OutlineRect(4, 4, width - 8, height - 8, Rgb(20, 16, 6));
+    return picture;
+}
+
+CImage16 PaintContainer(int width, int height, uint16_t colour)
+{
+    CImage16 picture(width, height);
+    picture.FillRect(0, 0, width, height, colour);
+    picture.FillRect(6, 6, width - 12, height - 12, Shade(colour, -5));
+    picture.OutlineRect(0, 0, width, height, Shade(colour, -12));
+    return picture;
+}
+
+} // namespace
+
+std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
+{
+    std::vector<std::pair<uint16_t, CImage16>> arts;
+    const FrameStyle styles[] = {
+        {16, 32, Rgb(20, 15, 8), Rgb(27, 24, 17)},  {8, 16, Rgb(12, 12, 14), Rgb(22, 22, 22)},
+        {12, 24, Rgb(18, 14, 8), Rgb(25, 22, 15)},  {12, 24, Rgb(8, 8, 10), Rgb(3, 3, 4)},
+        {10, 20, Rgb(14, 10, 6), Rgb(24, 20, 13)},  {14, 28, Rgb(16, 16, 18), Rgb(26, 26, 27)},
+        {10, 20, Rgb(10, 10, 20), Rgb(18, 18, 24)}, {14, 28, Rgb(6, 6, 6), Rgb(2, 2, 2)},
+    };
+    for (size_t i = 0; i < std::size(gump::kFrameBases); ++i)
+        AddFrame(arts, gump::kFrameBases[i], styles[i]);
+    const std::pair<uint16_t, Symbol> buttons[] = {{gump::kButtonNext, Symbol::ArrowRight},
+                                                   {gump::kButtonPrevious, Symbol::ArrowLeft},
+                                                   {gump::kButtonCancel, Symbol::Cross},
+                                                   {gump::kButtonOkay, Symbol::Tick}};
+    for (const auto& [base, symbol] : buttons)
+        for (int state = 0; state < 3; ++state)
+            arts.emplace_back(uint16_t(base + state), PaintButton(symbol, state));
+    arts.emplace_back(gump::kCheckBoxOff, PaintCheckBox(false, false));
+    arts.emplace_back(gump::kCheckBoxOn, PaintCheckBox(true, false));
+    arts.emplace_back(gump::kRadioOff, PaintCheckBox(false, true));
+    arts.emplace_back(gump::kRadioOn, PaintCheckBox(true, true));
+    arts.emplace_back(gump::kMainMenuBackground, PaintBackground(640, 480, Rgb(4, 6, 14), Rgb(14, 8, 4)));
+    arts.emplace_back(gump::kContainerDefault, PaintContainer(180, 140, Rgb(16, 12, 8)));
+    arts.emplace_back(gump::kContainerBackpack, PaintContainer(230, 200, Rgb(18, 11, 5)));
+    arts.emplace_back(gump::kContainerBarrel, PaintContainer(150, 180, Rgb(15, 10, 5)));
+    arts.emplace_back(gump::kContainerChest, PaintContainer(240, 160, Rgb(20, 13, 6)));
+    return arts;
+}
+
+} // namespace sampledata
