@@ -1,0 +1,3 @@
+#include "app/ExitStarted.h"
+
+bool g_exitStarted = false;
