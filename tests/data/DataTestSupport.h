@@ -80,13 +80,15 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8
     WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// A copy of the sample data that a test may change, removed at the end.
+// A directory that a test may change, removed at the end.
 class DataDirectory
 {
 public:
-    DataDirectory() : m_path(MakeTempDir("copy"))
+    // A copy of the sample data, or an empty directory.
+    explicit DataDirectory(bool withSampleData = true) : m_path(MakeTempDir("copy"))
     {
-        std::filesystem::copy(SampleDirectory(), m_path, std::filesystem::copy_options::recursive);
+        if (withSampleData)
+            std::filesystem::copy(SampleDirectory(), m_path, std::filesystem::copy_options::recursive);
     }
     DataDirectory(const DataDirectory&) = delete;
     DataDirectory& operator=(const DataDirectory&) = delete;
