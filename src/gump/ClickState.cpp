@@ -25,8 +25,8 @@ bool CClickState::Move(int32_t x, int32_t y)
 {
     if (!m_pressed)
         return false;
-    if (!m_dragging && (std::abs(int64_t{x} - m_pressX) > kDragDistance ||
-                        std::abs(int64_t{y} - m_pressY) > kDragDistance))
+    if (!m_dragging &&
+        (std::abs(int64_t{x} - m_pressX) > kDragDistance || std::abs(int64_t{y} - m_pressY) > kDragDistance))
     {
         m_dragging = true;
         m_state = 0;

@@ -53,13 +53,15 @@ bool IsNavigationKey(uint32_t key)
 
 void GetAbsolutePosition(const CGump* gump, int32_t& x, int32_t& y)
 {
-    x = 0;
-    y = 0;
+    // 64-bit sums held to a range where adding a gump's size cannot overflow.
+    constexpr int64_t kLimit = int64_t{1} << 28;
+    int64_t sx = 0;
+    int64_t sy = 0;
     bool gameArea = false;
     for (const CGump* g = gump; g != nullptr && IsLiveObject(g); g = g->m_parent)
     {
-        x += g->m_x;
-        y += g->m_y;
+        sx += g->m_x;
+        sy += g->m_y;
         gameArea = gameArea || g->IsGameAreaRelative();
     }
     if (gameArea)
@@ -67,9 +69,11 @@ void GetAbsolutePosition(const CGump* gump, int32_t& x, int32_t& y)
         int32_t ox = 0;
         int32_t oy = 0;
         GetGameAreaOffset(ox, oy);
-        x += ox;
-        y += oy;
+        sx += ox;
+        sy += oy;
     }
+    x = static_cast<int32_t>(std::clamp(sx, -kLimit, kLimit));
+    y = static_cast<int32_t>(std::clamp(sy, -kLimit, kLimit));
 }
 
 void GumpToScreen(const CGump* gump, int32_t& x, int32_t& y)

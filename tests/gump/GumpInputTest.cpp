@@ -2,7 +2,6 @@
 // double clicks, the wheel, hover and keys; moving and keeping gumps on screen.
 
 #include "GumpTestSupport.h"
-
 #include "gump/ClickState.h"
 
 #include <gmock/gmock.h>
@@ -171,14 +170,14 @@ TEST_F(GumpInputTest, WheelReleasesTheCaptureAndKeysReachTheFocus)
         uint32_t in;
         bool delivered;
     };
-    const KeyCase keys[] = {{true, 'x', true},   {true, 8, true},      {true, 27, true},      {false, 33, true},
-                            {false, 40, true},   {false, 45, true},    {false, 46, true},     {false, 65, false},
-                            {false, 32, false},  {false, 41, false},   {true, 0x3042, true}};
+    const KeyCase keys[] = {{true, 'x', true},  {true, 8, true},    {true, 27, true},    {false, 33, true},
+                            {false, 40, true},  {false, 45, true},  {false, 46, true},   {false, 65, false},
+                            {false, 32, false}, {false, 41, false}, {true, 0x3042, true}};
     for (const KeyCase& key : keys)
         EXPECT_EQ(key.character ? GumpCharacter(key.in) : GumpKeyDown(key.in), key.delivered) << key.in;
-    EXPECT_THAT(TakeLog(), ElementsAre("b.wheel -2", "a.wheel 3", "b.key 120", "b.key 8", "b.key 27",
-                                       "b.key 57377", "b.key 57384", "b.key 57389", "b.key 57390",
-                                       "b.key 12354"));
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("b.wheel -2", "a.wheel 3", "b.key 120", "b.key 8", "b.key 27", "b.key 57377",
+                            "b.key 57384", "b.key 57389", "b.key 57390", "b.key 12354"));
 }
 
 TEST_F(GumpInputTest, HoverMovesWithThePointerAndTheLeftGumpHearsOfIt)
@@ -232,10 +231,10 @@ struct MoveCase
 TEST_F(GumpInputTest, MoveByKeepsPartOfTheGumpOnScreen)
 {
     const MoveCase cases[] = {
-        {30, 20, 600, 100, 100, 0, 610, 100},            // 30 columns remain
-        {200, 100, 500, 100, 1000, 0, 590, 100},         // 50 columns remain
-        {200, 100, 10, 10, -1000, -1000, -150, -50},     // 50 columns and rows on the left and top
-        {30, 20, 10, 400, 0, 1000, 10, 460},             // 20 rows remain at the bottom
+        {30, 20, 600, 100, 100, 0, 610, 100},             // 30 columns remain
+        {200, 100, 500, 100, 1000, 0, 590, 100},          // 50 columns remain
+        {200, 100, 10, 10, -1000, -1000, -150, -50},      // 50 columns and rows on the left and top
+        {30, 20, 10, 400, 0, 1000, 10, 460},              // 20 rows remain at the bottom
         {200, 100, 0, 0, INT32_MAX, INT32_MIN, 590, -50}, // far outside: clamped without overflow
     };
     for (const MoveCase& c : cases)

@@ -10,9 +10,8 @@
 #include "platform/Clock.h"
 #include "render/TestImages.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -182,7 +181,8 @@ protected:
         EXPECT_EQ(GetLiveObjectCount(), m_liveBefore) << "a gump was left alive";
     }
 
-    CProbeGump* Add(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h, CGump* parent = nullptr)
+    CProbeGump* Add(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h,
+                    CGump* parent = nullptr)
     {
         auto* gump = new CProbeGump(&m_log, name, x, y, w, h);
         AddGump(gump, parent);

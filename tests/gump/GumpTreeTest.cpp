@@ -140,8 +140,8 @@ TEST_F(GumpTreeTest, RememberedPositionsShareMasterIds)
 struct WalkCase
 {
     const char* name;
-    int deleter;  // which gump's Update deletes
-    int victim;   // whom it deletes (-1: itself)
+    int deleter; // which gump's Update deletes
+    int victim;  // whom it deletes (-1: itself)
     std::vector<std::string> expected;
 };
 
@@ -158,9 +158,10 @@ TEST_P(DeletingWalkTest, EveryRemainingGumpIsUpdatedOnce)
     // Top-most first: g0, g1, g2, g3.
     for (int i = 3; i >= 0; --i)
         gumps[static_cast<size_t>(i)] = Add("g" + std::to_string(i), 0, 0, 10, 10);
-    CProbeGump* victim = test.victim < 0 ? gumps[static_cast<size_t>(test.deleter)]
-                                         : gumps[static_cast<size_t>(test.victim)];
-    gumps[static_cast<size_t>(test.deleter)]->m_actions["update"] = [victim](CProbeGump&) { victim->Destroy(1); };
+    CProbeGump* victim =
+        test.victim < 0 ? gumps[static_cast<size_t>(test.deleter)] : gumps[static_cast<size_t>(test.victim)];
+    gumps[static_cast<size_t>(test.deleter)]->m_actions["update"] = [victim](CProbeGump&)
+    { victim->Destroy(1); };
     UpdateGumps();
     EXPECT_EQ(TakeLog(), test.expected) << test.name;
 }
@@ -224,7 +225,8 @@ TEST_F(GumpTreeTest, HandlersThatDeleteThemselvesTheirParentOrTheirCallerReturnS
         CProbeGump* other = Add("other", 0, 0, 100, 100);
         CProbeGump* parent = Add("parent", 10, 10, 50, 50);
         CProbeGump* child = Add("child", 5, 5, 20, 20, parent);
-        child->m_actions["up"] = [&test, parent, other](CProbeGump& self) { test.action(self, *parent, *other); };
+        child->m_actions["up"] = [&test, parent, other](CProbeGump& self)
+        { test.action(self, *parent, *other); };
         child->m_actions["key"] = child->m_actions["up"];
         SetKeyboardFocus(child);
         // Press and release on the child: it becomes the capture and deletes during OnMouseUp.
