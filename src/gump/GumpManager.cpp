@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/OptionTables.h"
 #include "comm/CommunicationServices.h"
+#include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpNeeds.h"
 #include "platform/Clock.h"
@@ -72,6 +73,7 @@ void ShutdownGumpManager()
         g_toolTipGump->Destroy(1);
     ClearManagerGlobals();
     ShutdownGumpDrawing();
+    ClearGumpArtCache();
 }
 
 void AddGump(CGump* gump, CGump* parent, int32_t)

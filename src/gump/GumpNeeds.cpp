@@ -1,5 +1,7 @@
 #include "gump/GumpNeeds.h"
 
+#include "gump/GumpArt.h"
+
 #include <utility>
 
 namespace
@@ -20,6 +22,8 @@ std::optional<GumpArtRecord> FetchGumpArtRecord(uint32_t artId)
 void SetGumpArtRecordSource(GumpArtRecordSource source)
 {
     g_gumpArtSource = std::move(source);
+    // Decoded images point into the old source's records.
+    ClearGumpArtCache();
 }
 
 bool MeasureAsciiText(int32_t font, const char* text, AsciiTextMetrics& metrics)
