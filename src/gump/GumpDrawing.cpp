@@ -437,7 +437,9 @@ void SaveArea(const Rectangle& area)
     {
         // Nothing could put the world back here: let the world view redraw it instead.
         ++state.unsaved;
-        InvalidateScreenRect(area);
+        const int32_t vx = g_backBuffer.ViewX();
+        const int32_t vy = g_backBuffer.ViewY();
+        InvalidateScreenRect({area.left - vx, area.top - vy, area.right - vx, area.bottom - vy});
         return;
     }
     const CDrawTarget& from = state.screenTarget;

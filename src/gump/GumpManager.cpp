@@ -86,6 +86,9 @@ void AddGump(CGump* gump, CGump* parent, int32_t)
                  gump->m_debugName);
         parent = nullptr;
     }
+    // A gump already in a list leaves it first, so no list can be joined twice.
+    if (gump->m_prev != nullptr || gump->m_next != nullptr || gump->m_parent != nullptr || g_topGump == gump)
+        UnlinkGump(gump);
     CGump*& head = parent != nullptr ? parent->m_firstChild : g_topGump;
     CGump*& tail = parent != nullptr ? parent->m_lastChild : g_bottomGump;
     gump->m_prev = nullptr;

@@ -138,6 +138,24 @@ TEST_F(GumpDrawTest, SizesAndPositionsFarOutsideTheScreenAreClipped)
     EXPECT_EQ(WorldMismatches(), 0);
 }
 
+TEST_F(GumpDrawTest, AreasPastTheSaveListAreLeftToTheWorldViewToRedraw)
+{
+    g_backBuffer.DrawDirtyRects([](const Rectangle&, const CDrawTarget&) {});
+    const size_t before = GetUnsavedAreaCount();
+    for (size_t i = 0; i < kSaveListCapacity + 5; ++i)
+        Add("tiny", static_cast<int32_t>(i % 600), static_cast<int32_t>(i / 600), 1, 1);
+    DrawGumps({0, 0, kW, kH}, true);
+    EXPECT_EQ(GetUnsavedAreaCount() - before, 5u);
+    // Those areas are waiting for the world view, which will draw the world over them.
+    EXPECT_FALSE(g_backBuffer.DirtyRects().empty());
+    // The top-most five (saved last) are the ones left over.
+    constexpr auto kFirstUnsaved = static_cast<int32_t>(kSaveListCapacity);
+    for (int32_t i = kFirstUnsaved; i < kFirstUnsaved + 5; ++i)
+        EXPECT_EQ(g_backBuffer.ViewPixel(i % 600, i / 600), 0x7FFF) << i;
+    EXPECT_EQ(g_backBuffer.ViewPixel((kFirstUnsaved - 1) % 600, (kFirstUnsaved - 1) / 600),
+              WorldPixel((kFirstUnsaved - 1) % 600, (kFirstUnsaved - 1) / 600));
+}
+
 TEST_F(GumpDrawTest, ToolTipsOpenOnTheSideAwayFromTheEdges)
 {
     CProbeGump* tip = Add("tip", 0, 0, 100, 20);
