@@ -2,7 +2,9 @@
 // double clicks, the wheel, hover and keys; moving and keeping gumps on screen.
 
 #include "GumpTestSupport.h"
+#include "app/WideString.h"
 #include "gump/ClickState.h"
+#include "render/BackBuffer.h"
 
 #include <gmock/gmock.h>
 
@@ -259,6 +261,37 @@ TEST_F(GumpInputTest, MoveByKeepsPartOfTheGumpOnScreen)
     small->ClampChildToParent();
     EXPECT_EQ(small->m_x, 80);
     EXPECT_EQ(small->m_y, 80);
+}
+
+TEST_F(GumpInputTest, GameAreaGumpsAndArtGumpsAreHitWhereTheyAreDrawn)
+{
+    g_backBuffer.SetViewPosition(80, 60);
+    CProbeGump* screen = Add("screen", 0, 0, 640, 480);
+    CProbeGump* inArea = Add("inArea", 10, 10, 50, 50);
+    inArea->m_gameArea = true;
+    CProbeGump* child = Add("child", 5, 5, 10, 10, inArea);
+    int32_t x = 0;
+    int32_t y = 0;
+    GumpToScreen(child, x, y);
+    EXPECT_EQ(x, 95);
+    EXPECT_EQ(y, 75);
+    EXPECT_EQ(GetGumpAtPoint(96, 76, nullptr, false), child);
+    EXPECT_EQ(GetGumpAtPoint(30, 30, nullptr, false), screen);
+    g_backBuffer.SetViewPosition(0, 0);
+
+    // A gump drawn from art is hit only on the art's non-zero pixels; without a tooltip text it has none.
+    m_art.Add(77, {{0, 5}, {5, 5}});
+    inArea->m_gameArea = false;
+    inArea->m_artId = 77;
+    EXPECT_FALSE(inArea->IsPointInside(0, 0));
+    EXPECT_TRUE(inArea->IsPointInside(1, 0));
+    EXPECT_FALSE(inArea->IsPointInside(2, 0));
+    EXPECT_FALSE(inArea->IsPointInside(-1, 1));
+    CWideString text(u"old");
+    EXPECT_TRUE(screen->GetToolTipString(text, 0, 0).IsEmpty());
+    text = u"old";
+    inArea->m_toolTipId = -1;
+    EXPECT_TRUE(inArea->GetToolTipString(text, 0, 0).IsEmpty());
 }
 
 TEST(ClickStateTest, DragCancelsTheDoubleClick)

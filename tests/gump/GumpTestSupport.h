@@ -149,6 +149,7 @@ public:
     [[nodiscard]] GumpKindSet Kinds() const override { return m_kinds; }
     [[nodiscard]] bool IsDisposable() const override { return m_disposable; }
     [[nodiscard]] bool UsesTransparency() const override { return m_transparent; }
+    [[nodiscard]] bool IsGameAreaRelative() const override { return m_gameArea; }
 
     std::vector<std::string>* m_log;
     std::string m_name;
@@ -157,6 +158,7 @@ public:
     bool m_disposable = true;
     bool m_transparent = true;
     bool m_logHover = false;
+    bool m_gameArea = false;
 };
 
 // The manager started and stopped around each test, the art store installed, a manual clock.
