@@ -113,7 +113,6 @@ void OnKeyDown(const platform::Message& message)
 {
     const uint8_t key = message.VirtualKey();
     const uint32_t keyData = message.KeyData();
-    g_window.dropCharAfterAltMacro = false;
 
     if (key == platform::kVkTab)
     {
@@ -374,6 +373,9 @@ bool CreateMainWindow()
 int32_t MainWndProc(const platform::Message& message)
 {
     UpdateSystemCursor();
+    // Only a character that comes straight after an Alt macro's key is dropped.
+    if (message.kind != platform::MessageKind::Character)
+        g_window.dropCharAfterAltMacro = false;
     platform::IBackend& backend = platform::Backend();
     switch (message.kind)
     {

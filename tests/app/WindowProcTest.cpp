@@ -157,6 +157,22 @@ TEST_F(WindowProcTest, AnAltMacroRunsAndAltOrF10AloneDoNothing)
     EXPECT_TRUE(typed.empty());
 }
 
+TEST_F(WindowProcTest, AnAltGrMacroDropsOnlyTheCharacterItsKeyTyped)
+{
+    g_macros = {{'M', 0, false, true, false}};
+    Open();
+    Press(Key::RightAlt);
+    Press(Key::M);
+    Backend().Inject(RawEvent::Text("\xC2\xB5")); // what AltGr+M types on many layouts
+    Pump();
+    ASSERT_TRUE(PlayingMacro());
+    Release(Key::M);
+    Release(Key::RightAlt);
+    Backend().Inject(RawEvent::Text("x"));
+    Pump();
+    EXPECT_EQ(typed, u"x");
+}
+
 TEST_F(WindowProcTest, AMacroWithoutAltKeepsTheTypedCharacter)
 {
     g_macros = {{'M', 0, false, false, false}};
