@@ -152,6 +152,24 @@ TEST_F(StartupTest, ANormalStartOpensTheWindowAndShowsTheSplash)
     EXPECT_FALSE(IsCursorPolling());
 }
 
+TEST_F(StartupTest, ClosingBeforeTheWorldEndsTheClientWithCodeZero)
+{
+    std::vector<std::string> saved;
+    Services().saveDesktop = [&saved] { saved.push_back("SaveDesktop"); };
+    Backend().Inject(platform::RawEvent::Of(platform::RawEventKind::CloseRequested));
+    const std::string directory = DataDirectory();
+    const char* argv[] = {"client", "-r", directory.c_str()};
+    EXPECT_EQ(ClientMain(3, argv), 0);
+    EXPECT_EQ(saved, (std::vector<std::string>{"SaveDesktop"}));
+    EXPECT_TRUE(g_quitting);
+    EXPECT_FALSE(Backend().HasWindow());
+    EXPECT_EQ(g_speechEntry, nullptr);
+    EXPECT_FALSE(g_exitStarted);
+    platform::RunExitList();
+    EXPECT_TRUE(g_exitStarted);
+    EXPECT_TRUE(IsLogClosed());
+}
+
 TEST_F(StartupTest, ASecondCopyWithAWindowStopsWithCodeZeroBeforeTheFileManager)
 {
     platform::CNamedLock window;
