@@ -26,7 +26,6 @@
 #include <string>
 
 bool g_quitting = false;
-bool g_exitStarted = false;
 std::array<std::function<void()>, kChildWindowSlots> g_childWindows;
 
 namespace
@@ -235,16 +234,17 @@ const StartupStep kClientSteps[] = {
     {"FileManager", StartFileManager, FileManager::Shutdown},
     {"SpellTable", StartSpellTable, nullptr},
     {"CursorState", StartCursorState, DestroyCursorState},
-    {"Palette", nullptr, nullptr, "InitPalette / FreePalette (data)"},
+    {"Palette", nullptr, nullptr, "LoadPalette / FreePalette (data/Hues.h)"},
     {"CellGrid", nullptr, nullptr, "ClearCellGrid, ResetRoofCutoff (world)"},
     {"Journal", StartJournal, DestroyJournal},
     {"TerrainView", nullptr, nullptr, "ResetTerrainView (world)"},
-    {"HueTable", nullptr, nullptr, "InitHueTable (data)"},
+    {"HueTable", nullptr, nullptr, "LoadHues (data/Hues.h)"},
     {"AsciiFonts", nullptr, nullptr, "LoadAsciiFonts / FreeAsciiFonts (text)"},
-    {"DataFiles", nullptr, nullptr, "InitDataFiles, OpenDataFiles / CloseDataFiles (data)"},
-    {"WorldStore", nullptr, nullptr, "InitWorldStore, LoadTileData / DestroyWorldStore (world, data)"},
+    {"DataFiles", nullptr, nullptr, "InitDataFiles + OpenDataFiles / CloseDataFiles (data/DataFiles.h)"},
+    {"WorldStore", nullptr, nullptr,
+     "InitWorldStore (world store), LoadTileData (world/TileData.h) / the store's destroyer"},
     {"Conversions", nullptr, nullptr,
-     "LoadBodyConversion, LoadEquipConversion, LoadDefTables / FreeDefTables (data)"},
+     "LoadBodyConv, LoadEquipConv, CDefTables::LoadAll / CDefTables::FreeAll (data)"},
     {"GumpManager", nullptr, nullptr, "InitGumpManager / DestroyGumpManager (gumps)"},
     {"MainMenuHandle", nullptr, DestroyMainMenu},
     {"Com", StartCom, StopCom},
@@ -255,9 +255,9 @@ const StartupStep kClientSteps[] = {
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, nullptr, "FreeUnicodeFonts (text)"},
     {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},
-    {"AnimationData", nullptr, nullptr, "LoadAnimationData / FreeAnimationData (data)"},
+    {"AnimationData", nullptr, nullptr, "LoadAnimData, LoadAnimInfo / FreeAnimData (data/AnimData.h)"},
     {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
-    {"MobileTypes", nullptr, nullptr, "LoadMobileTypes (data)"},
+    {"MobileTypes", nullptr, nullptr, "mobile-type table Load (data/MobTypes.h)"},
     {"HelpIndex", StartHelpIndex, nullptr},
     {"ClientLock", TakeClientLock, nullptr},
     {"PatcherTest", TestForPatcher, nullptr},
@@ -280,7 +280,7 @@ const StartupStep kClientSteps[] = {
     {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},
     {"SpeechEntry", StartSpeechEntry, nullptr},
     {"GameConnection", nullptr, nullptr, "CreateGameConnection / DestroyCurrentConnectionAtExit (net)"},
-    {"StepClock", nullptr, SetExitStarted},
+    {"StepClock", nullptr, MarkExitStarted},
     {"Splash", ShowSplash, nullptr},
 };
 
@@ -371,11 +371,6 @@ void OnFirstGumpDone()
         if (!SetConfigValue(ConfigKeyId::ClientFirstLaunch, "no", false))
             LogError("a first-launch setting could not be saved");
     }
-}
-
-void SetExitStarted()
-{
-    g_exitStarted = true;
 }
 
 void ShutdownClient()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ExitStarted.h"
 #include "platform/Exit.h"
 #include "platform/Geometry.h"
 
@@ -15,8 +16,6 @@
 
 // Set when the main window is destroyed: drawing and destructor side effects are skipped from then on.
 extern bool g_quitting;
-// Set by the first exit handler: indexed data records are no longer served, music requests are ignored.
-extern bool g_exitStarted;
 
 // Auxiliary top-level windows; each filled slot is asked to close when the loop ends, in slot order.
 constexpr size_t kChildWindowSlots = 256;
@@ -59,9 +58,6 @@ constexpr uint32_t kSplashDurationMs = 5000;
 // Run by the splash when its time is over: the intro movie or the main menu, and the first-launch
 // settings.
 void OnFirstGumpDone();
-
-// The exit handler registered last, so that it runs first.
-void SetExitStarted();
 
 // Forgets the single-instance locks and flags (tests that run start-up more than once).
 void ResetStartupForTests();

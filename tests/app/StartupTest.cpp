@@ -117,7 +117,7 @@ TEST_F(StartupTest, TheClientsStepsComeInTheirFixedOrder)
             << step.name;
     }
     ASSERT_NE(lastWithDestroyer, nullptr);
-    EXPECT_EQ(lastWithDestroyer->destroyer, SetExitStarted);
+    EXPECT_EQ(lastWithDestroyer->destroyer, MarkExitStarted);
     EXPECT_EQ(ClientStartupSteps().front().destroyer, nullptr);
     EXPECT_EQ(ClientStartupSteps()[1].destroyer, CloseLog);
 }
