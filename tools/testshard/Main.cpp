@@ -46,7 +46,7 @@ testshard::CShardScript LoginScript(const uint16_t gamePort)
                          static_cast<uint8_t>(kRelayKey >> 8),
                          static_cast<uint8_t>(kRelayKey)};
     testshard::CShardScript script;
-    script.Accept()
+    script.Accept(kWaitForever)
         .Expect(0x80, kWaitForever)
         .Send(testshard::MakePacket(0xA8, serverList))
         .Expect(0xA0, kWaitForever)
@@ -58,7 +58,7 @@ testshard::CShardScript LoginScript(const uint16_t gamePort)
 testshard::CShardScript GameScript()
 {
     testshard::CShardScript script;
-    script.Accept().GamePhase(1).Expect(0x91, kWaitForever).ExpectClosed(kWaitForever);
+    script.Accept(kWaitForever).GamePhase(1).Expect(0x91, kWaitForever).ExpectClosed(kWaitForever);
     return script;
 }
 

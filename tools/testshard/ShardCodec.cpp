@@ -39,11 +39,24 @@ CStreamKeys::~CStreamKeys()
         gcry_cipher_close(static_cast<gcry_cipher_hd_t>(m_cipher));
 }
 
+bool PrepareCryptoLibrary()
+{
+    static const bool ready = []
+    {
+        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P))
+            return true;
+        if (gcry_check_version(GCRYPT_VERSION) == nullptr)
+            return false;
+        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        return true;
+    }();
+    return ready;
+}
+
 bool CStreamKeys::Key(const uint32_t seed, const int seedMode, const CipherConstants& constants)
 {
-    static const bool ready =
-        gcry_check_version(nullptr) != nullptr && gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0) == 0;
-    if (!ready)
+    if (!PrepareCryptoLibrary())
         return false;
     if (m_cipher != nullptr)
         gcry_cipher_close(static_cast<gcry_cipher_hd_t>(m_cipher));

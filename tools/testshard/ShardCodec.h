@@ -19,6 +19,9 @@ namespace testshard
 
 using Bytes = std::vector<uint8_t>;
 
+// Sets up libgcrypt once, on the calling thread; false when it cannot be used.
+[[nodiscard]] bool PrepareCryptoLibrary();
+
 // Removes the client's login-phase cipher: a key-word pair from the seed, stepped after every byte.
 class CLoginDecipher
 {

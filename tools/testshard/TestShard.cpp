@@ -25,11 +25,11 @@ uint32_t NowMs()
 
 } // namespace
 
-CShardScript& CShardScript::Accept()
+CShardScript& CShardScript::Accept(const uint32_t timeoutMs)
 {
     ShardStep& step = steps.emplace_back();
     step.kind = ShardStep::EKind::Accept;
-    step.milliseconds = kDefaultExpectMs;
+    step.milliseconds = timeoutMs;
     return *this;
 }
 
@@ -106,6 +106,12 @@ CTestShard::~CTestShard()
 
 bool CTestShard::Listen(const uint16_t port)
 {
+    // Before any thread of the shard or of a client in the same process uses the library.
+    if (!PrepareCryptoLibrary())
+    {
+        std::fprintf(stderr, "testshard: libgcrypt cannot be used\n");
+        return false;
+    }
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0)
         return false;

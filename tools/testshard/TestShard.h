@@ -44,7 +44,7 @@ struct ShardStep
 class CShardScript
 {
 public:
-    CShardScript& Accept();
+    CShardScript& Accept(uint32_t timeoutMs = kDefaultExpectMs);
     CShardScript& Expect(uint8_t id, uint32_t timeoutMs = kDefaultExpectMs);
     CShardScript& Send(Bytes packet);
     CShardScript& Send(std::vector<Bytes> packets, std::vector<std::size_t> chunks = {});
