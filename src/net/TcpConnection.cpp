@@ -88,6 +88,7 @@ void CTcpConnection::Reset()
 
 void CTcpConnection::Close()
 {
+    ++m_closeCount;
     CMeteredSocket::Close();
 }
 
@@ -254,15 +255,11 @@ bool CTcpConnection::OnReadable()
             failed = true;
             break;
         }
-        const std::span<uint8_t> bytes(m_readChunk->data(), result.bytes);
-        if (m_encryptionOn && m_gamePhase)
-            m_receivePad.Apply(bytes);
-        if (!m_framer.Receive(bytes))
+        if (!TakeReceivedBytes({m_readChunk->data(), result.bytes}))
         {
             failed = true;
             break;
         }
-        m_receiveMeter.Add(static_cast<uint32_t>(bytes.size()), platform::Ticks());
         received = true;
     }
     // What arrived before a close still counts.
@@ -277,12 +274,32 @@ bool CTcpConnection::OnReadable()
     return IsOpen();
 }
 
+bool CTcpConnection::TakeReceivedBytes(const std::span<uint8_t> bytes)
+{
+    if (m_encryptionOn && m_gamePhase)
+        m_receivePad.Apply(bytes);
+    if (!m_framer.Receive(bytes))
+        return false;
+    m_receiveMeter.Add(static_cast<uint32_t>(bytes.size()), platform::Ticks());
+    return true;
+}
+
+bool CTcpConnection::FeedReceivedBytes(const std::span<uint8_t> bytes)
+{
+    const uint32_t closes = m_closeCount;
+    if (!TakeReceivedBytes(bytes))
+        return false;
+    ProcessReceived();
+    return m_closeCount == closes;
+}
+
 void CTcpConnection::ProcessReceived()
 {
-    const CPauseQueue::Dispatch dispatch = [this](const std::span<const uint8_t> packet)
+    const uint32_t closes = m_closeCount;
+    const CPauseQueue::Dispatch dispatch = [this, closes](const std::span<const uint8_t> packet)
     {
         HandlePacket(packet);
-        return IsOpen();
+        return m_closeCount == closes;
     };
     std::span<const uint8_t> packet;
     for (;;)
@@ -298,7 +315,7 @@ void CTcpConnection::ProcessReceived()
             OnConnectionLost("");
             return;
         }
-        if (!m_pauseQueue.DeliverPacket(packet, m_framer.IsGamePhase(), dispatch) || !IsOpen())
+        if (!m_pauseQueue.DeliverPacket(packet, m_framer.IsGamePhase(), dispatch) || m_closeCount != closes)
             return;
     }
 }

@@ -102,6 +102,10 @@ public:
     // Cuts and delivers every complete packet received so far.
     void ProcessReceived();
 
+    // Bytes as they came from the socket: the pad is removed in the game phase, then they are cut and
+    // delivered. False when they do not fit or the connection was closed meanwhile.
+    bool FeedReceivedBytes(std::span<uint8_t> bytes);
+
     // Called by the dispatcher for a pause packet.
     void Pause() { m_pauseQueue.Pause(); }
     [[nodiscard]] bool IsPaused() const { return m_pauseQueue.IsPaused(); }
@@ -122,6 +126,9 @@ public:
 
 private:
     void ClearConnectionState();
+    [[nodiscard]] bool TakeReceivedBytes(std::span<uint8_t> bytes);
+
+    uint32_t m_closeCount = 0; // tells a handler's close from a connection that was never open
 
     std::size_t m_encipheredCount = 0; // bytes at the head of the send buffer already enciphered
     int m_seedMode = 0;
