@@ -170,4 +170,50 @@ TEST_F(DispatcherTest, ASessionRemovedDuringAPassStaysReadableUntilTheNextPass)
     EXPECT_NE(GetCurrentConnection(), nullptr);
 }
 
+uint32_t g_relayAddress = 0;
+uint16_t g_relayPort = 0;
+CShardSession* g_relaySession = nullptr;
+
+void RecordRelay(const uint32_t ipv4, const uint16_t port)
+{
+    g_relayAddress = ipv4;
+    g_relayPort = port;
+    g_relaySession = GetProcessedSession();
+}
+
+TEST_F(DispatcherTest, ThePumpRunsARequestedRelayOnceForItsSession)
+{
+    NetworkHooks hooks;
+    hooks.connectToGameServer = &RecordRelay;
+    SetNetworkHooks(hooks);
+    CShardSession* const session = CreateShardSession(nullptr);
+    SetProcessedSession(session);
+    RequestRelayConnect(0x7F000002u, 2593);
+    SetProcessedSession(nullptr);
+    PumpNetwork();
+    EXPECT_EQ(g_relayAddress, 0x7F000002u);
+    EXPECT_EQ(g_relayPort, 2593);
+    EXPECT_EQ(g_relaySession, session);
+    EXPECT_FALSE(session->relayPending);
+    EXPECT_EQ(GetProcessedSession(), nullptr);
+    g_relayPort = 0;
+    PumpNetwork();
+    EXPECT_EQ(g_relayPort, 0);
+    SetNetworkHooks({});
+}
+
+TEST_F(DispatcherTest, AClosedSessionConnectionIsReportedLostAndStopsTheWalk)
+{
+    CGameConnection* const first = CreateGameConnection();
+    CShardSession* const firstSession = CreateShardSession(first); // never connected: closed
+    CGameConnection* const second = NewGameConnection();
+    CShardSession* const secondSession = CreateShardSession(second);
+    g_sessionActive = false;
+    PumpNetwork();
+    EXPECT_FALSE(IsLiveShardSession(firstSession));
+    EXPECT_TRUE(IsLiveShardSession(secondSession));
+    // The current one was lost and another session remains: it becomes current.
+    EXPECT_EQ(GetCurrentConnection(), second);
+}
+
 } // namespace
