@@ -144,9 +144,14 @@ bool CTcpConnection::Connect(const uint32_t ipv4, const uint16_t port)
     }
     m_sendMeter.Add(4, platform::Ticks());
 
+    // Without its ciphers the connection could only send what the server cannot read.
     if (!m_streamCipher.Init(StreamKeyWord(seed, m_seedMode, constants)) ||
         !m_receivePad.Init(m_streamCipher.Block()))
-        LogError("net: the game-phase ciphers could not be keyed");
+    {
+        LogError("net: the game-phase ciphers could not be keyed; the connection is closed");
+        Close();
+        return false;
+    }
     return true;
 }
 
