@@ -1,9 +1,11 @@
 // Game-phase receive and send costs: Huffman decoding of 1 MiB of compressed traffic beside zlib's
-// inflate of the same traffic, and the Twofish key stream per MiB.
+// inflate of the same traffic, the connection's whole receive path, and the Twofish key stream per MiB.
 
 #include "../tests/support/HuffmanEncoder.h"
+#include "net/GameConnection.h"
 #include "net/GameStreamCipher.h"
 #include "net/HuffmanDecoder.h"
+#include "net/PacketDispatcher.h"
 #include "net/PacketFramer.h"
 #include "net/PacketTable.h"
 
@@ -185,6 +187,40 @@ void BM_GamePhaseFraming(benchmark::State& state)
     SetCounters(state, traffic, traffic.compressed.size());
 }
 BENCHMARK(BM_GamePhaseFraming)->Unit(benchmark::kMillisecond);
+
+std::size_t g_dispatchedPackets = 0;
+
+void CountPacket(std::span<const uint8_t> /*packet*/)
+{
+    ++g_dispatchedPackets;
+}
+
+// The whole receive path of a connection per read: framer, pause queue and dispatcher.
+void BM_GameConnectionReceive(benchmark::State& state)
+{
+    const Traffic& traffic = GameTraffic();
+    for (int id = 0; id < 256; ++id)
+        if (id != kPauseControlPacket)
+            (void)SetPacketHandlerForTests(static_cast<uint8_t>(id), &CountPacket);
+    CGameConnection* const connection = CreateGameConnection();
+    connection->SetGamePhase(true);
+    Bytes read(kReadSize);
+    for (auto _ : state)
+    {
+        g_dispatchedPackets = 0;
+        for (std::size_t at = 0; at < traffic.compressed.size(); at += kReadSize)
+        {
+            const std::size_t size = std::min(kReadSize, traffic.compressed.size() - at);
+            std::copy_n(traffic.compressed.begin() + static_cast<std::ptrdiff_t>(at), size, read.begin());
+            if (!connection->FeedReceivedBytes({read.data(), size}))
+                break;
+        }
+        if (g_dispatchedPackets != traffic.packets.size())
+            state.SkipWithError("wrong packet count");
+    }
+    SetCounters(state, traffic, traffic.compressed.size());
+}
+BENCHMARK(BM_GameConnectionReceive)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibInflateSameTraffic(benchmark::State& state)
 {

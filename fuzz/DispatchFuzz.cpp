@@ -1,0 +1,66 @@
+// Arbitrary bytes from a server through a game connection: framing (login or game phase, through the
+// Huffman decoder), the pause queue, the dispatcher with the background filter, and every handler in
+// the dispatch table. Nothing may read outside a packet, crash or grow without bound; a stream that
+// cannot be cut closes the connection as lost.
+
+#include "net/GameConnection.h"
+#include "net/NetworkPump.h"
+#include "net/ShardSession.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+
+// A connection holds about a megabyte of buffers; it is made once and reused while it lives.
+CGameConnection* Reuse(CGameConnection* connection)
+{
+    if (!IsLiveConnection(connection))
+        connection = NewGameConnection();
+    connection->Close();
+    return connection;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t size)
+{
+    static CGameConnection* s_current = nullptr;
+    static CGameConnection* s_background = nullptr;
+    if (size < 1)
+        return 0;
+    const uint8_t flags = data[0];
+    const bool gamePhase = (flags & 1) != 0;
+    const bool background = (flags & 2) != 0; // a connection that is not current
+    const bool splitRandomly = (flags & 4) != 0;
+    const bool withSessions = (flags & 8) != 0; // a loss then removes the session and deletes the connection
+
+    s_current = Reuse(s_current);
+    s_background = Reuse(s_background);
+    SetCurrentConnection(s_current);
+    if (withSessions)
+    {
+        (void)CreateShardSession(s_current);
+        (void)CreateShardSession(s_background);
+    }
+    CGameConnection* const connection = background ? s_background : s_current;
+    connection->SetGamePhase(gamePhase);
+
+    std::vector<uint8_t> stream(data + 1, data + size);
+    std::size_t at = 0;
+    while (at < stream.size())
+    {
+        std::size_t chunk = stream.size() - at;
+        if (splitRandomly)
+            chunk = std::min<std::size_t>(chunk, 1 + stream[at] % 61);
+        if (!connection->FeedReceivedBytes({stream.data() + at, chunk}))
+            break;
+        at += chunk;
+    }
+    // What the pump does at the start of the next pass.
+    DestroyAllShardSessions();
+    DeleteQueuedConnections();
+    return 0;
+}
