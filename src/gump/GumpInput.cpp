@@ -6,6 +6,7 @@
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
+#include "net/GameConnection.h"
 #include "windows/character/CharacterWindowServices.h"
 
 #include <algorithm>

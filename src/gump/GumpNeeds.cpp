@@ -111,4 +111,3 @@ bool AreCtrlAndShiftHeld()
     return false;
 }
 
-void SendPacket(std::span<const uint8_t>) {}

@@ -76,5 +76,3 @@ void GetCursorImageSize(int32_t& width, int32_t& height);
 [[nodiscard]] bool IsInGameWorld();
 [[nodiscard]] bool AreCtrlAndShiftHeld();
 
-// Connection: queues a packet on the current connection; nothing without one.
-void SendPacket(std::span<const uint8_t> packet);
