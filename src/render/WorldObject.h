@@ -21,6 +21,9 @@ public:
     virtual void Release();
     // Draws clipped to a rectangle of view pixels, through the current draw target.
     virtual void Draw(const Rectangle& clip) = 0;
+    // Draws as if its tile flags had these bits too (hidden foliage shows translucent); kinds without tile
+    // flags just draw.
+    virtual void DrawWithAddedTileFlags(const Rectangle& clip, uint32_t /*flags*/) { Draw(clip); }
     // Sets the screen rectangle (world pixels).
     virtual void ComputeBounds() = 0;
     // Links the object into its cell with the sort keys of its kind (removing it first when linked), sets its

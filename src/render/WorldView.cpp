@@ -14,6 +14,9 @@
 namespace
 {
 
+constexpr uint32_t kFoliageFlag = 0x20000;
+constexpr uint32_t kTranslucentFlag = 0x8;
+
 std::vector<uint16_t> g_drawOrder;
 
 bool Meets(const Rectangle& object, const Rectangle& area)
@@ -73,8 +76,12 @@ void DrawCellsInRect(const Rectangle& rectangle)
     ForEachObjectInOrder(
         [&](CWorldObject& object)
         {
-            if (Meets(object.GetRect(), world) && !object.IsHidden())
+            if (!Meets(object.GetRect(), world))
+                return;
+            if (!object.IsHidden())
                 object.Draw(rectangle);
+            else if (object.IsStaticKind() && (object.GetTileFlags() & kFoliageFlag) != 0)
+                object.DrawWithAddedTileFlags(rectangle, kTranslucentFlag); // foliage in front shows through
         });
 }
 

@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr uint32_t kBackgroundFlag = 0x1;
-constexpr uint32_t kTranslucentFlag = 0x8;
 constexpr uint32_t kStackableFlag = 0x800;
 constexpr uint32_t kNeverShownFlag = 0x10000;
 constexpr uint32_t kModeFlags = 0x60008;
@@ -185,10 +184,19 @@ SpanRoutine SelectStaticSpanRoutine(uint32_t mode)
 
 void CStaticObject::Draw(const Rectangle& clip)
 {
+    DrawWithFlags(clip, GetTileFlags());
+}
+
+void CStaticObject::DrawWithAddedTileFlags(const Rectangle& clip, uint32_t flags)
+{
+    DrawWithFlags(clip, GetTileFlags() | flags);
+}
+
+void CStaticObject::DrawWithFlags(const Rectangle& clip, uint32_t flags)
+{
     const uint16_t hue = m_displayedHue;
     if (IsNoDrawGraphic(m_displayedGraphic))
         return;
-    const uint32_t flags = GetTileFlags();
     if ((flags & kNeverShownFlag) != 0)
         return;
     const int32_t x = m_rect.left - GetViewScrollX();

@@ -19,6 +19,7 @@ public:
 
     void Release() override;
     void Draw(const Rectangle& clip) override;
+    void DrawWithAddedTileFlags(const Rectangle& clip, uint32_t flags) override;
     void ComputeBounds() override;
     void InsertIntoGrid() override;
     [[nodiscard]] bool IsStaticKind() const override { return true; }
@@ -70,6 +71,7 @@ protected:
 
 private:
     void UnlinkFromWorldList();
+    void DrawWithFlags(const Rectangle& clip, uint32_t flags);
 };
 
 [[nodiscard]] CStaticObject* NewStaticObject(uint16_t graphic);

@@ -198,6 +198,34 @@ TEST_F(WorldDrawingTest, AnObjectWithoutArtIsDrawnAsLandArtZeroAndTheNoDrawGraph
     noDraw->Release();
 }
 
+// A static that the roof and foliage rules hide.
+class CHiddenStatic final : public CStaticObject
+{
+public:
+    [[nodiscard]] bool IsHidden() const override { return true; }
+};
+
+TEST_F(WorldDrawingTest, HiddenFoliageIsDrawnAtAQuarterAndOtherHiddenObjectsNotAtAll)
+{
+    std::vector<std::vector<testimages::ArtRun>> rows(4, {{0, std::vector<uint16_t>(4, kColour)}});
+    for (const uint16_t graphic : {80, 81})
+        m_source.art[0x4000u + graphic] = testimages::StaticArtBytes(4, rows);
+    m_source.staticTiles[80] = {0x20000, 0, 0, 0}; // foliage
+    m_source.staticTiles[81] = {0, 0, 0, 0};
+    for (const auto& [graphic, expected] :
+         {std::pair{uint16_t{80}, Blend25(kBackground, kColour)}, std::pair{uint16_t{81}, kBackground}})
+    {
+        m_pixels.assign(m_pixels.size(), kBackground);
+        auto* const object = new CHiddenStatic;
+        object->InitStatic(graphic);
+        object->PlaceInWorld(32, 32, 0);
+        ScrollTo(*object);
+        DrawCellsInRect({0, 0, kSize, kSize});
+        EXPECT_EQ(Pixel(11, 11), expected) << graphic;
+        object->Release();
+    }
+}
+
 TEST_F(WorldDrawingTest, ARangeChangeInvalidatesExactlyTheObjectsWhoseTestFlips)
 {
     g_backBuffer.ResizeGameArea(640, 480);
