@@ -1,6 +1,10 @@
 // A full redraw of the 800 x 600 world view around the sample data's square, land and statics, in
 // nanoseconds per pixel of the view, beside a memcpy of the same frame.
 #include "app/FileManager.h"
+#include "data/BodyConversion.h"
+#include "data/DataFiles.h"
+#include "data/DefTable.h"
+#include "data/Hues.h"
 #include "platform/Settings.h"
 #include "render/BackBuffer.h"
 #include "render/Projection.h"
@@ -8,6 +12,7 @@
 #include "sampledata/SampleData.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
+#include "world/TileData.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -39,7 +44,14 @@ public:
         const std::string directory = m_directory.string();
         const char* argv[] = {"client", "-r", directory.c_str()};
         FileManager::SetCommandLine(3, argv);
-        m_ready = m_ready && OpenTerrainFiles();
+        InitDataFiles();
+        OpenDataFiles();
+        LoadTileData();
+        LoadHues();
+        (void)LoadBodyConv();
+        CDefTables::LoadAll();
+        UseDataFileTerrainSource();
+        m_ready = m_ready && g_dataFiles[datarow::kMap0].present != 0;
         InitWorldView();
         InitTerrainState();
         g_backBuffer.ResizeGameArea(kWidth, kHeight);

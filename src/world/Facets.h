@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DataFiles.h"
+
 #include <cstdint>
 
 // The facets: separate maps, each with its size, its wrap band (inside which the world wraps around) and the
@@ -20,8 +22,7 @@ struct FacetInfo
     int32_t flag;
 };
 
-inline constexpr int32_t kFacetCount = 5;
-// Facets 0..4 and the "Unknown" record 5.
+// Facets 0..4 (kFacetCount, shared with the data-file table's difference lists) and the "Unknown" record 5.
 extern const FacetInfo g_facets[kFacetCount + 1];
 
 // The facet every lookup uses.

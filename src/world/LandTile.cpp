@@ -1,5 +1,6 @@
 #include "world/LandTile.h"
 
+#include "data/DefTable.h"
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"
 #include "world/ObjectPool.h"
@@ -55,7 +56,10 @@ void CLandTile::InsertIntoGrid()
 
 void CLandTile::Draw(const Rectangle& clip)
 {
-    if (m_graphic == kNoDrawLandGraphic)
+    uint16_t graphic = m_graphic;
+    if (const CDefTable* const art = g_defTables.art.get(); art != nullptr && art->Has(graphic))
+        graphic = art->PickReplacement(graphic, 0);
+    if (graphic == kNoDrawLandGraphic)
         return;
-    DrawFlatLandTile(m_graphic, m_rect.left - GetViewScrollX(), m_rect.top - GetViewScrollY(), clip);
+    DrawFlatLandTile(graphic, m_rect.left - GetViewScrollX(), m_rect.top - GetViewScrollY(), clip);
 }

@@ -1,5 +1,6 @@
 #include "world/StaticObject.h"
 
+#include "data/DefTable.h"
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"
 #include "render/CellGrid.h"
@@ -75,9 +76,7 @@ void CStaticObject::InitStatic(uint16_t graphic)
     const StaticTileInfo tile = GetTerrainSource().GetStaticTileInfo(m_graphic);
     m_amount = tile.amount;
     m_hue = tile.hue;
-    // No remap table yet: what is drawn is the graphic and hue themselves.
-    m_displayedGraphic = m_graphic;
-    m_displayedHue = m_hue;
+    ApplyArtDefRule();
     m_worldNext = nullptr;
     m_worldPrevious = nullptr;
     m_notPlaced = true;
@@ -89,6 +88,26 @@ void CStaticObject::InitStatic(uint16_t graphic)
 void CStaticObject::Release()
 {
     delete this;
+}
+
+void CStaticObject::ApplyArtDefRule()
+{
+    m_displayedGraphic = m_graphic;
+    m_displayedHue = m_hue;
+    const CDefTable* const art = g_defTables.art.get();
+    const int32_t artId = kStaticArtBase + m_graphic;
+    if (art == nullptr || !art->Has(artId))
+        return;
+    m_displayedGraphic = static_cast<uint16_t>(art->PickReplacement(artId, 0) & 0x3FFF);
+    if (m_hue == 0)
+        if (const DefEntry* const entry = art->Find(artId))
+            m_displayedHue = static_cast<uint16_t>(entry->hue);
+}
+
+void CStaticObject::SetHue(uint16_t hue)
+{
+    m_hue = hue;
+    ApplyArtDefRule();
 }
 
 uint32_t CStaticObject::GetTileFlags() const

@@ -47,11 +47,9 @@ public:
     void SetAmount(uint16_t amount) { m_amount = amount; }
     [[nodiscard]] uint16_t GetHue() const { return m_hue; }
     [[nodiscard]] uint16_t GetDisplayedHue() const { return m_displayedHue; }
-    void SetHue(uint16_t hue, uint16_t displayedHue)
-    {
-        m_hue = hue;
-        m_displayedHue = displayedHue;
-    }
+    // The hue, and the displayed hue by the art.def rule: the table's hue when it lists the art and the hue
+    // is 0.
+    void SetHue(uint16_t hue);
     [[nodiscard]] bool IsNotPlaced() const { return m_notPlaced; }
 
     [[nodiscard]] CStaticObject* GetWorldNext() const { return m_worldNext; }
@@ -71,6 +69,9 @@ protected:
 
 private:
     void UnlinkFromWorldList();
+    // Displayed graphic and hue from the art remap table (the graphic and hue themselves when it does not
+    // list the art).
+    void ApplyArtDefRule();
     void DrawWithFlags(const Rectangle& clip, uint32_t flags);
 };
 

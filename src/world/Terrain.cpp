@@ -162,7 +162,7 @@ void LoadStaticsBlock(int32_t blockX, int32_t blockY, int32_t dataBlockX, int32_
         if (graphic >= 0x4000)
             graphic = 1;
         CStaticObject* const object = NewStaticObject(graphic);
-        object->SetHue(hue, hue);
+        object->SetHue(hue);
         object->PlaceInWorld(blockX * 8 + cellX, blockY * 8 + cellY, z);
     }
 }

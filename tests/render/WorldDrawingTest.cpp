@@ -129,7 +129,7 @@ TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
         m_source.art[0x4000u + graphic] = testimages::StaticArtBytes(4, rows);
         m_source.staticTiles[graphic] = {c.flags, 0, 0, 0};
         CStaticObject* const object = NewStaticObject(graphic);
-        object->SetHue(c.hue, c.hue);
+        object->SetHue(c.hue);
         object->PlaceInWorld(32, 32, 0);
         ScrollTo(*object);
         object->Draw({0, 0, kSize, kSize});
@@ -196,6 +196,29 @@ TEST_F(WorldDrawingTest, AnObjectWithoutArtIsDrawnAsLandArtZeroAndTheNoDrawGraph
     EXPECT_EQ(Pixel(10 + 22, 10 + 10), kBackground);
     EXPECT_FALSE(noDraw->HitTest(22, 22));
     noDraw->Release();
+}
+
+TEST_F(WorldDrawingTest, ATruncatedArtRecordIsNoImageAndIsReportedOnce)
+{
+    std::vector<std::vector<testimages::ArtRun>> rows(8, {{0, std::vector<uint16_t>(8, kColour)}});
+    std::vector<uint8_t> record = testimages::StaticArtBytes(8, rows);
+    record.resize(record.size() - 10); // the last row's runs claim more than is there
+    record.shrink_to_fit();
+    m_source.art[0x4000 + 90] = record;
+    testing::internal::CaptureStderr();
+    CStaticObject* const object = NewStaticObject(90);
+    object->PlaceInWorld(32, 32, 0);
+    EXPECT_EQ(object->GetImage(), nullptr);
+    EXPECT_EQ(object->GetRect().Width(), 44); // laid out as an object without art
+    ScrollTo(*object);
+    object->Draw({0, 0, kSize, kSize});
+    object->Release();
+    const std::string log = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = log.find("static art record"); at != std::string::npos;
+         at = log.find("static art record", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
 }
 
 // A static that the roof and foliage rules hide.

@@ -1,18 +1,26 @@
 // The world view of the sample data: land and statics around the start point of facet 0, drawn through the
 // back buffer's dirty rectangles, against a stored checksum. A mismatch writes the picture beside the build.
 #include "app/FileManager.h"
+#include "data/BodyConversion.h"
+#include "data/DataFiles.h"
+#include "data/DefTable.h"
+#include "data/Hues.h"
 #include "platform/Settings.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
+#include "render/WorldObject.h"
 #include "render/WorldView.h"
+#include "sampledata/SampleArt.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/SampleWorld.h"
 #include "support/BmpWriter.h"
+#include "world/LandTile.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
+#include "world/TileData.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -69,18 +77,32 @@ protected:
         const std::string directory = s_directory->string();
         const char* argv[] = {"client", "-r", directory.c_str()};
         FileManager::SetCommandLine(3, argv);
-        ASSERT_TRUE(OpenTerrainFiles());
+        // What start-up loads before the world is drawn.
+        InitDataFiles();
+        OpenDataFiles();
+        LoadTileData();
+        LoadHues();
+        (void)LoadBodyConv();
+        CDefTables::LoadAll();
+        UseDataFileTerrainSource();
         InitWorldView();
         InitTerrainState();
-        // No hue table is loaded here: hued statics draw with the empty table's colour.
-        SetHueTable({});
         SetUse565(false);
+        g_backBuffer.ResizeGameArea(800, 600);
+        SetFacet(0);
     }
     void TearDown() override
     {
         ResetStaticsWindow();
         ClearCellGrid();
         SetTerrainSource(nullptr);
+        CDefTables::FreeAll();
+        ResetBodyConvForTests();
+        CloseDataFiles();
+        ResetDataFilesForTests();
+        g_mapPatchCounts.fill(0);
+        g_staticsPatchCounts.fill(0);
+        LoadPatchLists();
         FileManager::Shutdown();
         FileManager::SetCommandLine(0, nullptr);
         platform::SetSettingsFileForTests("");
@@ -93,9 +115,7 @@ std::filesystem::path* WorldViewSampleTest::s_directory = nullptr;
 
 TEST_F(WorldViewSampleTest, TheStartSceneMatchesItsStoredPicture)
 {
-    constexpr uint64_t kExpected = 0x6e4bf909585cc64eull;
-    g_backBuffer.ResizeGameArea(800, 600);
-    SetFacet(0);
+    constexpr uint64_t kExpected = 0x445a70caae95339full;
     SetViewCentre(sampledata::kStartX, sampledata::kStartY, 0);
     CentreViewScrollOn(sampledata::kStartX, sampledata::kStartY, 0);
     DrawWorldView();
@@ -120,6 +140,47 @@ TEST_F(WorldViewSampleTest, TheStartSceneMatchesItsStoredPicture)
         EXPECT_TRUE(testsupport::WriteBmp555(path, pixels, 800, 600));
         std::cerr << "picture written to " << path << "\n";
     }
+}
+
+TEST_F(WorldViewSampleTest, TheDifferenceListsAndTheArtRemapReachTheWorld)
+{
+    // Facet 0's difference files pave the block at (48, 48) and put a sign, a chest and a barrel on it.
+    const auto landAt = [](int32_t x, int32_t y) -> const CLandTile*
+    {
+        for (const CWorldObject* o = GetCellHead(x, y); o != nullptr; o = o->GetNext())
+            if (o->IsLand() && o->GetX() == x && o->GetY() == y)
+                return static_cast<const CLandTile*>(o);
+        return nullptr;
+    };
+    const auto staticAt = [](int32_t x, int32_t y, uint16_t graphic)
+    {
+        for (const CStaticObject* o = GetWorldListHead(); o != nullptr; o = o->GetWorldNext())
+            if (o->GetX() == x && o->GetY() == y && o->GetGraphic() == graphic)
+                return true;
+        return false;
+    };
+    SetViewCentre(52, 52, 0);
+    ASSERT_NE(landAt(50, 50), nullptr);
+    EXPECT_LT(landAt(50, 50)->GetGraphic(), sampledata::land::kCobbles);
+    EXPECT_FALSE(staticAt(51, 51, sampledata::item::kSign));
+
+    ResetStaticsWindow();
+    g_mapPatchCounts[0] = 1;
+    g_staticsPatchCounts[0] = 1;
+    LoadPatchLists();
+    SetViewCentre(52, 52, 0);
+    ASSERT_NE(landAt(50, 50), nullptr);
+    EXPECT_GE(landAt(50, 50)->GetGraphic(), sampledata::land::kCobbles);
+    EXPECT_TRUE(staticAt(51, 51, sampledata::item::kSign));
+    EXPECT_TRUE(staticAt(53, 50, sampledata::item::kChest));
+
+    // art.def draws static 3711, which has no art, as the barrel with hue 1109.
+    CStaticObject* const remapped = NewStaticObject(3711);
+    EXPECT_EQ(remapped->GetDisplayedGraphic(), sampledata::item::kBarrel);
+    EXPECT_EQ(remapped->GetDisplayedHue(), 1109);
+    remapped->SetHue(5);
+    EXPECT_EQ(remapped->GetDisplayedHue(), 5);
+    remapped->Release();
 }
 
 } // namespace
