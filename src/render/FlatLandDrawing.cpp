@@ -1,5 +1,6 @@
 #include "render/FlatLandDrawing.h"
 
+#include "data/Hues.h"
 #include "render/ArtCache.h"
 #include "render/DrawTarget.h"
 #include "render/ImageFormats.h"
@@ -47,7 +48,16 @@ const LandDiamondRow& GetLandDiamondRow(int32_t row)
     return g_rows[static_cast<size_t>(std::clamp(row, 0, kLandSize - 1))];
 }
 
-void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+namespace
+{
+
+void CopyRowGrey(uint16_t* destination, const uint16_t* source, int count)
+{
+    for (int i = 0; i < count; ++i)
+        destination[i] = g_greyTable[source[i] & 0x7FFFu];
+}
+
+void DrawDiamond(SpanRoutine span, uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
     const LandArtImage* const image = GetLandArtImage(landArtId);
     if (image == nullptr)
@@ -70,6 +80,18 @@ void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle&
         int32_t skip = 0;
         uint16_t* const destination = target.Run(x + from, y + r, count, skip);
         if (destination != nullptr)
-            CopyRow(destination, image->pixels.data() + row.dataStart + (from - row.column) + skip, count);
+            span(destination, image->pixels.data() + row.dataStart + (from - row.column) + skip, count);
     }
+}
+
+} // namespace
+
+void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+{
+    DrawDiamond(CopyRow, landArtId, x, y, clip);
+}
+
+void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+{
+    DrawDiamond(CopyRowGrey, landArtId, x, y, clip);
 }

@@ -21,6 +21,9 @@ void BuildLandDiamondTables();
 // Nothing is drawn without the art.
 void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip);
 
+// The same with every pixel through the grey table (a dead player's view, objects out of range).
+void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip);
+
 // Graphics that are never drawn nor picked: 1, 8600..8612 and 8636.
 [[nodiscard]] constexpr bool IsNoDrawGraphic(uint32_t graphic)
 {

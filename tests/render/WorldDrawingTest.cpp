@@ -1,5 +1,6 @@
 // Drawing of flat land and statics: the land diamond's rows, the colour rule chosen from tile flags and hue,
 // piles drawn twice, and invalidation of objects whose range test flips.
+#include "data/Hues.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/DrawTarget.h"
@@ -83,6 +84,12 @@ TEST_F(WorldDrawingTest, TheLandDiamondDropsTheLowerRowsOuterPixelsAndItsLastRow
     EXPECT_EQ(Pixel(10 + 21, 10), 0x1000);
     EXPECT_EQ(Pixel(10 + 22, 10), 0x1001);
     EXPECT_EQ(Pixel(10 + 20, 10), kBackground);
+    // Grey: every pixel through the grey table.
+    g_greyTable[0x1000 + 22 * 64 + 5] = 0x4210;
+    DrawFlatLandTileGrey(7, 10, 10, {0, 0, kSize, kSize});
+    EXPECT_EQ(Pixel(10 + 5, 10 + 22), 0x4210);
+    EXPECT_EQ(Pixel(10 + 21, 10), g_greyTable[0x1000]);
+    g_greyTable[0x1000 + 22 * 64 + 5] = 0;
 }
 
 TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
