@@ -64,9 +64,9 @@ int32_t CWorldObject::GetScreenY() const
     return ProjectY(m_x, m_y, m_z) + 20 - GetViewScrollY();
 }
 
-void CWorldObject::InvalidateOwnRect() const
+void CWorldObject::InvalidateOwnRect(bool evenWhenHidden) const
 {
-    if (IsHidden())
+    if (!evenWhenHidden && IsHidden())
         return;
     const int32_t sx = GetViewScrollX();
     const int32_t sy = GetViewScrollY();

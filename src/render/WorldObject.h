@@ -69,8 +69,8 @@ public:
     // The tile's screen point with its altitude, in view pixels.
     [[nodiscard]] int32_t GetScreenX() const;
     [[nodiscard]] int32_t GetScreenY() const;
-    // The rectangle less the view scroll, invalidated unless the object is hidden.
-    void InvalidateOwnRect() const;
+    // The rectangle less the view scroll, invalidated unless the object is hidden (or even then, when asked).
+    void InvalidateOwnRect(bool evenWhenHidden = false) const;
 
     [[nodiscard]] const Rectangle& GetRect() const { return m_rect; }
     [[nodiscard]] CWorldObject* GetNext() const { return m_next; }

@@ -106,11 +106,16 @@ void InvalidateRangeChanges(int32_t oldX, int32_t oldY, int32_t oldRange, int32_
     ForEachObjectInOrder(
         [&](CWorldObject& object)
         {
-            if (!Meets(object.GetRect(), view) || object.IsHidden())
+            if (!Meets(object.GetRect(), view))
+                return;
+            // Hidden foliage is drawn translucent, so it takes the same test.
+            const bool hiddenFoliage =
+                object.IsHidden() && object.IsStaticKind() && (object.GetTileFlags() & kFoliageFlag) != 0;
+            if (object.IsHidden() && !hiddenFoliage)
                 return;
             const bool was = object.IsWithinRange(oldRange, oldX, oldY);
             const bool is = object.IsWithinRange(newRange, newX, newY);
             if (was != is || (flag && !is))
-                object.InvalidateOwnRect();
+                object.InvalidateOwnRect(true);
         });
 }
