@@ -414,23 +414,23 @@ std::vector<StaticTile> SampleStaticTiles()
     };
 
     add(item::kNoDraw, Tile("nodraw", 0, 0, 255), std::nullopt);
-    add(item::kWallX, Tile("stone wall", kWall | kImpassable | kNoRoof, 20, 255), PaintWall(item::kWallX));
-    add(item::kWallY, Tile("stone wall", kWall | kImpassable | kNoRoof, 20, 255), PaintWall(item::kWallY));
-    add(item::kWallCorner, Tile("stone wall", kWall | kImpassable | kNoRoof, 20, 255),
+    add(item::kWallX, Tile("stone wall", kWall | kImpassable, 20, 255), PaintWall(item::kWallX));
+    add(item::kWallY, Tile("stone wall", kWall | kImpassable, 20, 255), PaintWall(item::kWallY));
+    add(item::kWallCorner, Tile("stone wall", kWall | kImpassable, 20, 255),
         PaintWall(item::kWallCorner));
-    add(item::kWallPost, Tile("stone post", kWall | kImpassable | kNoRoof, 20, 255),
+    add(item::kWallPost, Tile("stone post", kWall | kImpassable, 20, 255),
         PaintWall(item::kWallPost));
     for (int i = 0; i < 4; ++i)
         add(static_cast<uint16_t>(item::kRoof + i), Tile("roof", kRoof | kImpassable, 3, 255), PaintRoof(i));
-    add(item::kDoorClosed, Tile("wooden door", kDoor | kImpassable | kWall | kNoRoof, 20, 255),
+    add(item::kDoorClosed, Tile("wooden door", kDoor | kImpassable | kWall, 20, 255),
         PaintDoor(false));
-    add(item::kDoorOpen, Tile("wooden door", kDoor | kNoRoof, 20, 255), PaintDoor(true));
+    add(item::kDoorOpen, Tile("wooden door", kDoor, 20, 255), PaintDoor(true));
     constexpr uint32_t kOrientations[4] = {0, kFacingLeft, kFacingRight, kFacingLeft | kFacingRight};
     for (int i = 0; i < 4; ++i)
         add(static_cast<uint16_t>(item::kStairs + i),
-            Tile("stone stairs", kSurface | kClimbable | kNoRoof | kOrientations[i], 5, 255), PaintStairs(i));
-    add(item::kFloor, Tile("wooden floor", kBackground | kSurface | kNoRoof, 0, 255), PaintFloor());
-    add(item::kBridge, Tile("wooden bridge", kBackground | kSurface | kClimbable | kNoRoof, 8, 255),
+            Tile("stone stairs", kSurface | kClimbable | kOrientations[i], 5, 255), PaintStairs(i));
+    add(item::kFloor, Tile("wooden floor", kBackground | kSurface, 0, 255), PaintFloor());
+    add(item::kBridge, Tile("wooden bridge", kBackground | kSurface | kClimbable, 8, 255),
         PaintBridge());
 
     StaticTileRecord apple = Tile("apple%s%", kArticleAn | kStackable, 1, 1);
@@ -442,9 +442,9 @@ std::vector<StaticTile> SampleStaticTiles()
     add(item::kChairFacing2, Tile("wooden chair", kArticleA, 4, 20), PaintChair(true));
     add(item::kChairFacing4, Tile("wooden chair", kArticleA, 4, 20), PaintChair(false));
     add(item::kSign, Tile("sign", kArticleA | kImpassable, 12, 255), PaintSign());
-    add(item::kTreeTrunk, Tile("tree", kArticleA | kImpassable | kNoRoof, 20, 255), PaintTrunk());
-    add(item::kLeaves, Tile("leaves", kFoliage | kNoRoof, 20, 255), PaintLeaves(false));
-    add(item::kLeavesBare, Tile("branches", kFoliage | kNoRoof, 20, 255), PaintLeaves(true));
+    add(item::kTreeTrunk, Tile("tree", kArticleA | kImpassable, 20, 255), PaintTrunk());
+    add(item::kLeaves, Tile("leaves", kFoliage, 20, 255), PaintLeaves(false));
+    add(item::kLeavesBare, Tile("branches", kFoliage, 20, 255), PaintLeaves(true));
     add(item::kChest, Tile("wooden chest", kArticleA | kContainer | kSurface | kImpassable, 4, 25),
         PaintChest());
     add(item::kBackpack, Tile("backpack", kArticleA | kContainer, 2, 3), PaintBackpack());

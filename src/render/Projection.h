@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+// The isometric projection: tile (x, y) at altitude z has its 44 x 44 diamond in the box from X - 22 to
+// X + 22 across and Y0 to Y0 + 44 down, X = (x - y + K) x 22, Y0 = (x + y) x 22 - 4 z, and its screen point
+// at (X, Y0 + 20). K is the current facet's width, which keeps x - y + K positive. View pixels are world
+// pixels less the view scroll.
+inline constexpr int32_t kTileHalf = 22;
+inline constexpr int32_t kTileSize = 44;
+inline constexpr int32_t kAltitudeStep = 4;
+
+// K: set by the terrain whenever the facet changes.
+void SetProjectionFacetWidth(int32_t facetWidth);
+[[nodiscard]] int32_t GetProjectionFacetWidth();
+
+// The view scroll in world pixels (set from the player's position by the walking code).
+void SetViewScroll(int32_t x, int32_t y);
+[[nodiscard]] int32_t GetViewScrollX();
+[[nodiscard]] int32_t GetViewScrollY();
+// Scrolls so that the screen point of tile (x, y) at altitude z is the game area's centre.
+void CentreViewScrollOn(int32_t x, int32_t y, int32_t z);
+
+[[nodiscard]] inline int32_t ProjectX(int32_t x, int32_t y)
+{
+    return (x - y + GetProjectionFacetWidth()) * kTileHalf;
+}
+[[nodiscard]] inline int32_t ProjectY(int32_t x, int32_t y, int32_t z)
+{
+    return (x + y) * kTileHalf - kAltitudeStep * z;
+}
+
+// The tile's screen point at altitude 0 in view pixels.
+void TileToScreen(int32_t tileX, int32_t tileY, int32_t& outX, int32_t& outY);
+
+// True when a land quad with corner altitudes z0..z3 (corner order (x, y), (x + 1, y), (x + 1, y + 1),
+// (x, y + 1)) is split along the diagonal from corner 1 to corner 3.
+[[nodiscard]] constexpr bool ChooseQuadDiagonal(int32_t z0, int32_t z1, int32_t z2, int32_t z3)
+{
+    const int32_t a = z1 - z3;
+    const int32_t b = z0 - z2;
+    return (a < 0 ? -a : a) >= (b < 0 ? -b : b);
+}

@@ -1,0 +1,121 @@
+#include "render/WorldView.h"
+
+#include "render/BackBuffer.h"
+#include "render/CellGrid.h"
+#include "render/ColourTables.h"
+#include "render/DrawTarget.h"
+#include "render/FlatLandDrawing.h"
+#include "render/Projection.h"
+#include "render/WorldObject.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+constexpr uint32_t kFoliageFlag = 0x20000;
+constexpr uint32_t kTranslucentFlag = 0x8;
+
+std::vector<uint16_t> g_drawOrder;
+
+bool Meets(const Rectangle& object, const Rectangle& area)
+{
+    // Inclusive on every side: an object that only touches the rectangle is drawn (clipped).
+    return object.top <= area.bottom && object.bottom >= area.top && object.left <= area.right &&
+           object.right >= area.left;
+}
+
+template <typename Visit> void ForEachObjectInOrder(Visit visit)
+{
+    const int32_t cornerX = GetGridCornerX();
+    const int32_t cornerY = GetGridCornerY();
+    for (const uint16_t entry : g_drawOrder)
+    {
+        const int32_t cell = CellIndexOf(cornerX + (entry & 63), cornerY + (entry >> 6));
+        for (CWorldObject* object = CellHead(cell); object != nullptr; object = object->GetNext())
+            visit(*object);
+    }
+}
+
+} // namespace
+
+void InitWorldView()
+{
+    BuildRenderTables();
+    BuildCellDrawOrder();
+    BuildLandDiamondTables();
+    ClearCellGrid();
+}
+
+void BuildCellDrawOrder()
+{
+    g_drawOrder.clear();
+    for (int32_t sum = 0; sum <= 2 * (kGridSize - 1); ++sum)
+        for (int32_t dc = 0; dc < kGridSize; ++dc)
+        {
+            const int32_t dr = sum - dc;
+            if (dr < 0 || dr >= kGridSize)
+                continue;
+            if (dc - dr > -30 && dc - dr < 30 && sum > 30 && sum < 98)
+                g_drawOrder.push_back(static_cast<uint16_t>(dr * kGridSize + dc));
+        }
+}
+
+std::span<const uint16_t> GetCellDrawOrder()
+{
+    return g_drawOrder;
+}
+
+void DrawCellsInRect(const Rectangle& rectangle)
+{
+    const int32_t sx = GetViewScrollX();
+    const int32_t sy = GetViewScrollY();
+    const Rectangle world{rectangle.left + sx, rectangle.top + sy, rectangle.right + sx,
+                          rectangle.bottom + sy};
+    ForEachObjectInOrder(
+        [&](CWorldObject& object)
+        {
+            if (!Meets(object.GetRect(), world))
+                return;
+            if (!object.IsHidden())
+                object.Draw(rectangle);
+            else if (object.IsStaticKind() && (object.GetTileFlags() & kFoliageFlag) != 0)
+                object.DrawWithAddedTileFlags(rectangle, kTranslucentFlag); // foliage in front shows through
+        });
+}
+
+void DrawWorldView()
+{
+    const CDrawTarget saved = GetDrawTarget();
+    g_backBuffer.DrawDirtyRects(
+        [](const Rectangle& rectangle, const CDrawTarget& target)
+        {
+            SetDrawTarget(target);
+            DrawCellsInRect(rectangle);
+        });
+    SetDrawTarget(saved);
+}
+
+void InvalidateRangeChanges(int32_t oldX, int32_t oldY, int32_t oldRange, int32_t newX, int32_t newY,
+                            int32_t newRange, bool flag)
+{
+    const int32_t sx = GetViewScrollX();
+    const int32_t sy = GetViewScrollY();
+    const Rectangle view{sx, sy, sx + GetGameAreaWidth(), sy + GetGameAreaHeight()};
+    ForEachObjectInOrder(
+        [&](CWorldObject& object)
+        {
+            if (!Meets(object.GetRect(), view))
+                return;
+            // Hidden foliage is drawn translucent, so it takes the same test.
+            const bool hiddenFoliage =
+                object.IsHidden() && object.IsStaticKind() && (object.GetTileFlags() & kFoliageFlag) != 0;
+            if (object.IsHidden() && !hiddenFoliage)
+                return;
+            const bool was = object.IsWithinRange(oldRange, oldX, oldY);
+            const bool is = object.IsWithinRange(newRange, newX, newY);
+            if (was != is || (flag && !is))
+                object.InvalidateOwnRect(true);
+        });
+}

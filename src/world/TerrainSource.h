@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Where the terrain and its drawing get their data: map blocks, statics blocks, art records and the few
+// tile-data values they use. Every span points into data that stays valid until the source is replaced; an
+// empty span is a missing record.
+struct LandTileInfo
+{
+    uint32_t flags = 0;
+    uint16_t texture = 0;
+};
+
+struct StaticTileInfo
+{
+    uint32_t flags = 0;
+    uint8_t height = 0;
+    uint16_t amount = 0;
+    uint16_t hue = 0;
+};
+
+inline constexpr size_t kMapBlockBytes = 196;
+inline constexpr size_t kStaticsRecordBytes = 7;
+
+class ITerrainSource
+{
+public:
+    virtual ~ITerrainSource() = default;
+    // The 196-byte block of a facet's map, or empty.
+    [[nodiscard]] virtual std::span<const uint8_t> GetMapBlock(int32_t facet, int32_t block) = 0;
+    // The 7-byte records of a facet's statics block, or empty.
+    [[nodiscard]] virtual std::span<const uint8_t> GetStaticsBlock(int32_t facet, int32_t block) = 0;
+    // Land art 0..0x3FFF, static art 0x4000 + graphic.
+    [[nodiscard]] virtual std::span<const uint8_t> GetArtRecord(uint32_t artId) = 0;
+    [[nodiscard]] virtual LandTileInfo GetLandTileInfo(uint16_t graphic) = 0;
+    [[nodiscard]] virtual StaticTileInfo GetStaticTileInfo(uint16_t graphic) = 0;
+};
+
+// The current source; a source without any data until one is set. Setting one forgets the art images.
+void SetTerrainSource(ITerrainSource* source);
+[[nodiscard]] ITerrainSource& GetTerrainSource();
+
+// The current facet's data through the data-file table (which the start-up opens): map blocks and statics
+// with the server's difference lists applied, art, and the tile data.
+class CDataFileTerrainSource final : public ITerrainSource
+{
+public:
+    [[nodiscard]] std::span<const uint8_t> GetMapBlock(int32_t facet, int32_t block) override;
+    [[nodiscard]] std::span<const uint8_t> GetStaticsBlock(int32_t facet, int32_t block) override;
+    [[nodiscard]] std::span<const uint8_t> GetArtRecord(uint32_t artId) override;
+    [[nodiscard]] LandTileInfo GetLandTileInfo(uint16_t graphic) override;
+    [[nodiscard]] StaticTileInfo GetStaticTileInfo(uint16_t graphic) override;
+};
+
+// Makes the data-file table the current source (start-up, after the data files and the tile data).
+void UseDataFileTerrainSource();

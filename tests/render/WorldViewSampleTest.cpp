@@ -1,0 +1,186 @@
+// The world view of the sample data: land and statics around the start point of facet 0, drawn through the
+// back buffer's dirty rectangles, against a stored checksum. A mismatch writes the picture beside the build.
+#include "app/FileManager.h"
+#include "data/BodyConversion.h"
+#include "data/DataFiles.h"
+#include "data/DefTable.h"
+#include "data/Hues.h"
+#include "platform/Settings.h"
+#include "render/BackBuffer.h"
+#include "render/CellGrid.h"
+#include "render/Projection.h"
+#include "render/SpanRoutines.h"
+#include "render/WorldObject.h"
+#include "render/WorldView.h"
+#include "sampledata/SampleArt.h"
+#include "sampledata/SampleData.h"
+#include "sampledata/SampleWorld.h"
+#include "support/BmpWriter.h"
+#include "world/LandTile.h"
+#include "world/StaticObject.h"
+#include "world/Terrain.h"
+#include "world/TerrainSource.h"
+#include "world/TileData.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// FNV-1a over the view's pixels, row by row.
+uint64_t Checksum(const std::vector<uint16_t>& pixels)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const uint16_t p : pixels)
+    {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+std::vector<uint16_t> ViewPixels()
+{
+    std::vector<uint16_t> pixels;
+    for (int32_t y = 0; y < g_backBuffer.GetGameAreaHeight(); ++y)
+        for (int32_t x = 0; x < g_backBuffer.GetGameAreaWidth(); ++x)
+            pixels.push_back(g_backBuffer.ViewPixel(x, y));
+    return pixels;
+}
+
+class WorldViewSampleTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::random_device random;
+        s_directory = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                                ("zq-worldview-" + std::to_string(random())));
+        std::string error;
+        ASSERT_TRUE(sampledata::WriteSampleData(s_directory->string(), sampledata::BuildSampleData(), error))
+            << error;
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(*s_directory, ignored);
+        delete s_directory;
+    }
+    void SetUp() override
+    {
+        platform::SetSettingsFileForTests(s_directory->string() + "/settings.txt");
+        FileManager::Shutdown();
+        const std::string directory = s_directory->string();
+        const char* argv[] = {"client", "-r", directory.c_str()};
+        FileManager::SetCommandLine(3, argv);
+        // What start-up loads before the world is drawn.
+        InitDataFiles();
+        OpenDataFiles();
+        LoadTileData();
+        LoadHues();
+        (void)LoadBodyConv();
+        CDefTables::LoadAll();
+        UseDataFileTerrainSource();
+        InitWorldView();
+        InitTerrainState();
+        SetUse565(false);
+        g_backBuffer.ResizeGameArea(800, 600);
+        SetFacet(0);
+    }
+    void TearDown() override
+    {
+        ResetStaticsWindow();
+        ClearCellGrid();
+        SetTerrainSource(nullptr);
+        CDefTables::FreeAll();
+        ResetBodyConvForTests();
+        CloseDataFiles();
+        ResetDataFilesForTests();
+        g_mapPatchCounts.fill(0);
+        g_staticsPatchCounts.fill(0);
+        LoadPatchLists();
+        FileManager::Shutdown();
+        FileManager::SetCommandLine(0, nullptr);
+        platform::SetSettingsFileForTests("");
+    }
+
+    static std::filesystem::path* s_directory;
+};
+
+std::filesystem::path* WorldViewSampleTest::s_directory = nullptr;
+
+TEST_F(WorldViewSampleTest, TheStartSceneMatchesItsStoredPicture)
+{
+    constexpr uint64_t kExpected = 0x445a70caae95339full;
+    SetViewCentre(sampledata::kStartX, sampledata::kStartY, 0);
+    CentreViewScrollOn(sampledata::kStartX, sampledata::kStartY, 0);
+    DrawWorldView();
+    EXPECT_TRUE(g_backBuffer.DirtyRects().empty());
+    const std::vector<uint16_t> pixels = ViewPixels();
+
+    // Land covers the whole view, and the statics around the square are there.
+    size_t blank = 0;
+    for (const uint16_t p : pixels)
+        blank += p == 0 ? 1 : 0;
+    EXPECT_EQ(blank, 0u);
+    size_t statics = 0;
+    for (const CStaticObject* o = GetWorldListHead(); o != nullptr; o = o->GetWorldNext())
+        ++statics;
+    EXPECT_GT(statics, 100u);
+
+    const uint64_t checksum = Checksum(pixels);
+    EXPECT_EQ(checksum, kExpected) << "checksum 0x" << std::hex << checksum;
+    if (checksum != kExpected)
+    {
+        const std::string path = std::filesystem::current_path().string() + "/world-view-sample.bmp";
+        EXPECT_TRUE(testsupport::WriteBmp555(path, pixels, 800, 600));
+        std::cerr << "picture written to " << path << "\n";
+    }
+}
+
+TEST_F(WorldViewSampleTest, TheDifferenceListsAndTheArtRemapReachTheWorld)
+{
+    // Facet 0's difference files pave the block at (48, 48) and put a sign, a chest and a barrel on it.
+    const auto landAt = [](int32_t x, int32_t y) -> const CLandTile*
+    {
+        for (const CWorldObject* o = GetCellHead(x, y); o != nullptr; o = o->GetNext())
+            if (o->IsLand() && o->GetX() == x && o->GetY() == y)
+                return static_cast<const CLandTile*>(o);
+        return nullptr;
+    };
+    const auto staticAt = [](int32_t x, int32_t y, uint16_t graphic)
+    {
+        for (const CStaticObject* o = GetWorldListHead(); o != nullptr; o = o->GetWorldNext())
+            if (o->GetX() == x && o->GetY() == y && o->GetGraphic() == graphic)
+                return true;
+        return false;
+    };
+    SetViewCentre(52, 52, 0);
+    ASSERT_NE(landAt(50, 50), nullptr);
+    EXPECT_LT(landAt(50, 50)->GetGraphic(), sampledata::land::kCobbles);
+    EXPECT_FALSE(staticAt(51, 51, sampledata::item::kSign));
+
+    ResetStaticsWindow();
+    g_mapPatchCounts[0] = 1;
+    g_staticsPatchCounts[0] = 1;
+    LoadPatchLists();
+    SetViewCentre(52, 52, 0);
+    ASSERT_NE(landAt(50, 50), nullptr);
+    EXPECT_GE(landAt(50, 50)->GetGraphic(), sampledata::land::kCobbles);
+    EXPECT_TRUE(staticAt(51, 51, sampledata::item::kSign));
+    EXPECT_TRUE(staticAt(53, 50, sampledata::item::kChest));
+
+    // art.def draws static 3711, which has no art, as the barrel with hue 1109.
+    CStaticObject* const remapped = NewStaticObject(3711);
+    EXPECT_EQ(remapped->GetDisplayedGraphic(), sampledata::item::kBarrel);
+    EXPECT_EQ(remapped->GetDisplayedHue(), 1109);
+    remapped->SetHue(5);
+    EXPECT_EQ(remapped->GetDisplayedHue(), 5);
+    remapped->Release();
+}
+
+} // namespace
