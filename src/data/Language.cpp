@@ -196,7 +196,7 @@ std::string SystemLanguageFromLocale(const char* lcAll, const char* lcMessages, 
         return {};
     // "de_DE.UTF-8", "de", "de@euro": the language is the leading letters.
     std::string language;
-    for (const char* p = locale; std::isalpha(static_cast<unsigned char>(*p)) && language.size() < 3; ++p)
+    for (const char* p = locale; std::isalpha(static_cast<unsigned char>(*p)) && language.size() < 8; ++p)
         language.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
     struct Row
     {
@@ -209,7 +209,14 @@ std::string SystemLanguageFromLocale(const char* lcAll, const char* lcMessages, 
     for (const Row& row : kRows)
         if (language == row.language)
             return row.code;
-    return {};
+    // Another language still names one ("IT"), so it is not taken for a missing value; "C" and "POSIX"
+    // name none.
+    if (language.size() < 2 || language == "posix")
+        return {};
+    language.resize(std::min<size_t>(language.size(), 3));
+    for (char& c : language)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return language;
 }
 
 std::string GetSystemLanguageCode()

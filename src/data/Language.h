@@ -54,9 +54,10 @@ void FreeLanguageData();
 [[nodiscard]] int GetLanguageIndex();
 [[nodiscard]] int LanguageIndexOfCode(const char* code);
 
-// The system's language as three upper-case letters ("DEU"), empty when it names none of the client's
-// languages. On this system it comes from the locale variables LC_ALL, LC_MESSAGES and LANG, in that order
-// of precedence; a test may set it instead.
+// The system's language: the client's code in upper case ("DEU") for English, Korean, Japanese, German,
+// French and Spanish, the upper-cased language letters for any other ("IT"), empty when none is set ("C").
+// On this system it comes from the locale variables LC_ALL, LC_MESSAGES and LANG, in that order of
+// precedence; a test may set it instead.
 [[nodiscard]] std::string GetSystemLanguageCode();
 [[nodiscard]] std::string SystemLanguageFromLocale(const char* lcAll, const char* lcMessages,
                                                    const char* lang);

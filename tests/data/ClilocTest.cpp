@@ -126,7 +126,8 @@ TEST(SystemLanguageTest, LocaleVariablesMapToTheClientsCodes)
     EXPECT_EQ(SystemLanguageFromLocale(nullptr, nullptr, "es_ES@euro"), "ESP");
     EXPECT_EQ(SystemLanguageFromLocale(nullptr, nullptr, "en_GB.UTF-8"), "ENU");
     EXPECT_EQ(SystemLanguageFromLocale(nullptr, nullptr, "C"), "");
-    EXPECT_EQ(SystemLanguageFromLocale(nullptr, nullptr, "it_IT"), "");
+    EXPECT_EQ(SystemLanguageFromLocale(nullptr, nullptr, "it_IT"), "IT");
+    EXPECT_EQ(SystemLanguageFromLocale(nullptr, nullptr, "POSIX"), "");
     EXPECT_EQ(SystemLanguageFromLocale(nullptr, nullptr, nullptr), "");
 }
 
