@@ -122,38 +122,22 @@ void LogFatal(const char* format, ...)
     platform::ExitProgram(kFatalExitStatus);
 }
 
-void LogError(const char* format, ...)
-{
-    if (format == nullptr)
-        return;
-    char message[kLogMessageSize];
-    va_list args;
-    va_start(args, format);
-    FormatEntry(message, format, args);
-    va_end(args);
-    WriteEntry(kCaptionError, kLogMaskError, message);
-}
+// The levels below fatal: formatted, written to stderr, never shown.
+#define ZQ_LOG_ENTRY(name, caption, mask)                                                                    \
+    void name(const char* format, ...)                                                                       \
+    {                                                                                                        \
+        if (format == nullptr)                                                                               \
+            return;                                                                                          \
+        char message[kLogMessageSize];                                                                       \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        FormatEntry(message, format, args);                                                                  \
+        va_end(args);                                                                                        \
+        WriteEntry(caption, mask, message);                                                                  \
+    }
 
-void LogMessage(const char* format, ...)
-{
-    if (format == nullptr)
-        return;
-    char message[kLogMessageSize];
-    va_list args;
-    va_start(args, format);
-    FormatEntry(message, format, args);
-    va_end(args);
-    WriteEntry(kCaptionMessage, kLogMaskMessage, message);
-}
+ZQ_LOG_ENTRY(LogError, kCaptionError, kLogMaskError)
+ZQ_LOG_ENTRY(LogMessage, kCaptionMessage, kLogMaskMessage)
+ZQ_LOG_ENTRY(LogPrint, kCaptionPlain, kLogMaskPlain)
 
-void LogPrint(const char* format, ...)
-{
-    if (format == nullptr)
-        return;
-    char message[kLogMessageSize];
-    va_list args;
-    va_start(args, format);
-    FormatEntry(message, format, args);
-    va_end(args);
-    WriteEntry(kCaptionPlain, kLogMaskPlain, message);
-}
+#undef ZQ_LOG_ENTRY

@@ -147,4 +147,18 @@ void CMessageQueue::Clear()
     m_timers.clear();
 }
 
+std::optional<uint32_t> CMessageQueue::RemainingWait(std::chrono::steady_clock::time_point start,
+                                                     uint32_t timeoutMs) const
+{
+    const uint32_t untilTimer = TimeToNextTimer();
+    if (timeoutMs == kWaitForever)
+        return untilTimer;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    if (elapsed >= timeoutMs)
+        return std::nullopt;
+    return std::min(untilTimer, timeoutMs - static_cast<uint32_t>(elapsed));
+}
+
 } // namespace platform

@@ -2,11 +2,13 @@
 
 #include "platform/Messages.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform
@@ -41,6 +43,10 @@ public:
     [[nodiscard]] bool HasTimers() const;
     // Milliseconds until the next timer is due (0 when one is due), kWaitForever when none runs.
     [[nodiscard]] uint32_t TimeToNextTimer() const;
+    // How long a wait for a message that began at `start` may still block: until the next timer, and within
+    // timeoutMs of the start (kWaitForever: no limit); nullopt once the time is up.
+    [[nodiscard]] std::optional<uint32_t> RemainingWait(std::chrono::steady_clock::time_point start,
+                                                        uint32_t timeoutMs) const;
 
     // Called after each post, so that a backend blocked in the system's own event wait wakes up.
     void SetWakeHook(std::function<void()> hook);

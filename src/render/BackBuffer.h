@@ -88,6 +88,8 @@ public:
     // The window shows the ring read linearly from O - (vy * P + vx), P pixels per row; the view sits at (vx,
     // vy).
     void SetViewPosition(int32_t x, int32_t y);
+    [[nodiscard]] int32_t ViewX() const { return m_viewX; }
+    [[nodiscard]] int32_t ViewY() const { return m_viewY; }
     // Copies the window's pixels inside each rectangle (window pixels; the whole frame when none) to the
     // target, under the present lock. beforePresent and afterPresent run inside the lock (the software
     // cursor's hooks).

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/posix/Descriptor.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,30 +21,6 @@ void SetError(int* errorCode, int value)
     if (errorCode != nullptr)
         *errorCode = value;
 }
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    [[nodiscard]] int Get() const { return m_fd; }
-    [[nodiscard]] bool CloseChecked()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes)
 {
@@ -153,7 +131,7 @@ MappedView::Failure MappedView::Open(const std::string& path, int& errorCode)
 {
     Close();
     errorCode = 0;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    posix::CDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
     {
         errorCode = errno;
@@ -196,7 +174,7 @@ void MappedView::Close()
 bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, int* errorCode)
 {
     std::string temporary = path + ".tmp-XXXXXX";
-    FileDescriptor fd(::mkstemp(temporary.data()));
+    posix::CDescriptor fd(::mkstemp(temporary.data()));
     if (fd.Get() < 0)
     {
         SetError(errorCode, errno);
@@ -227,7 +205,7 @@ bool ReplaceFileAtomically(const std::string& path, std::span<const uint8_t> byt
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int* errorCode)
 {
     bytes.clear();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    posix::CDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
     {
         SetError(errorCode, errno);

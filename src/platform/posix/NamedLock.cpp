@@ -1,5 +1,6 @@
 #include "platform/NamedLock.h"
 
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/HeadlessSwitch.h"
 
 #include <cerrno>
@@ -24,30 +25,6 @@ constexpr size_t kKeptEncodedName = 100;
 std::mutex g_configLock;
 std::string g_scopeOverride;
 std::string g_directoryOverride;
-
-// Closes a descriptor when it goes out of scope.
-class CDescriptor
-{
-public:
-    explicit CDescriptor(int fd) : m_fd(fd) {}
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-    ~CDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    [[nodiscard]] int Get() const { return m_fd; }
-    [[nodiscard]] int Take()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 int FlockRetrying(int fd, int operation)
 {
@@ -154,7 +131,7 @@ public:
     [[nodiscard]] bool IsHeld() const { return m_held; }
 
 private:
-    CDescriptor m_fd;
+    posix::CDescriptor m_fd;
     bool m_held = false;
 };
 
@@ -225,7 +202,7 @@ void CNamedLock::Release()
     const CGuard guard(DirectoryOf(m_path));
     if (guard.IsHeld())
     {
-        const CDescriptor fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        const posix::CDescriptor fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (fd.Get() >= 0 && FlockRetrying(fd.Get(), LOCK_EX | LOCK_NB) == 0)
             ::unlink(m_path.c_str());
     }
@@ -244,7 +221,7 @@ CNamedLock::CreateResult CNamedLock::CreateExclusive(const std::string& name)
     const CGuard guard(DirectoryOf(path));
     if (!guard.IsHeld())
         return CreateResult::Failed;
-    CDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    posix::CDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.Get() < 0)
     {
         std::fprintf(stderr, "error: lock file %s cannot be made (errno %d)\n", path.c_str(), errno);
@@ -274,7 +251,7 @@ CNamedLock::SharedResult CNamedLock::OpenShared(const std::string& name)
     const CGuard guard(DirectoryOf(path));
     if (!guard.IsHeld())
         return SharedResult::Failed;
-    CDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    posix::CDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.Get() < 0)
     {
         std::fprintf(stderr, "error: lock file %s cannot be made (errno %d)\n", path.c_str(), errno);
@@ -306,7 +283,7 @@ bool CNamedLock::TestExists(const std::string& name)
     const CGuard guard(DirectoryOf(path));
     if (!guard.IsHeld())
         return false;
-    const CDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const posix::CDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.Get() < 0)
         return false; // never made: no holder
     if (FlockRetrying(fd.Get(), LOCK_EX | LOCK_NB) == 0)

@@ -482,15 +482,10 @@ bool CSdlBackend::WaitMessage(Message& out, uint32_t timeoutMs)
         PumpEvents();
         if (m_queue.TryTake(out))
             return true;
-        uint32_t wait = m_queue.TimeToNextTimer();
-        if (timeoutMs != kWaitForever)
-        {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            if (elapsed.count() >= timeoutMs)
-                return false;
-            wait = std::min(wait, timeoutMs - static_cast<uint32_t>(elapsed.count()));
-        }
+        const std::optional<uint32_t> remaining = m_queue.RemainingWait(start, timeoutMs);
+        if (!remaining)
+            return false;
+        const uint32_t wait = *remaining;
         if (!m_videoReady)
         {
             m_queue.WaitForPost(wait);

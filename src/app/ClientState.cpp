@@ -1,0 +1,24 @@
+#include "app/ClientState.h"
+
+#include "app/ConfigFile.h"
+#include "app/Log.h"
+#include "windows/character/CharacterServices.h"
+
+uint32_t g_playerSerial = 0;
+uint32_t g_stepInterval = kDefaultStepIntervalMs;
+
+void InitClientState()
+{
+    g_playerSerial = 0;
+    if (!LoadConfigFile(kMainConfigName, true))
+        LogMessage("%s not found: the defaults are used", kMainConfigName);
+    // Still to come from the client state proper: the login configuration, character data, the speech
+    // keyword table and the map-file probe.
+    LoadMacros();
+    g_stepInterval = kDefaultStepIntervalMs;
+}
+
+void DestroyClientState()
+{
+    FreeMacros();
+}

@@ -1,0 +1,8 @@
+#include "app/ExitStarted.h"
+
+bool g_exitStarted = false;
+
+void MarkExitStarted()
+{
+    g_exitStarted = true;
+}

@@ -1,0 +1,7 @@
+#include "app/GameServices.h"
+
+GameServices& Services()
+{
+    static GameServices services;
+    return services;
+}

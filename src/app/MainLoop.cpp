@@ -1,0 +1,148 @@
+#include "app/MainLoop.h"
+
+#include "app/ClientConfig.h"
+#include "app/GameServices.h"
+#include "app/MainWindow.h"
+#include "app/SpeechQueue.h"
+#include "comm/CommServices.h"
+#include "gump/SplashGump.h"
+#include "media/MediaServices.h"
+#include "platform/Clock.h"
+#include "windows/character/CharacterServices.h"
+#include "windows/world/WorldWindowServices.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+constexpr int32_t kPassCounterReload = 100;
+
+void RunWorldCadence()
+{
+    GameServices& services = Services();
+    DrainSpeechBudget(platform::Ticks(), g_clientConfig.spamLimit);
+    CallService(services.sendQueuedSpeech);
+    CallService(services.stepAlongPath);
+    MusicTick();
+    ServiceSound();
+    CallService(services.walkPlayer);
+    CallService(services.updateObjects);
+    CallService(services.updateWeather);
+    StepMacro();
+    CallService(services.updateRange);
+    if (g_macroTargetWait)
+        TickTargetWait();
+    UpdateCurrentWeapon();
+    CallService(services.propertyRequests);
+    if (g_macroActionCooldown > 0)
+        --g_macroActionCooldown;
+    CallService(services.sendKeepAlive);
+    CallService(services.reopenSavedContainers);
+}
+
+void RunFrameCadence(bool secondPassed)
+{
+    GameServices& services = Services();
+    CallService(services.mouseTick);
+    if (g_buffBarRequested)
+    {
+        CallService(services.showBuffIconsGump);
+        g_buffBarRequested = false;
+    }
+    UpdateSplashGump(platform::Ticks());
+    CallService(services.updateGumps);
+    if (secondPassed)
+        CallService(services.ageDeletedObjects);
+}
+
+} // namespace
+
+GameStepHooks CMainLoop::ClientGameStepHooks()
+{
+    GameStepHooks hooks;
+    hooks.timers = [](int64_t seconds) { CallService(Services().checkTimers, seconds); };
+    hooks.world = RunWorldCadence;
+    hooks.moviePlaying = IsMoviePlaying;
+    hooks.movieRedraw = [] { CallService(Services().redrawGumpsOverGameArea); };
+    hooks.animations = [] { CallService(Services().advanceAnimations); };
+    hooks.frame = RunFrameCadence;
+    hooks.draw = [] { CallService(Services().drawFrame); };
+    return hooks;
+}
+
+CMainLoop::CMainLoop(platform::IBackend& backend, GameStepHooks hooks)
+    : m_backend(backend), m_step(std::move(hooks))
+{
+}
+
+void CMainLoop::Start()
+{
+    m_passCounter = kPassCounterReload;
+    m_step.Start(platform::Ticks());
+}
+
+int CMainLoop::Run()
+{
+    Start();
+    while (RunPass())
+    {
+    }
+    return m_exitCode;
+}
+
+bool CMainLoop::RunPass()
+{
+    if (--m_passCounter <= 0)
+    {
+        m_passCounter = kPassCounterReload;
+        CallService(Services().syncPlayerSerial);
+    }
+    CallService(Services().settingsUploadTick);
+
+    platform::Message message;
+    while (m_backend.PeekMessage(message))
+    {
+        if (!Handle(message))
+            return false;
+    }
+    CallService(Services().pumpNetwork);
+    ServiceSound();
+    m_step.CheckStep(platform::Ticks());
+    return Idle();
+}
+
+bool CMainLoop::Handle(const platform::Message& message)
+{
+    if (message.kind == platform::MessageKind::Quit)
+    {
+        m_exitCode = message.ExitCode();
+        return false;
+    }
+    platform::CMessageQueue& queue = m_backend.Messages();
+    // The key message goes on to the window whether or not it made a command.
+    if (const auto command = TranslateAccelerator(message, m_backend.Input().Modifiers()))
+        queue.Send(platform::Message::User(kCommandMessage, *command));
+    queue.Dispatch(message);
+    ServiceSound();
+    PollTranslationServer();
+    return true;
+}
+
+bool CMainLoop::Idle()
+{
+    const uint32_t now = platform::Ticks();
+    uint32_t timeout = m_step.TimeToNextStep(now);
+    if (AskService(Services().hasOpenConnection, false))
+        timeout = std::min<uint32_t>(timeout, 1);
+    platform::CMessageQueue& queue = m_backend.Messages();
+    if (m_endWhenIdle && m_step.StepsRun() > 0 && queue.IsEmpty() && !queue.HasTimers())
+        timeout = platform::kWaitForever;
+    if (timeout == 0)
+        return true;
+    platform::Message message;
+    if (m_backend.WaitMessage(message, timeout))
+        return Handle(message);
+    return true;
+}

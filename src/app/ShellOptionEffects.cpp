@@ -1,0 +1,42 @@
+#include "app/ShellOptionEffects.h"
+
+#include "app/MainWindow.h"
+#include "media/MediaServices.h"
+#include "platform/Backend.h"
+
+void CShellOptionEffects::SetFullScreen(bool on)
+{
+    if (platform::Backend().HasWindow())
+        ::SetFullScreen(on);
+}
+
+bool CShellOptionEffects::IsFullScreen() const
+{
+    return ::IsFullScreen();
+}
+
+void CShellOptionEffects::SetSoundEnabled(bool on)
+{
+    ::SetSoundEnabled(on);
+}
+
+void CShellOptionEffects::SetMusicEnabled(bool on)
+{
+    ::SetMusicEnabled(on);
+}
+
+void CShellOptionEffects::SetSoundVolume(int32_t volume)
+{
+    ::SetSoundVolume(volume);
+}
+
+void CShellOptionEffects::SetMusicVolume(int32_t volume)
+{
+    ::SetMusicVolume(volume);
+}
+
+CShellOptionEffects& ShellOptionEffects()
+{
+    static CShellOptionEffects effects;
+    return effects;
+}

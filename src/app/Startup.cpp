@@ -1,0 +1,416 @@
+#include "app/Startup.h"
+
+#include "app/ClientConfig.h"
+#include "app/ClientState.h"
+#include "app/ConfigFile.h"
+#include "app/CursorState.h"
+#include "app/FileManager.h"
+#include "app/GameServices.h"
+#include "app/Log.h"
+#include "app/MainLoop.h"
+#include "app/MainWindow.h"
+#include "app/OptionTables.h"
+#include "app/ShellOptionEffects.h"
+#include "comm/CommServices.h"
+#include "gump/HelpIndex.h"
+#include "gump/MainMenuGump.h"
+#include "gump/SplashGump.h"
+#include "media/MediaServices.h"
+#include "platform/Backend.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedLock.h"
+#include "windows/character/CharacterServices.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+bool g_quitting = false;
+std::array<std::function<void()>, kChildWindowSlots> g_childWindows;
+
+namespace
+{
+
+constexpr const char* kClientLockName = "ZqClientApp";
+constexpr const char* kPatcherLockName = "ZqPatchApp";
+constexpr const char* kReportLockName = "report";
+
+platform::CNamedLock g_clientLock;
+platform::CNamedLock g_reportLock;
+bool g_reportCounted = false;
+int g_otherClients = 0;
+
+// The "report" lock counts running clients: joining holders means another client runs.
+int CountRunningClients()
+{
+    if (!g_reportCounted)
+    {
+        g_reportCounted = true;
+        g_otherClients =
+            g_reportLock.OpenShared(kReportLockName) == platform::CNamedLock::SharedResult::Joined;
+    }
+    return g_otherClients;
+}
+
+bool StartLog()
+{
+    SetRunningClientCounter(CountRunningClients);
+    InitLog();
+    return true;
+}
+
+bool TestForClientWindow()
+{
+    if (platform::CNamedLock::TestExists(kMainWindowTitle))
+    {
+        platform::ShowMessageBox("", "Another copy of ZQ is already running!",
+                                 platform::MessageBoxIcon::Information);
+        platform::ExitProgram(0);
+    }
+    return true;
+}
+
+bool StartFileManager()
+{
+    FileManager::Init();
+    return true;
+}
+
+bool StartSpellTable()
+{
+    BuildSpellTable();
+    return true;
+}
+
+bool StartCursorState()
+{
+    InitCursorState();
+    return true;
+}
+
+bool StartJournal()
+{
+    InitJournal();
+    return true;
+}
+
+bool StartCom()
+{
+    for (auto& slot : g_childWindows)
+        slot = nullptr;
+    return true;
+}
+
+void StopCom() {}
+
+bool StartClientState()
+{
+    InitClientState();
+    SetOptionEffects(&ShellOptionEffects());
+    return true;
+}
+
+void StopClientState()
+{
+    SetOptionEffects(nullptr);
+    DestroyClientState();
+}
+
+bool StartSoundDefaults()
+{
+    InitSoundDefaults();
+    return true;
+}
+
+bool StartWeaponAbilities()
+{
+    InitWeaponAbilityState();
+    return true;
+}
+
+bool StartHelpIndex()
+{
+    InitHelpIndex();
+    return true;
+}
+
+bool TakeClientLock()
+{
+    switch (g_clientLock.CreateExclusive(kClientLockName))
+    {
+    case platform::CNamedLock::CreateResult::Created:
+        return true;
+    case platform::CNamedLock::CreateResult::Failed:
+        platform::ShowMessageBox("ERROR", "Another instance of ZQ may already be running.");
+        platform::ExitProcessNow(1);
+    case platform::CNamedLock::CreateResult::AlreadyHeld:
+        break;
+    }
+    platform::ShowMessageBox("ERROR", "Another instance of ZQ is already running.");
+    platform::ExitProcessNow(1);
+}
+
+bool TestForPatcher()
+{
+    if (platform::CNamedLock::TestExists(kPatcherLockName))
+    {
+        platform::ShowMessageBox("ERROR", "An instance of ZQ Patch is already running.");
+        platform::ExitProcessNow(1);
+    }
+    return true;
+}
+
+bool SetWaitCursor()
+{
+    platform::Backend().SetStandardCursor(platform::StandardCursor::Wait);
+    return true;
+}
+
+bool StartResizeRule()
+{
+    ApplyWindowResizeRule(platform::Backend().DisplaySize());
+    return true;
+}
+
+bool StartSkillTable()
+{
+    LoadSkillTable();
+    return true;
+}
+
+bool StartMainWindow()
+{
+    CreateMainWindow(); // start-up goes on without a window, as the loop then only waits for the quit
+    return true;
+}
+
+bool HideSystemCursor()
+{
+    platform::Backend().ShowSystemCursor(false);
+    MainWindow().systemCursorShown = false;
+    SetCursorPolling(true);
+    return true;
+}
+
+bool StartSoundDevice()
+{
+    InitSound();
+    InitMusic();
+    return true;
+}
+
+bool StartTranslationLink()
+{
+    const std::string code = AskService(Services().languageCode, std::string("enu"));
+    InitTranslationLink(code.c_str());
+    return true;
+}
+
+bool RestoreCursor()
+{
+    platform::Backend().SetStandardCursor(platform::StandardCursor::Arrow);
+    return true;
+}
+
+bool StartSpeechEntry()
+{
+    CreateSpeechEntry();
+    return true;
+}
+
+bool ShowSplash()
+{
+    const std::string code = AskService(Services().languageCode, std::string("enu"));
+    ShowSplashGump(SplashArtForLanguage(code), kSplashDurationMs, OnFirstGumpDone);
+    return true;
+}
+
+// In the order the services rely on; the exit list runs the destroyers in reverse. Entries with a
+// provider are filled in by the subsystem named there.
+const StartupStep kClientSteps[] = {
+    {"PatchHandOff", nullptr, nullptr, "RunPatchHandOff (patch hand-off; returns false when done)"},
+    {"Log", StartLog, CloseLog},
+    {"ClientWindowTest", TestForClientWindow, nullptr},
+    {"FileManager", StartFileManager, FileManager::Shutdown},
+    {"SpellTable", StartSpellTable, nullptr},
+    {"CursorState", StartCursorState, DestroyCursorState},
+    {"Palette", nullptr, nullptr, "LoadPalette / FreePalette (data/Hues.h)"},
+    {"CellGrid", nullptr, nullptr, "ClearCellGrid, ResetRoofCutoff (world)"},
+    {"Journal", StartJournal, DestroyJournal},
+    {"TerrainView", nullptr, nullptr, "ResetTerrainView (world)"},
+    {"HueTable", nullptr, nullptr, "LoadHues (data/Hues.h)"},
+    {"AsciiFonts", nullptr, nullptr, "LoadAsciiFonts / FreeAsciiFonts (text)"},
+    {"DataFiles", nullptr, nullptr, "InitDataFiles + OpenDataFiles / CloseDataFiles (data/DataFiles.h)"},
+    {"WorldStore", nullptr, nullptr,
+     "InitWorldStore (world store), LoadTileData (world/TileData.h) / the store's destroyer"},
+    {"Conversions", nullptr, nullptr,
+     "LoadBodyConv, LoadEquipConv, CDefTables::LoadAll / CDefTables::FreeAll (data)"},
+    {"GumpManager", nullptr, nullptr, "InitGumpManager / DestroyGumpManager (gumps)"},
+    {"MainMenuHandle", nullptr, DestroyMainMenu},
+    {"Com", StartCom, StopCom},
+    {"ClientState", StartClientState, StopClientState},
+    {"SoundDefaults", StartSoundDefaults, ShutdownSound},
+    {"MusicDestroyer", nullptr, ShutdownMusic},
+    {"Pathfinder", nullptr, nullptr, "InitPathfinder / DestroyPathfinder (world)"},
+    {"WeaponAbilities", StartWeaponAbilities, nullptr},
+    {"UnicodeFonts", nullptr, nullptr, "FreeUnicodeFonts (text)"},
+    {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},
+    {"AnimationData", nullptr, nullptr, "LoadAnimData, LoadAnimInfo / FreeAnimData (data/AnimData.h)"},
+    {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
+    {"MobileTypes", nullptr, nullptr, "mobile-type table Load (data/MobTypes.h)"},
+    {"HelpIndex", StartHelpIndex, nullptr},
+    {"ClientLock", TakeClientLock, nullptr},
+    {"PatcherTest", TestForPatcher, nullptr},
+    // The colour test has nothing to test: the game draws into its own 16-bit frame on every display.
+    {"WaitCursor", SetWaitCursor, KillMouseTimer},
+    {"MultiPreview", nullptr, nullptr, "CreateMultiPlacementPreview (data)"},
+    {"UserWordLists", nullptr, nullptr, "LoadUserWordLists (word lists)"},
+    {"WindowResizeRule", StartResizeRule, nullptr},
+    {"CursorImages", nullptr, nullptr, "LoadCursorImages (cursors)"},
+    {"PlayerObject", nullptr, nullptr, "CreatePlayerObject (world objects)"},
+    {"SkillTable", StartSkillTable, nullptr},
+    {"MainWindow", StartMainWindow, nullptr},
+    {"HideSystemCursor", HideSystemCursor, nullptr},
+    {"SoundDevice", StartSoundDevice, nullptr},
+    {"Language", nullptr, nullptr, "InitLanguage / FreeLanguageTables (text)"},
+    {"TranslationLink", StartTranslationLink, nullptr},
+    {"HardwareReport", nullptr, nullptr, "StartHardwareReport (net)"},
+    {"GmSocket", nullptr, nullptr, "CreateGmSocket (net)"},
+    {"Accelerators", RestoreCursor, nullptr},
+    {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},
+    {"SpeechEntry", StartSpeechEntry, nullptr},
+    {"GameConnection", nullptr, nullptr, "CreateGameConnection / DestroyCurrentConnectionAtExit (net)"},
+    {"StepClock", nullptr, MarkExitStarted},
+    {"Splash", ShowSplash, nullptr},
+};
+
+} // namespace
+
+std::span<const StartupStep> ClientStartupSteps()
+{
+    return kClientSteps;
+}
+
+bool RunStartupSteps(std::span<const StartupStep> steps)
+{
+    for (const StartupStep& step : steps)
+    {
+        if (step.init != nullptr && !step.init())
+            return false;
+        if (step.destroyer != nullptr)
+            platform::RegisterExitHandler(step.destroyer);
+    }
+    return true;
+}
+
+void ApplyWindowResizeRule(platform::Size display)
+{
+    if (display == platform::Size{640, 480} ||
+        (display == platform::Size{800, 600} && GameAreaSize() == platform::Size{800, 600}))
+        g_clientConfig.allowWindowResize = false;
+}
+
+int32_t SplashArtForLanguage(std::string_view languageCode)
+{
+    constexpr std::string_view kJapanese = "jpn";
+    if (languageCode.size() >= kJapanese.size())
+    {
+        bool japanese = true;
+        for (size_t index = 0; index < kJapanese.size(); ++index)
+            japanese =
+                japanese && std::tolower(static_cast<unsigned char>(languageCode[index])) == kJapanese[index];
+        if (japanese)
+            return 274;
+    }
+    return 277;
+}
+
+void OnFirstGumpDone()
+{
+    const bool firstLaunch = g_clientConfig.clientFirstLaunch;
+    if (GetToggleOption(u"ShowIntroAnim") == 0 && !firstLaunch)
+        ShowMainMenu();
+    else if (!PlayMovie("intro.bik", 3, true))
+        ShowMainMenu(); // the menu follows the movie, and no movie plays
+
+    const int languageIndex = AskService(Services().computeLanguageIndex, GetOptionLanguageIndex());
+    g_clientConfig.speechHue = 52;
+
+    static constexpr std::u16string_view kFontNames[] = {u"ChatFontNumber", u"BarkFontNumber",
+                                                         u"PopupHelpTextFont", u"ToolTipFont"};
+    const auto store = [](ConfigKeyId id, int32_t value, bool newline)
+    {
+        if (!SetConfigValue(id, std::to_string(value), newline))
+            LogError("a first-launch setting could not be saved");
+    };
+    if (firstLaunch)
+    {
+        for (const std::u16string_view name : kFontNames)
+            SetFontOption(name, GetFontOptionDefault(name));
+        store(ConfigKeyId::ChatFontNumber, GetFontOption(u"ChatFontNumber"), true);
+        store(ConfigKeyId::BarkFontNumber, GetFontOption(u"BarkFontNumber"), true);
+        if (!SetConfigValue(ConfigKeyId::GamePlayWindowSize, "800x600", true))
+            LogError("a first-launch setting could not be saved");
+    }
+    if (languageIndex == 1 || languageIndex == 2)
+    {
+        if (GetFontOption(u"ChatFontNumber") > 2)
+        {
+            SetFontOption(u"ChatFontNumber", GetFontOptionDefault(u"ChatFontNumber"));
+            store(ConfigKeyId::ChatFontNumber, GetFontOption(u"ChatFontNumber"), false);
+        }
+        if (GetFontOption(u"BarkFontNumber") > 2)
+        {
+            SetFontOption(u"BarkFontNumber", GetFontOptionDefault(u"BarkFontNumber"));
+            store(ConfigKeyId::BarkFontNumber, GetFontOption(u"BarkFontNumber"), false);
+        }
+    }
+    if (firstLaunch)
+    {
+        g_clientConfig.clientFirstLaunch = false;
+        if (!SetConfigValue(ConfigKeyId::ClientFirstLaunch, "no", false))
+            LogError("a first-launch setting could not be saved");
+    }
+}
+
+void ShutdownClient()
+{
+    KillMouseTimer();
+    for (auto& slot : g_childWindows)
+    {
+        if (slot)
+            slot();
+    }
+    DestroyMainMenu();
+    CallService(Services().deletePlayerObject);
+    DeleteSpeechEntry();
+    CallService(Services().destroyAllConnections);
+    CloseMovie();
+    CloseJournalLog();
+    DestroySplashGump();
+    g_clientLock.Release();
+    CloseMainWindow();
+}
+
+int ClientMain(int argc, const char* const* argv)
+{
+    FileManager::SetCommandLine(argc, argv);
+    if (!RunStartupSteps(ClientStartupSteps()))
+        return 0;
+    CMainLoop loop(platform::Backend());
+    // Without scripted input a headless run ends once it has stepped, instead of waiting for ever.
+    loop.SetEndWhenIdle(std::string_view(platform::Backend().Name()) == "headless");
+    const int exitCode = loop.Run();
+    ShutdownClient();
+    return exitCode;
+}
+
+void ResetStartupForTests()
+{
+    g_clientLock.Release();
+    g_reportLock.Release();
+    g_reportCounted = false;
+    g_otherClients = 0;
+    g_quitting = false;
+    g_exitStarted = false;
+}

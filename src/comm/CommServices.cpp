@@ -1,0 +1,98 @@
+#include "comm/CommServices.h"
+
+#include "app/Log.h"
+
+CSpeechEntry* g_speechEntry = nullptr;
+
+namespace
+{
+
+std::string g_lastSystemMessage;
+bool g_journalReady = false;
+bool g_translationLinkUp = false;
+
+} // namespace
+
+void ShowSystemMessage(uint16_t hue, int32_t font, const char* text)
+{
+    g_lastSystemMessage = text != nullptr ? text : "";
+    LogMessage("system message (hue %u, font %d): %s", hue, font, g_lastSystemMessage.c_str());
+}
+
+const std::string& LastSystemMessage()
+{
+    return g_lastSystemMessage;
+}
+
+void InitJournal()
+{
+    g_journalReady = true;
+}
+
+void DestroyJournal()
+{
+    CloseJournalLog();
+    g_journalReady = false;
+}
+
+void CloseJournalLog() {}
+
+CSpeechEntry::CSpeechEntry()
+{
+    FocusMainWindow();
+}
+
+void CSpeechEntry::HandleChar(char16_t character)
+{
+    constexpr size_t kMaxLine = 240;
+    if (character == u'\r')
+        m_text.clear(); // Enter sends; nothing to send to yet
+    else if (character == u'\b')
+    {
+        if (!m_text.empty())
+            m_text.pop_back();
+    }
+    else if (character >= u' ' && m_text.size() < kMaxLine)
+        m_text.push_back(character);
+}
+
+int32_t CSpeechEntry::HandleKeyDown(uint8_t /*virtualKey*/, uint32_t /*keyData*/)
+{
+    return 0;
+}
+
+void CSpeechEntry::AnswerPromptA(const char* /*text*/)
+{
+    m_text.clear();
+}
+
+void CreateSpeechEntry()
+{
+    if (g_speechEntry == nullptr)
+        g_speechEntry = new CSpeechEntry();
+}
+
+void DeleteSpeechEntry()
+{
+    delete g_speechEntry;
+    g_speechEntry = nullptr;
+}
+
+void FocusMainWindow() {}
+
+void SendHelpRequestPacket()
+{
+    LogMessage("help request: no connection to send it on");
+}
+
+void InitTranslationLink(const char* /*languageCode*/)
+{
+    g_translationLinkUp = true;
+}
+
+void PollTranslationServer() {}
+
+void StopTranslationLink()
+{
+    g_translationLinkUp = false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The communication services the shell uses: system messages, the journal, the speech entry line, the
+// help request and the translation link. Until the communication subsystem is built these keep the least
+// state their callers read.
+
+// An unowned system message; for now it goes to the diagnostic log.
+void ShowSystemMessage(uint16_t hue, int32_t font, const char* text);
+// The last system message shown (tests).
+[[nodiscard]] const std::string& LastSystemMessage();
+
+void InitJournal();
+void DestroyJournal(); // exit handler: closes the open journal log file, if any
+void CloseJournalLog();
+
+// The speech entry line: one instance made by start-up after the game area, deleted at shut-down.
+class CSpeechEntry
+{
+public:
+    CSpeechEntry();
+    CSpeechEntry(const CSpeechEntry&) = delete;
+    CSpeechEntry& operator=(const CSpeechEntry&) = delete;
+
+    void HandleChar(char16_t character);
+    // Non-zero when the line used the key.
+    [[nodiscard]] int32_t HandleKeyDown(uint8_t virtualKey, uint32_t keyData);
+    void AnswerPromptA(const char* text);
+
+    [[nodiscard]] const std::u16string& Text() const { return m_text; }
+
+private:
+    std::u16string m_text;
+};
+
+extern CSpeechEntry* g_speechEntry;
+void CreateSpeechEntry();
+void DeleteSpeechEntry();
+
+// Gives the keyboard focus back to the main window.
+void FocusMainWindow();
+
+void SendHelpRequestPacket();
+
+void InitTranslationLink(const char* languageCode);
+void PollTranslationServer();
+void StopTranslationLink(); // exit handler

@@ -1,0 +1,8 @@
+#include "comm/CommunicationServices.h"
+
+void RedrawSpeechEntry() {}
+
+bool SendKeyToSpeechEntry(uint32_t)
+{
+    return false;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "render/BackBuffer.h"
+#include "render/DrawTarget.h"
+#include "render/Rectangle.h"
+
+#include <cstdint>
+
+class CGump;
+
+// Gumps are drawn over the world view every frame and never into it: for each rectangle shown, the world
+// pixels under every gump are saved, the gumps are drawn bottom to top, the rectangle is presented, and the
+// world pixels are put back.
+
+void InitGumpDrawing();
+void ShutdownGumpDrawing();
+
+// The window's client size and frame; the shell calls it when the back buffer is made or resized. It also
+// keeps the game area inside the window, and ends the suspension of presentation.
+void SelectGumpDC(int32_t screenWidth, int32_t screenHeight, const PresentTarget& frame);
+[[nodiscard]] int32_t GetGumpScreenWidth();
+[[nodiscard]] int32_t GetGumpScreenHeight();
+// The game area's offset in the window (the world view's position).
+void GetGameAreaOffset(int32_t& x, int32_t& y);
+
+// Draws every gump over the screen rectangle; with present it also presents the rectangle and restores the
+// world pixels. A rectangle that crosses the ring's wrap point is drawn in pieces and presented once.
+void DrawGumps(const Rectangle& rect, bool present);
+void PresentGumpArea(const Rectangle& rect);
+
+// While DrawGumps runs: screen pixel (x, y) of the back buffer, and the same place in the save-under buffer.
+[[nodiscard]] const CDrawTarget& GetGumpScreenTarget();
+[[nodiscard]] const CDrawTarget& GetSaveUnderTarget();
+
+[[nodiscard]] bool RectsOverlap(const Rectangle& a, const Rectangle& b);
+// For two rectangles known to overlap.
+void IntersectRects(const Rectangle& a, const Rectangle& b, Rectangle& out);
+// Grows a to cover b; a rectangle of four zeros is empty and becomes b.
+void UnionRect(Rectangle* a, const Rectangle* b);
+void CopyPixelRows(int32_t count, int32_t pixels, uint16_t* destination, const uint16_t* source,
+                   int32_t destinationStep, int32_t sourceStep);
+
+// Places a new tooltip near the mouse; false when it would start off screen (the caller deletes it).
+[[nodiscard]] bool PlaceToolTip(CGump* toolTip, int32_t mouseX, int32_t mouseY, int32_t cursorWidth);
+// The Ctrl+Shift name labels on or off.
+void ShowNameLabels(bool on);
+
+// The save list's capacity, and how many areas could not be saved since start (they are redrawn instead).
+inline constexpr size_t kSaveListCapacity = 32768;
+[[nodiscard]] size_t GetUnsavedAreaCount();
+
+// The own-pixels draw and hit test that most controls share: frame 0 (its size from its picture) at the
+// gump's absolute position, clipped, zero pixels transparent, no children; the hit test is true inside frame
+// 0's picture whether or not the gump is visible.
+void DrawOwnPixels(CGump& gump, const Rectangle& clip);
+[[nodiscard]] bool IsPointInOwnPixels(CGump& gump, int32_t x, int32_t y);

@@ -1,0 +1,80 @@
+#include "windows/character/CharacterServices.h"
+
+std::vector<MacroKey> g_macros;
+int32_t g_macroActionCooldown = 0;
+bool g_buffBarRequested = false;
+
+namespace
+{
+
+std::optional<size_t> g_playingMacro;
+bool g_keyFieldFocused = false;
+MacroKey g_keyField;
+
+} // namespace
+
+void BuildSpellTable() {}
+
+void LoadSkillTable() {}
+
+void InitWeaponAbilityState() {}
+
+void UpdateCurrentWeapon() {}
+
+void RequestOpenSpellbook(int32_t /*school*/) {}
+
+void LoadMacros() {}
+
+void FreeMacros()
+{
+    g_macros.clear();
+    g_playingMacro.reset();
+}
+
+std::optional<size_t> FindMacroForKey(uint8_t virtualKey, bool ctrl, bool alt, bool shift)
+{
+    for (size_t index = 0; index < g_macros.size(); ++index)
+    {
+        const MacroKey& macro = g_macros[index];
+        if (macro.virtualKey == virtualKey && macro.ctrl == ctrl && macro.alt == alt && macro.shift == shift)
+            return index;
+    }
+    return std::nullopt;
+}
+
+void StartMacro(size_t index)
+{
+    if (g_playingMacro)
+    {
+        g_playingMacro.reset(); // a second start only cancels the playing one
+        return;
+    }
+    if (index < g_macros.size())
+        g_playingMacro = index;
+}
+
+void StepMacro()
+{
+    g_playingMacro.reset(); // no actions yet: a macro ends at its first step
+}
+
+std::optional<size_t> PlayingMacro()
+{
+    return g_playingMacro;
+}
+
+bool IsOptionsKeyFieldFocused()
+{
+    return g_keyFieldFocused;
+}
+
+void SetOptionsKeyFieldFocused(bool focused)
+{
+    g_keyFieldFocused = focused;
+}
+
+void SetOptionsKeyField(uint8_t virtualKey, uint32_t keyData)
+{
+    g_keyField.virtualKey = virtualKey;
+    g_keyField.keyData = keyData;
+}

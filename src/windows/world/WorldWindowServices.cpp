@@ -1,0 +1,11 @@
+#include "windows/world/WorldWindowServices.h"
+
+TargetingState g_targeting;
+bool g_macroTargetWait = false;
+
+void TickTargetWait() {}
+
+void ClearCurrentTarget()
+{
+    g_targeting = {};
+}

@@ -1,0 +1,121 @@
+#include "app/MainLoop.h"
+
+#include "ShellTestSupport.h"
+#include "platform/Clock.h"
+
+#include <atomic>
+
+namespace
+{
+
+std::atomic<uint32_t> g_now{0};
+uint32_t ManualTicks()
+{
+    return g_now;
+}
+
+class MainLoopTest : public shelltest::ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        g_now = 5000;
+        platform::SetTickSource(ManualTicks);
+        // An open connection keeps each idle wait at 1 ms, so passes do not wait for the manual clock.
+        Services().hasOpenConnection = [] { return true; };
+        Services().pumpNetwork = [this] { ++pumps; };
+        Services().settingsUploadTick = [this] { ++uploadChecks; };
+        Services().syncPlayerSerial = [this] { ++serialSyncs; };
+        Backend().Messages().SetWindowProc(
+            [this](const platform::Message& message)
+            {
+                if (message.kind == platform::MessageKind::User)
+                    seen.push_back("command " + std::to_string(message.param1));
+                else if (message.kind == platform::MessageKind::KeyDown)
+                    seen.push_back("key " + std::to_string(message.param1));
+                return 0;
+            });
+    }
+    void TearDown() override
+    {
+        platform::SetTickSource(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    GameStepHooks CountingHooks()
+    {
+        GameStepHooks hooks;
+        hooks.draw = [this] { ++draws; };
+        return hooks;
+    }
+
+    int pumps = 0;
+    int uploadChecks = 0;
+    int serialSyncs = 0;
+    int draws = 0;
+    std::vector<std::string> seen;
+};
+
+TEST_F(MainLoopTest, TheQuitMessageEndsTheLoopWithItsCode)
+{
+    CMainLoop loop(Backend(), CountingHooks());
+    Backend().Messages().PostQuit(7);
+    EXPECT_EQ(loop.Run(), 7);
+    EXPECT_EQ(pumps, 0); // the quit is taken before the network is pumped
+}
+
+TEST_F(MainLoopTest, AnAcceleratorGivesItsCommandAndTheKeyGoesOn)
+{
+    CMainLoop loop(Backend(), CountingHooks());
+    loop.Start();
+    Backend().Inject(platform::RawEvent::KeyPress(platform::Key::LeftCtrl));
+    Backend().Inject(platform::RawEvent::KeyPress(platform::Key::LeftShift));
+    Backend().Inject(platform::RawEvent::KeyPress(platform::Key::F));
+    ASSERT_TRUE(loop.RunPass());
+    const std::vector<std::string> expected = {"key " + std::to_string(platform::kVkControl),
+                                               "key " + std::to_string(platform::kVkShift), "command 40143",
+                                               "key " + std::to_string('F')};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainLoopTest, EveryPassRunsItsServicesAndEveryHundredthSyncsTheSerial)
+{
+    CMainLoop loop(Backend(), CountingHooks());
+    loop.Start();
+    for (int pass = 0; pass < 250; ++pass)
+        ASSERT_TRUE(loop.RunPass());
+    EXPECT_EQ(pumps, 250);
+    EXPECT_EQ(uploadChecks, 250);
+    EXPECT_EQ(serialSyncs, 2);
+}
+
+TEST_F(MainLoopTest, StepsFollowTheClock)
+{
+    CMainLoop loop(Backend(), CountingHooks());
+    loop.Start();
+    ASSERT_TRUE(loop.RunPass());
+    EXPECT_EQ(loop.Step().StepsRun(), 0u);
+    for (int pass = 0; pass < 10; ++pass)
+    {
+        g_now += 50;
+        ASSERT_TRUE(loop.RunPass());
+    }
+    EXPECT_EQ(loop.Step().StepsRun(), 10u);
+    EXPECT_EQ(draws, 10);
+    g_now += 10;
+    ASSERT_TRUE(loop.RunPass());
+    EXPECT_EQ(loop.Step().StepsRun(), 10u);
+}
+
+TEST_F(MainLoopTest, AHeadlessRunWithoutInputEndsAfterItsFirstStep)
+{
+    platform::SetTickSource(nullptr);
+    Services().hasOpenConnection = nullptr;
+    CMainLoop loop(Backend(), CountingHooks());
+    loop.SetEndWhenIdle(true);
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_GE(loop.Step().StepsRun(), 1u);
+}
+
+} // namespace

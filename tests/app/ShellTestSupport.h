@@ -1,0 +1,149 @@
+#pragma once
+
+#include "AppTestSupport.h"
+#include "app/ClientConfig.h"
+#include "app/ConfigFile.h"
+#include "app/FileManager.h"
+#include "app/GameServices.h"
+#include "app/Log.h"
+#include "app/MainWindow.h"
+#include "app/OptionEffects.h"
+#include "app/OptionTables.h"
+#include "app/Startup.h"
+#include "comm/CommServices.h"
+#include "gump/MainMenuGump.h"
+#include "gump/SplashGump.h"
+#include "platform/Backend.h"
+#include "platform/NamedLock.h"
+#include "windows/character/CharacterServices.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shelltest
+{
+
+// A fresh headless backend, data directory, option tables and service table for each test; every exit
+// is trapped. Tests record what the shell asks of the services through `calls`.
+class ShellFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<platform::headless::CHeadlessBackend>();
+        m_backend = backend.get();
+        platform::SetBackend(std::move(backend));
+        m_exits = std::make_unique<apptest::ExitTrap>();
+        m_directory = std::make_unique<apptest::TempDir>();
+        platform::SetNamedLockDirectoryForTests(m_directory->Str());
+        ResetEverything();
+        const std::string directory = m_directory->Str();
+        const char* argv[] = {"client", "-r", directory.c_str()};
+        FileManager::SetCommandLine(3, argv);
+        Services() = {};
+    }
+
+    void TearDown() override
+    {
+        ShutdownClient();
+        Services() = {};
+        SetOptionEffects(nullptr);
+        ResetEverything();
+        FileManager::SetCommandLine(0, nullptr);
+        platform::SetNamedLockDirectoryForTests("");
+        m_exits.reset();
+        m_directory.reset();
+        platform::SetBackend(nullptr);
+    }
+
+    void ResetEverything()
+    {
+        FileManager::Shutdown();
+        ResetConfigReaderState();
+        ResetClientConfigValues();
+        ResetOptionTables();
+        ResetStartupForTests();
+        ResetLogForTests();
+        SetRunningClientCounter(nullptr);
+        FreeMacros();
+        SetOptionsKeyFieldFocused(false);
+        DestroyMainMenu();
+        DestroySplashGump();
+        DeleteSpeechEntry();
+        g_clientConfig.obscenityRuleApplied = true;
+    }
+
+    // Services that note each call.
+    void RecordServices()
+    {
+        GameServices& services = Services();
+        services.handleKeyCommand = [this](char16_t unit) { typed.push_back(unit); };
+        services.leftButtonDown = [this](int32_t x, int32_t y) { Note("LeftDown", x, y); };
+        services.leftButtonUp = [this](int32_t x, int32_t y) { Note("LeftUp", x, y); };
+        services.rightButtonDown = [this](int32_t x, int32_t y) { Note("RightDown", x, y); };
+        services.rightButtonUp = [this](int32_t x, int32_t y) { Note("RightUp", x, y); };
+        services.mouseWheel = [this](int32_t steps) { calls.push_back("Wheel " + std::to_string(steps)); };
+        services.requestWarMode = [this](bool war)
+        {
+            calls.push_back(war ? "War" : "Peace");
+            warMode = war;
+        };
+        services.toggleWarMode = [this]
+        {
+            calls.push_back("ToggleWar");
+            warMode = !warMode;
+        };
+        services.isWarMode = [this] { return warMode; };
+        services.isInWorld = [this] { return inWorld; };
+        services.focusKind = [this] { return focus; };
+        services.focusGumpKey = [this](uint32_t code)
+        { calls.push_back("FocusKey " + std::to_string(code)); };
+        services.showContextHelp = [this] { calls.push_back("ContextHelp"); };
+        services.saveDesktop = [this] { calls.push_back("SaveDesktop"); };
+        services.selectGumpDC = [this] { calls.push_back("SelectGumpDC"); };
+        services.openGump = [this](int32_t kind) { calls.push_back("OpenGump " + std::to_string(kind)); };
+        services.showMessageGump = [this](const char* text)
+        { calls.push_back(std::string("Message ") + text); };
+    }
+
+    void Note(const char* what, int32_t x, int32_t y)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+
+    // Takes every queued message through the window procedure (with the accelerators, as the loop does).
+    void Pump()
+    {
+        platform::Message message;
+        while (m_backend->PeekMessage(message))
+        {
+            if (message.kind == platform::MessageKind::Quit)
+            {
+                quitCode = message.ExitCode();
+                continue;
+            }
+            if (const auto command = TranslateAccelerator(message, m_backend->Input().Modifiers()))
+                m_backend->Messages().Send(platform::Message::User(kCommandMessage, *command));
+            m_backend->Messages().Dispatch(message);
+        }
+    }
+
+    platform::headless::CHeadlessBackend& Backend() { return *m_backend; }
+    [[nodiscard]] std::string DataDirectory() const { return m_directory->Str(); }
+    const apptest::TempDir& Directory() const { return *m_directory; }
+
+    std::vector<std::string> calls;
+    std::u16string typed;
+    bool warMode = false;
+    bool inWorld = false;
+    FocusKind focus = FocusKind::None;
+    int32_t quitCode = -1;
+
+private:
+    platform::headless::CHeadlessBackend* m_backend = nullptr;
+    std::unique_ptr<apptest::ExitTrap> m_exits;
+    std::unique_ptr<apptest::TempDir> m_directory;
+};
+
+} // namespace shelltest

@@ -1,0 +1,311 @@
+#include "ShellTestSupport.h"
+#include "app/ClientState.h"
+#include "app/CursorState.h"
+#include "gump/HelpIndex.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+std::vector<std::string> g_record;
+
+template <int N> void RecordDestroyer()
+{
+    g_record.push_back("destroy " + std::to_string(N));
+}
+template <int N> bool RecordInit()
+{
+    g_record.push_back("init " + std::to_string(N));
+    return true;
+}
+bool StopHere()
+{
+    g_record.push_back("stop");
+    return false;
+}
+
+class StartupTest : public shelltest::ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        g_record.clear();
+    }
+
+    // The real start-up; the exit code and whether the exit list ran when it ended the program.
+    std::optional<apptest::ExitCalled> RunClientStartup()
+    {
+        try
+        {
+            EXPECT_TRUE(RunStartupSteps(ClientStartupSteps()));
+        }
+        catch (const apptest::ExitCalled& exit)
+        {
+            return exit;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<platform::headless::RecordedMessageBox> Boxes() { return Backend().MessageBoxes(); }
+
+    std::string ReadConfig() const
+    {
+        std::ifstream in(Directory().Path() / "zq.cfg", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(StartupTest, StepsRunInOrderAndTheExitListUndoesThemInReverse)
+{
+    const StartupStep steps[] = {
+        {"one", RecordInit<1>, RecordDestroyer<1>},
+        {"two", nullptr, RecordDestroyer<2>, "filled in later"},
+        {"three", RecordInit<3>, nullptr},
+        {"four", RecordInit<4>, RecordDestroyer<4>},
+    };
+    ASSERT_TRUE(RunStartupSteps(steps));
+    platform::RunExitList();
+    const std::vector<std::string> expected = {"init 1",    "init 3",    "init 4",
+                                               "destroy 4", "destroy 2", "destroy 1"};
+    EXPECT_EQ(g_record, expected);
+}
+
+TEST_F(StartupTest, AStepThatEndsStartUpStopsBeforeItsDestroyer)
+{
+    const StartupStep steps[] = {
+        {"one", RecordInit<1>, RecordDestroyer<1>},
+        {"stop", StopHere, RecordDestroyer<2>},
+        {"three", RecordInit<3>, RecordDestroyer<3>},
+    };
+    EXPECT_FALSE(RunStartupSteps(steps));
+    platform::RunExitList();
+    EXPECT_EQ(g_record, (std::vector<std::string>{"init 1", "stop", "destroy 1"}));
+}
+
+TEST_F(StartupTest, TheClientsStepsComeInTheirFixedOrder)
+{
+    // Everything that is destroyed at exit, in the order it comes up (the exit list runs it backwards),
+    // and the checks that must come before the window.
+    const std::vector<std::string> order = {
+        "PatchHandOff",   "Log",        "ClientWindowTest", "FileManager",    "CursorState",    "Palette",
+        "Journal",        "AsciiFonts", "DataFiles",        "WorldStore",     "Conversions",    "GumpManager",
+        "MainMenuHandle", "Com",        "ClientState",      "SoundDefaults",  "MusicDestroyer", "Pathfinder",
+        "UnicodeFonts",   "Weather",    "AnimationData",    "LightShapes",    "ClientLock",     "PatcherTest",
+        "WaitCursor",     "MainWindow", "Language",         "GameConnection", "StepClock",      "Splash",
+    };
+    std::vector<std::string> names;
+    for (const StartupStep& step : ClientStartupSteps())
+        names.emplace_back(step.name);
+    auto position = names.begin();
+    for (const std::string& name : order)
+    {
+        position = std::find(position, names.end(), name);
+        ASSERT_NE(position, names.end()) << name << " is missing or out of order";
+    }
+    // g_exitStarted is set by the destroyer registered last, so it runs first.
+    const StartupStep* lastWithDestroyer = nullptr;
+    for (const StartupStep& step : ClientStartupSteps())
+    {
+        if (step.destroyer != nullptr)
+            lastWithDestroyer = &step;
+        // A step either has its service or names who provides it.
+        EXPECT_TRUE(step.init != nullptr || step.destroyer != nullptr || step.provider != nullptr)
+            << step.name;
+    }
+    ASSERT_NE(lastWithDestroyer, nullptr);
+    EXPECT_EQ(lastWithDestroyer->destroyer, MarkExitStarted);
+    EXPECT_EQ(ClientStartupSteps().front().destroyer, nullptr);
+    EXPECT_EQ(ClientStartupSteps()[1].destroyer, CloseLog);
+}
+
+TEST_F(StartupTest, ANormalStartOpensTheWindowAndShowsTheSplash)
+{
+    Directory().Write("zq.cfg", "AcctID=alice\r\nAcctLastName=smith\r\nFootsteps=off\r\n");
+    ASSERT_FALSE(RunClientStartup());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Backend().HasWindow());
+    EXPECT_EQ(Backend().Title(), "Vantor Online - alice smith");
+    EXPECT_EQ(GetToggleOption(u"Footsteps"), 0);
+    EXPECT_EQ(g_stepInterval, 50u);
+    EXPECT_TRUE(IsSplashShown());
+    EXPECT_EQ(SplashGumpArt(), 277);
+    EXPECT_TRUE(IsHelpIndexReady());
+    EXPECT_NE(g_speechEntry, nullptr);
+    EXPECT_FALSE(Backend().Cursor().systemCursorShown);
+    EXPECT_EQ(Backend().Cursor().standard, platform::StandardCursor::Arrow);
+    EXPECT_TRUE(IsCursorPolling());
+    EXPECT_TRUE(platform::CNamedLock::TestExists("ZqClientApp"));
+    EXPECT_TRUE(platform::CNamedLock::TestExists("Vantor Online"));
+
+    // Shut-down, then the exit list: g_exitStarted is set first and the log is closed last.
+    ShutdownClient();
+    EXPECT_FALSE(Backend().HasWindow());
+    EXPECT_FALSE(platform::CNamedLock::TestExists("ZqClientApp"));
+    EXPECT_FALSE(g_exitStarted);
+    platform::RunExitList();
+    EXPECT_TRUE(g_exitStarted);
+    EXPECT_TRUE(IsLogClosed());
+    EXPECT_FALSE(IsCursorPolling());
+}
+
+TEST_F(StartupTest, ClosingBeforeTheWorldEndsTheClientWithCodeZero)
+{
+    std::vector<std::string> saved;
+    Services().saveDesktop = [&saved] { saved.push_back("SaveDesktop"); };
+    Backend().Inject(platform::RawEvent::Of(platform::RawEventKind::CloseRequested));
+    const std::string directory = DataDirectory();
+    const char* argv[] = {"client", "-r", directory.c_str()};
+    EXPECT_EQ(ClientMain(3, argv), 0);
+    EXPECT_EQ(saved, (std::vector<std::string>{"SaveDesktop"}));
+    EXPECT_TRUE(g_quitting);
+    EXPECT_FALSE(Backend().HasWindow());
+    EXPECT_EQ(g_speechEntry, nullptr);
+    EXPECT_FALSE(g_exitStarted);
+    platform::RunExitList();
+    EXPECT_TRUE(g_exitStarted);
+    EXPECT_TRUE(IsLogClosed());
+}
+
+TEST_F(StartupTest, ASecondCopyWithAWindowStopsWithCodeZeroBeforeTheFileManager)
+{
+    platform::CNamedLock window;
+    ASSERT_EQ(window.CreateExclusive("Vantor Online"), platform::CNamedLock::CreateResult::Created);
+    const auto exit = RunClientStartup();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->code, 0);
+    EXPECT_TRUE(exit->ranExitList);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Another copy of ZQ is already running!");
+    EXPECT_EQ(Boxes()[0].caption, "");
+    EXPECT_EQ(Boxes()[0].icon, platform::MessageBoxIcon::Information);
+    EXPECT_TRUE(IsLogClosed()); // the log's destroyer ran
+    EXPECT_FALSE(Backend().HasWindow());
+}
+
+TEST_F(StartupTest, ASecondCopyStillStartingStopsAtTheClientLock)
+{
+    platform::CNamedLock client;
+    ASSERT_EQ(client.CreateExclusive("ZqClientApp"), platform::CNamedLock::CreateResult::Created);
+    const auto exit = RunClientStartup();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->code, 1);
+    EXPECT_FALSE(exit->ranExitList);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "ERROR");
+    EXPECT_EQ(Boxes()[0].text, "Another instance of ZQ is already running.");
+    EXPECT_FALSE(Backend().HasWindow());
+}
+
+TEST_F(StartupTest, ARunningPatcherStopsStartUp)
+{
+    platform::CNamedLock patcher;
+    ASSERT_EQ(patcher.CreateExclusive("ZqPatchApp"), platform::CNamedLock::CreateResult::Created);
+    const auto exit = RunClientStartup();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->code, 1);
+    EXPECT_FALSE(exit->ranExitList);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "ERROR");
+    EXPECT_EQ(Boxes()[0].text, "An instance of ZQ Patch is already running.");
+    EXPECT_FALSE(Backend().HasWindow());
+}
+
+TEST_F(StartupTest, TheReportLockCountsOtherClients)
+{
+    ASSERT_FALSE(RunClientStartup());
+    EXPECT_EQ(GetRunningInstanceCount(), 0);
+    ShutdownClient();
+    platform::RunExitList();
+
+    ResetEverything();
+    platform::ResetExitListForTests();
+    platform::CNamedLock other;
+    ASSERT_NE(other.OpenShared("report"), platform::CNamedLock::SharedResult::Failed);
+    ASSERT_FALSE(RunClientStartup());
+    EXPECT_EQ(GetRunningInstanceCount(), 1);
+}
+
+TEST_F(StartupTest, ScreenSizeSwitchesResizingOff)
+{
+    struct Case
+    {
+        platform::Size display;
+        const char16_t* gameArea;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {{640, 480}, u"640x480", false}, {{640, 480}, u"800x600", false}, {{800, 600}, u"800x600", false},
+        {{800, 600}, u"640x480", true},  {{1024, 768}, u"800x600", true},
+    };
+    for (const Case& c : cases)
+    {
+        g_clientConfig.allowWindowResize = true;
+        SetStringOption(u"GamePlayWindowSize", c.gameArea);
+        ApplyWindowResizeRule(c.display);
+        EXPECT_EQ(g_clientConfig.allowWindowResize, c.allowed) << c.display.width;
+    }
+
+    Backend().SetDisplaySize({640, 480});
+    Directory().Write("zq.cfg", "AllowWindowResize=on\r\n");
+    ASSERT_FALSE(RunClientStartup());
+    EXPECT_FALSE(g_clientConfig.allowWindowResize);
+    EXPECT_FALSE(Backend().IsResizable());
+}
+
+TEST_F(StartupTest, TheSplashArtFollowsTheLanguage)
+{
+    EXPECT_EQ(SplashArtForLanguage("jpn"), 274);
+    EXPECT_EQ(SplashArtForLanguage("JPN"), 274);
+    EXPECT_EQ(SplashArtForLanguage("jpnx"), 274);
+    EXPECT_EQ(SplashArtForLanguage("jp"), 277);
+    EXPECT_EQ(SplashArtForLanguage("enu"), 277);
+    EXPECT_EQ(SplashArtForLanguage(""), 277);
+
+    Services().languageCode = [] { return std::string("Jpn"); };
+    ASSERT_FALSE(RunClientStartup());
+    EXPECT_EQ(SplashGumpArt(), 274);
+}
+
+TEST_F(StartupTest, TheFirstLaunchStoresItsSettingsAndShowsTheMenu)
+{
+    Directory().Write("zq.cfg", "Sound=on\r\n");
+    ASSERT_TRUE(LoadConfigFile(kMainConfigName, true));
+    ASSERT_TRUE(g_clientConfig.clientFirstLaunch);
+    OnFirstGumpDone();
+    // The movie cannot play yet, so the menu follows at once.
+    EXPECT_TRUE(IsMainMenuShown());
+    EXPECT_FALSE(g_clientConfig.clientFirstLaunch);
+    EXPECT_EQ(g_clientConfig.speechHue, 52);
+    const std::string text = ReadConfig();
+    EXPECT_EQ(text.rfind("Sound=on\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\nChatFontNumber=3\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nBarkFontNumber=3\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nGamePlayWindowSize=800x600\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("ClientFirstLaunch=no\r\n"), std::string::npos) << text;
+
+    // Later launches leave the file alone.
+    DestroyMainMenu();
+    OnFirstGumpDone();
+    EXPECT_TRUE(IsMainMenuShown());
+    EXPECT_EQ(ReadConfig(), text);
+}
+
+TEST_F(StartupTest, KoreanAndJapaneseKeepTheirOwnFonts)
+{
+    Directory().Write("zq.cfg", "ClientFirstLaunch=no\r\nChatFontNumber=5\r\nBarkFontNumber=1\r\n");
+    SetOptionLanguageIndex(2);
+    ASSERT_TRUE(LoadConfigFile(kMainConfigName, true));
+    Services().computeLanguageIndex = [] { return 2; };
+    OnFirstGumpDone();
+    EXPECT_EQ(GetFontOption(u"ChatFontNumber"), 0);
+    EXPECT_EQ(GetFontOption(u"BarkFontNumber"), 1);
+    const std::string text = ReadConfig();
+    EXPECT_NE(text.find("ChatFontNumber=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BarkFontNumber=1\r\n"), std::string::npos) << text;
+}
+
+} // namespace
