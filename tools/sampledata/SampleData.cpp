@@ -4,11 +4,13 @@
 #include "sampledata/AnimDataWriter.h"
 #include "sampledata/ArtWriter.h"
 #include "sampledata/DefTablesWriter.h"
+#include "sampledata/FontWriter.h"
 #include "sampledata/GumpArtWriter.h"
 #include "sampledata/HueWriter.h"
 #include "sampledata/SampleArt.h"
 #include "sampledata/SampleBodies.h"
 #include "sampledata/SampleGumps.h"
+#include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
 #include "sampledata/SkillsWriter.h"
 #include "sampledata/SoundWriter.h"
@@ -169,6 +171,21 @@ void AddMultis(FileSet& files)
     AddPair(files, "multi.idx", "multi.mul", writer);
 }
 
+// The fonts are rasterised from GNU Unifont when it is installed, else from the built-in 5x7 font.
+void AddFonts(FileSet& files)
+{
+    const CGlyphSource source;
+    files["fonts.mul"] = EncodeAsciiFonts(source);
+    files["unifont.mul"] = EncodeUnicodeFont(source);
+    files["unifont2.mul"] = EncodeSmallUnicodeFont();
+}
+
+void AddLanguageFiles(FileSet& files)
+{
+    for (auto& [name, bytes] : BuildLanguageFiles())
+        files[name] = std::move(bytes);
+}
+
 void AddTextFiles(FileSet& files)
 {
     for (const TextFile& file : BuildDefTables())
@@ -219,8 +236,10 @@ std::vector<SampleFile> BuildSampleData()
     files["hues.mul"] = EncodeHues();
     files["palette.mul"] = EncodePalette();
     AddTextFiles(files);
-    // Fonts ("fonts.mul", the "unifont" files), the cliloc and string tables and the remaining text files
-    // (professions, help index, music configuration) are added here by their own writers.
+    AddFonts(files);
+    AddLanguageFiles(files);
+    // The remaining text files (professions, help index, music configuration) are added here by their own
+    // writers.
 
     std::vector<SampleFile> result;
     result.reserve(files.size());
@@ -234,7 +253,7 @@ const std::vector<std::string>& RequiredSampleFiles()
     static const std::vector<std::string> kRequired = {
         "map0.mul",    "staidx0.mul",  "statics0.mul", "artidx.mul", "art.mul",     "anim.idx",
         "anim.mul",    "soundidx.mul", "sound.mul",    "texidx.mul", "texmaps.mul", "gumpidx.mul",
-        "gumpart.mul", "multi.idx",    "multi.mul",    "skills.idx", "skills.mul",
+        "gumpart.mul", "multi.idx",    "multi.mul",    "skills.idx", "skills.mul",  "fonts.mul",
     };
     return kRequired;
 }

@@ -88,4 +88,9 @@ CIndexedFileWriter BuildSkillFiles()
     return files;
 }
 
+std::string_view SkillName(int skill)
+{
+    return skill >= 0 && skill < kSkillCount ? kSkills[skill].name : std::string_view();
+}
+
 } // namespace sampledata
