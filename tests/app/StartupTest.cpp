@@ -347,6 +347,13 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     Services().drawFrame();
     EXPECT_EQ(Backend().Presents().size(), 1u);
 
+    // With no gump focused, typed characters reach the speech entry line.
+    ASSERT_TRUE(Services().handleKeyCommand);
+    ASSERT_NE(g_speechEntry, nullptr);
+    Services().handleKeyCommand(u'h');
+    Services().handleKeyCommand(u'i');
+    EXPECT_EQ(g_speechEntry->Text(), u"hi");
+
     ShutdownClient();
     platform::RunExitList();
     const std::vector<std::string> expected = {
