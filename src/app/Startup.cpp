@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/ClientConfig.h"
+#include "app/ClientServices.h"
 #include "app/ClientState.h"
 #include "app/ConfigFile.h"
 #include "app/CursorState.h"
@@ -12,6 +13,13 @@
 #include "app/OptionTables.h"
 #include "app/ShellOptionEffects.h"
 #include "comm/CommServices.h"
+#include "data/AnimData.h"
+#include "data/BodyConversion.h"
+#include "data/DataFiles.h"
+#include "data/DefTable.h"
+#include "data/Hues.h"
+#include "data/MobTypes.h"
+#include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
 #include "gump/MainMenuGump.h"
 #include "gump/SplashGump.h"
@@ -20,6 +28,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "windows/character/CharacterServices.h"
+#include "world/TileData.h"
 
 #include <cctype>
 #include <cstdio>
@@ -85,6 +94,72 @@ bool StartSpellTable()
 bool StartCursorState()
 {
     InitCursorState();
+    return true;
+}
+
+bool StartPalette()
+{
+    LoadPalette();
+    return true;
+}
+
+bool StartHues()
+{
+    LoadHues();
+    return true;
+}
+
+bool StartDataFiles()
+{
+    InitDataFiles();
+    return true;
+}
+
+// After CloseDataFiles is on the exit list, so that a missing required file still unmaps the others.
+bool OpenAllDataFiles()
+{
+    OpenDataFiles();
+    return true;
+}
+
+bool StartTileData()
+{
+    LoadTileData();
+    return true;
+}
+
+bool StartConversions()
+{
+    // The conversion files are optional: without them bodies and equipment keep their own art.
+    static_cast<void>(LoadBodyConv());
+    static_cast<void>(LoadEquipConv());
+    CDefTables::LoadAll();
+    return true;
+}
+
+bool StartGumpManager()
+{
+    InitGumpManager();
+    InstallGumpServices();
+    return true;
+}
+
+void StopGumpManager()
+{
+    RemoveGumpServices();
+    ShutdownGumpManager();
+}
+
+bool StartAnimationData()
+{
+    LoadAnimData();
+    return true;
+}
+
+bool StartMobileTypes()
+{
+    // Optional as well: an unlisted body counts as equipment.
+    static_cast<void>(GetMobTypeTable().Load());
     return true;
 }
 
@@ -234,18 +309,17 @@ const StartupStep kClientSteps[] = {
     {"FileManager", StartFileManager, FileManager::Shutdown},
     {"SpellTable", StartSpellTable, nullptr},
     {"CursorState", StartCursorState, DestroyCursorState},
-    {"Palette", nullptr, nullptr, "LoadPalette / FreePalette (data/Hues.h)"},
+    {"Palette", StartPalette, FreePalette}, // the animation step table comes with it
     {"CellGrid", nullptr, nullptr, "ClearCellGrid, ResetRoofCutoff (world)"},
     {"Journal", StartJournal, DestroyJournal},
     {"TerrainView", nullptr, nullptr, "ResetTerrainView (world)"},
-    {"HueTable", nullptr, nullptr, "LoadHues (data/Hues.h)"},
+    {"HueTable", StartHues, nullptr},
     {"AsciiFonts", nullptr, nullptr, "LoadAsciiFonts / FreeAsciiFonts (text)"},
-    {"DataFiles", nullptr, nullptr, "InitDataFiles + OpenDataFiles / CloseDataFiles (data/DataFiles.h)"},
-    {"WorldStore", nullptr, nullptr,
-     "InitWorldStore (world store), LoadTileData (world/TileData.h) / the store's destroyer"},
-    {"Conversions", nullptr, nullptr,
-     "LoadBodyConv, LoadEquipConv, CDefTables::LoadAll / CDefTables::FreeAll (data)"},
-    {"GumpManager", nullptr, nullptr, "InitGumpManager / DestroyGumpManager (gumps)"},
+    {"DataFiles", StartDataFiles, CloseDataFiles},
+    {"OpenDataFiles", OpenAllDataFiles, nullptr},
+    {"WorldStore", StartTileData, nullptr, "the rest of InitWorldStore / ShutdownWorldStore (world store)"},
+    {"Conversions", StartConversions, CDefTables::FreeAll},
+    {"GumpManager", StartGumpManager, StopGumpManager},
     {"MainMenuHandle", nullptr, DestroyMainMenu},
     {"Com", StartCom, StopCom},
     {"ClientState", StartClientState, StopClientState},
@@ -255,9 +329,9 @@ const StartupStep kClientSteps[] = {
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, nullptr, "FreeUnicodeFonts (text)"},
     {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},
-    {"AnimationData", nullptr, nullptr, "LoadAnimData, LoadAnimInfo / FreeAnimData (data/AnimData.h)"},
+    {"AnimationData", StartAnimationData, FreeAnimData},
     {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
-    {"MobileTypes", nullptr, nullptr, "mobile-type table Load (data/MobTypes.h)"},
+    {"MobileTypes", StartMobileTypes, nullptr},
     {"HelpIndex", StartHelpIndex, nullptr},
     {"ClientLock", TakeClientLock, nullptr},
     {"PatcherTest", TestForPatcher, nullptr},
@@ -407,6 +481,9 @@ int ClientMain(int argc, const char* const* argv)
 
 void ResetStartupForTests()
 {
+    StopGumpManager();
+    CloseDataFiles();
+    ResetDataFilesForTests();
     g_clientLock.Release();
     g_reportLock.Release();
     g_reportCounted = false;

@@ -78,6 +78,16 @@ void DeleteSpeechEntry()
     g_speechEntry = nullptr;
 }
 
+void RedrawSpeechEntry() {}
+
+bool SendKeyToSpeechEntry(uint32_t code)
+{
+    if (g_speechEntry == nullptr || code > 0xFFFF)
+        return false;
+    g_speechEntry->HandleChar(static_cast<char16_t>(code));
+    return true;
+}
+
 void FocusMainWindow() {}
 
 void SendHelpRequestPacket()

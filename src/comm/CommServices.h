@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// The communication services the shell uses: system messages, the journal, the speech entry line, the
-// help request and the translation link. Until the communication subsystem is built these keep the least
+// The communication services the shell and the gump framework use: system messages, the journal, the
+// speech entry line (it takes the typed characters that no gump has the focus for), the help request and
+// the translation link. Until the communication subsystem is built these keep the least
 // state their callers read.
 
 // An unowned system message; for now it goes to the diagnostic log.
@@ -38,6 +39,10 @@ private:
 extern CSpeechEntry* g_speechEntry;
 void CreateSpeechEntry();
 void DeleteSpeechEntry();
+// Redraws the speech entry line when it exists.
+void RedrawSpeechEntry();
+// A character, Backspace, Tab, Enter or Escape for the speech entry line; false when there is none.
+bool SendKeyToSpeechEntry(uint32_t code);
 
 // Gives the keyboard focus back to the main window.
 void FocusMainWindow();

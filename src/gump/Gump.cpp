@@ -5,7 +5,7 @@
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
-#include "windows/character/CharacterWindowServices.h"
+#include "windows/character/CharacterServices.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "platform/Clock.h"
-#include "windows/character/CharacterWindowServices.h"
+#include "windows/character/CharacterServices.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
 #include "gump/GumpInput.h"
 
-#include "comm/CommunicationServices.h"
+#include "comm/CommServices.h"
 #include "gump/Gump.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "net/GameConnection.h"
-#include "windows/character/CharacterWindowServices.h"
+#include "windows/character/CharacterServices.h"
 
 #include <algorithm>
 #include <array>

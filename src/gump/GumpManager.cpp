@@ -2,13 +2,13 @@
 
 #include "app/Log.h"
 #include "app/OptionTables.h"
-#include "comm/CommunicationServices.h"
+#include "comm/CommServices.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpNeeds.h"
 #include "platform/Clock.h"
 #include "render/BackBuffer.h"
-#include "windows/character/CharacterWindowServices.h"
+#include "windows/character/CharacterServices.h"
 
 #include <cstring>
 

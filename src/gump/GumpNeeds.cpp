@@ -1,7 +1,9 @@
 #include "gump/GumpNeeds.h"
 
+#include "data/DataFiles.h"
 #include "gump/GumpArt.h"
 
+#include <limits>
 #include <utility>
 
 namespace
@@ -14,9 +16,18 @@ AsciiFontHooks g_asciiFontHooks;
 
 std::optional<GumpArtRecord> FetchGumpArtRecord(uint32_t artId)
 {
-    if (!g_gumpArtSource)
+    if (g_gumpArtSource)
+        return g_gumpArtSource(artId);
+    // The game data's gump art; its views stay mapped for the run.
+    if (artId > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         return std::nullopt;
-    return g_gumpArtSource(artId);
+    int32_t length = 0;
+    uint32_t extra = 0;
+    const uint8_t* const data = GetIndexedRecord(datarow::kGumpIndex, datarow::kGumpArt,
+                                                 static_cast<int32_t>(artId), &length, &extra);
+    if (data == nullptr || length <= 0)
+        return std::nullopt;
+    return GumpArtRecord{std::span<const uint8_t>(data, static_cast<size_t>(length)), extra};
 }
 
 void SetGumpArtRecordSource(GumpArtRecordSource source)

@@ -22,7 +22,8 @@ struct GumpArtRecord
     uint32_t extra = 0;
 };
 [[nodiscard]] std::optional<GumpArtRecord> FetchGumpArtRecord(uint32_t artId);
-// Tests and tools: where FetchGumpArtRecord finds records (an empty function: no records). The records must
+// Tests and tools: where FetchGumpArtRecord finds records instead of the game data (an empty function: the
+// game data's gump art). The records must
 // stay valid until the source is replaced; replacing it forgets every decoded image.
 using GumpArtRecordSource = std::function<std::optional<GumpArtRecord>(uint32_t artId)>;
 void SetGumpArtRecordSource(GumpArtRecordSource source);

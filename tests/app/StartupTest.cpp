@@ -1,16 +1,70 @@
 #include "ShellTestSupport.h"
 #include "app/ClientState.h"
 #include "app/CursorState.h"
+#include "data/AnimData.h"
+#include "data/DataFiles.h"
+#include "data/Hues.h"
+#include "gump/GumpDrawing.h"
+#include "gump/GumpManager.h"
+#include "gump/GumpNeeds.h"
 #include "gump/HelpIndex.h"
+#include "sampledata/SampleData.h"
+#include "sampledata/SampleGumps.h"
+#include "world/TileData.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace
 {
 
 std::vector<std::string> g_record;
+
+// The generated sample data, written once per test process; each test links its files into its own
+// directory, since a missing required data file ends start-up.
+const std::filesystem::path& SampleDirectory()
+{
+    static const std::filesystem::path directory = []
+    {
+        std::random_device random;
+        auto path = std::filesystem::temp_directory_path() /
+                    ("zq-app-sample-" + std::to_string(random()) + std::to_string(random()));
+        std::string error;
+        if (!sampledata::WriteSampleData(path.string(), sampledata::BuildSampleData(), error))
+            ADD_FAILURE() << error;
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(SampleDirectory(), ignored);
+            });
+        return path;
+    }();
+    return directory;
+}
+
+void LinkSampleData(const std::filesystem::path& target)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(SampleDirectory()))
+    {
+        const auto to = target / entry.path().filename();
+        if (std::filesystem::exists(to))
+            continue; // linked by an earlier start-up of the same test
+        // The big binary files are only read; anything a test might write to is copied.
+        const auto extension = entry.path().extension();
+        std::error_code failed;
+        if (extension == ".mul" || extension == ".idx")
+            std::filesystem::create_hard_link(entry.path(), to, failed);
+        if (failed || (extension != ".mul" && extension != ".idx"))
+            std::filesystem::copy_file(entry.path(), to, std::filesystem::copy_options::overwrite_existing,
+                                       failed);
+        EXPECT_FALSE(failed) << to << ": " << failed.message();
+    }
+}
 
 template <int N> void RecordDestroyer()
 {
@@ -21,6 +75,22 @@ template <int N> bool RecordInit()
     g_record.push_back("init " + std::to_string(N));
     return true;
 }
+// What a checkpoint between the client's steps sees: the data files mapped and the gump services in.
+std::string Seen()
+{
+    return std::string(GetDataFileSize(datarow::kGumpArt) > 0 ? " data" : "") +
+           (Services().updateGumps ? " gumps" : "");
+}
+template <int N> bool CheckpointInit()
+{
+    g_record.push_back("init " + std::to_string(N) + Seen());
+    return true;
+}
+template <int N> void CheckpointExit()
+{
+    g_record.push_back("exit " + std::to_string(N) + Seen());
+}
+
 bool StopHere()
 {
     g_record.push_back("stop");
@@ -39,6 +109,7 @@ protected:
     // The real start-up; the exit code and whether the exit list ran when it ended the program.
     std::optional<apptest::ExitCalled> RunClientStartup()
     {
+        LinkSampleData(Directory().Path());
         try
         {
             EXPECT_TRUE(RunStartupSteps(ClientStartupSteps()));
@@ -91,11 +162,13 @@ TEST_F(StartupTest, TheClientsStepsComeInTheirFixedOrder)
     // Everything that is destroyed at exit, in the order it comes up (the exit list runs it backwards),
     // and the checks that must come before the window.
     const std::vector<std::string> order = {
-        "PatchHandOff",   "Log",        "ClientWindowTest", "FileManager",    "CursorState",    "Palette",
-        "Journal",        "AsciiFonts", "DataFiles",        "WorldStore",     "Conversions",    "GumpManager",
-        "MainMenuHandle", "Com",        "ClientState",      "SoundDefaults",  "MusicDestroyer", "Pathfinder",
-        "UnicodeFonts",   "Weather",    "AnimationData",    "LightShapes",    "ClientLock",     "PatcherTest",
-        "WaitCursor",     "MainWindow", "Language",         "GameConnection", "StepClock",      "Splash",
+        "PatchHandOff", "Log",           "ClientWindowTest", "FileManager",    "CursorState",
+        "Palette",      "Journal",       "AsciiFonts",       "DataFiles",      "OpenDataFiles",
+        "WorldStore",   "Conversions",   "GumpManager",      "MainMenuHandle", "Com",
+        "ClientState",  "SoundDefaults", "MusicDestroyer",   "Pathfinder",     "UnicodeFonts",
+        "Weather",      "AnimationData", "LightShapes",      "ClientLock",     "PatcherTest",
+        "WaitCursor",   "MainWindow",    "Language",         "GameConnection", "StepClock",
+        "Splash",
     };
     std::vector<std::string> names;
     for (const StartupStep& step : ClientStartupSteps())
@@ -157,6 +230,7 @@ TEST_F(StartupTest, ClosingBeforeTheWorldEndsTheClientWithCodeZero)
     std::vector<std::string> saved;
     Services().saveDesktop = [&saved] { saved.push_back("SaveDesktop"); };
     Backend().Inject(platform::RawEvent::Of(platform::RawEventKind::CloseRequested));
+    LinkSampleData(Directory().Path());
     const std::string directory = DataDirectory();
     const char* argv[] = {"client", "-r", directory.c_str()};
     EXPECT_EQ(ClientMain(3, argv), 0);
@@ -225,8 +299,77 @@ TEST_F(StartupTest, TheReportLockCountsOtherClients)
     platform::ResetExitListForTests();
     platform::CNamedLock other;
     ASSERT_NE(other.OpenShared("report"), platform::CNamedLock::SharedResult::Failed);
-    ASSERT_FALSE(RunClientStartup());
+    // Two clients cannot share the data files: the second one ends where they are taken.
+    const auto exit = RunClientStartup();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->code, 3);
     EXPECT_EQ(GetRunningInstanceCount(), 1);
+}
+
+TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDownInReverse)
+{
+    // The client's own steps, with checkpoints before the data files, after them, after the gump manager
+    // and at the end; each checkpoint notes what it sees when it comes up and when the exit list reaches it.
+    std::vector<StartupStep> steps;
+    for (const StartupStep& step : ClientStartupSteps())
+    {
+        const std::string_view name = step.name;
+        if (name == "DataFiles")
+            steps.push_back({"check 1", CheckpointInit<1>, CheckpointExit<1>});
+        if (name == "WorldStore")
+            steps.push_back({"check 2", CheckpointInit<2>, CheckpointExit<2>});
+        steps.push_back(step);
+        if (name == "GumpManager")
+            steps.push_back({"check 3", CheckpointInit<3>, CheckpointExit<3>});
+    }
+    steps.push_back({"check 4", CheckpointInit<4>, CheckpointExit<4>});
+    LinkSampleData(Directory().Path());
+    ASSERT_TRUE(RunStartupSteps(steps));
+    EXPECT_TRUE(Boxes().empty());
+
+    // What the data steps loaded: the gump art through the gumps' record seam, the tile data, the
+    // animation steps.
+    const auto background = FetchGumpArtRecord(sampledata::gump::kMainMenuBackground);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->extra, (640u << 16) | 480u);
+    EXPECT_FALSE(FetchGumpArtRecord(0x7FFFFFFF));
+    EXPECT_FALSE(FetchGumpArtRecord(0xFFFFFFFF));
+    EXPECT_FALSE(g_landTileData.empty());
+
+    // The window's size message selects the drawing context; a frame then presents the whole view once.
+    Pump();
+    ASSERT_TRUE(Services().drawFrame);
+    Backend().ClearPresents();
+    Services().drawFrame();
+    ASSERT_EQ(Backend().Presents().size(), 1u);
+    EXPECT_FALSE(Backend().Presents()[0].rects.empty());
+    // Nothing changed: the next frame presents nothing.
+    Services().drawFrame();
+    EXPECT_EQ(Backend().Presents().size(), 1u);
+
+    // With no gump focused, typed characters reach the speech entry line.
+    ASSERT_TRUE(Services().handleKeyCommand);
+    ASSERT_NE(g_speechEntry, nullptr);
+    Services().handleKeyCommand(u'h');
+    Services().handleKeyCommand(u'i');
+    EXPECT_EQ(g_speechEntry->Text(), u"hi");
+
+    ShutdownClient();
+    platform::RunExitList();
+    const std::vector<std::string> expected = {
+        "init 1",
+        "init 2 data",
+        "init 3 data gumps",
+        "init 4 data gumps",
+        "exit 4 data gumps",
+        "exit 3 data gumps",
+        "exit 2 data",
+        "exit 1",
+    };
+    EXPECT_EQ(g_record, expected);
+    EXPECT_TRUE(g_exitStarted);
+    EXPECT_TRUE(IsLogClosed());
+    EXPECT_FALSE(FetchGumpArtRecord(sampledata::gump::kMainMenuBackground));
 }
 
 TEST_F(StartupTest, ScreenSizeSwitchesResizingOff)

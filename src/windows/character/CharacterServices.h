@@ -4,8 +4,13 @@
 #include <optional>
 #include <vector>
 
-// What the shell uses of the character windows: the spell and skill tables, weapon abilities, macros and
-// the options window's key field. Until those windows are built these keep empty tables.
+class CGump;
+class CWorldObject;
+
+// What the shell and the gump framework use of the character windows: the spell and skill tables, weapon
+// abilities, macros, the options window's key field, status bars, overhead texts, the menu bar, the radar
+// and name plates. Until those windows are built these keep empty tables and answer as if none of them
+// were open.
 
 void BuildSpellTable();
 void LoadSkillTable();
@@ -42,3 +47,34 @@ extern bool g_buffBarRequested;
 [[nodiscard]] bool IsOptionsKeyFieldFocused();
 void SetOptionsKeyFieldFocused(bool focused);
 void SetOptionsKeyField(uint8_t virtualKey, uint32_t keyData);
+
+class CGump;
+class CWorldObject;
+
+// Overhead texts: the gump or world object a text is anchored to (null when none), and whether its lifetime
+// is over at tick now.
+[[nodiscard]] CGump* GetWorldTextAnchorGump(const CGump* worldText);
+[[nodiscard]] CWorldObject* GetWorldTextAnchorObject(const CGump* worldText);
+[[nodiscard]] bool IsWorldTextExpired(const CGump* worldText, uint32_t now);
+// Damage numbers follow their object once a frame.
+void UpdateDamageNumbersPosition(CGump* damageNumbers);
+
+// Status bars docked in a group: the group's extreme members before a move; false when the bar is not
+// docked.
+struct StatusGroupExtremes
+{
+    const CGump* leftMost = nullptr;
+    const CGump* rightMost = nullptr;
+    const CGump* topMost = nullptr;
+    const CGump* bottomMost = nullptr;
+};
+[[nodiscard]] bool GetStatusGroupExtremes(const CGump* statusGump, StatusGroupExtremes& extremes);
+// Redraws a status bar in full, and the target's status bar when one is open (before presentation).
+void RedrawStatusGump(CGump* statusGump);
+void RedrawTargetStatusGump();
+
+// The menu bar window: made when the option asks for one; null while it cannot be made.
+[[nodiscard]] CGump* CreateMenubarGump();
+
+// The radar window's tick and its player-marker update (once a frame while it is open).
+void TickRadarGump(CGump* radar);

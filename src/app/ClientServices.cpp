@@ -1,0 +1,151 @@
+#include "app/ClientServices.h"
+
+#include "app/GameServices.h"
+#include "app/Startup.h"
+#include "gump/Gump.h"
+#include "gump/GumpDrawing.h"
+#include "gump/GumpInput.h"
+#include "gump/GumpManager.h"
+#include "platform/Backend.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+platform::Point MousePoint()
+{
+    return platform::Backend().Input().MousePosition();
+}
+
+void ClearRect(const Rectangle& rectangle, const CDrawTarget& target)
+{
+    for (int32_t y = rectangle.top; y < rectangle.bottom; ++y)
+    {
+        int32_t count = rectangle.Width();
+        int32_t skip = 0;
+        if (uint16_t* const row = target.Run(rectangle.left, y, count, skip))
+            std::fill_n(row, count, uint16_t{0});
+    }
+}
+
+// Shows what the gumps' present copied into the frame.
+void ShowFrame(const Rectangle& area)
+{
+    platform::IBackend& backend = platform::Backend();
+    const platform::CFrame& frame = backend.Frame();
+    const Rectangle shown = IntersectRect(area, {0, 0, frame.Width(), frame.Height()});
+    if (shown.IsEmpty())
+        return;
+    const platform::Rect rects[1] = {{shown.left, shown.top, shown.Width(), shown.Height()}};
+    backend.PresentRects(rects);
+}
+
+// The gumps over the game area, presented (while a movie plays, the world view is not drawn).
+void RedrawGumpsOverGameArea()
+{
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    GetGameAreaOffset(offsetX, offsetY);
+    const Rectangle area{offsetX, offsetY, offsetX + GetGameAreaWidth(), offsetY + GetGameAreaHeight()};
+    DrawGumps(area, true);
+    ShowFrame(area);
+}
+
+FocusKind FocusedGumpKind()
+{
+    // The text entry controls are not built yet, so a focused gump counts as some other gump.
+    return IsLiveObject(g_focusGump) ? FocusKind::OtherGump : FocusKind::None;
+}
+
+void SendKeyToFocusGump(uint32_t code)
+{
+    if (CGump* const focus = g_focusGump; IsLiveObject(focus))
+        focus->HandleKey(code);
+}
+
+} // namespace
+
+void InstallGumpServices()
+{
+    GameServices& services = Services();
+    services.updateGumps = UpdateGumps;
+    services.selectGumpDC = SelectClientGumpDC;
+    services.drawFrame = DrawClientFrame;
+    services.redrawGumpsOverGameArea = RedrawGumpsOverGameArea;
+    services.focusKind = FocusedGumpKind;
+    services.focusGumpKey = SendKeyToFocusGump;
+    // The focused gump, else the speech entry line; Escape's other uses come with their owners.
+    services.handleKeyCommand = [](char16_t unit) { static_cast<void>(GumpCharacter(unit)); };
+    services.leftButtonDown = GumpMouseDown;
+    services.leftButtonUp = GumpMouseUp;
+    services.rightButtonDown = GumpRightMouseDown;
+    services.rightButtonUp = GumpRightMouseUp;
+    services.mouseWheel = [](int32_t steps)
+    {
+        const platform::Point point = MousePoint();
+        GumpMouseWheel(point.x, point.y, steps);
+    };
+    services.mouseTick = []
+    {
+        const platform::Point point = MousePoint();
+        GumpInputTick(point.x, point.y);
+    };
+}
+
+void RemoveGumpServices()
+{
+    GameServices& services = Services();
+    services.updateGumps = nullptr;
+    services.selectGumpDC = nullptr;
+    services.drawFrame = nullptr;
+    services.redrawGumpsOverGameArea = nullptr;
+    services.focusKind = nullptr;
+    services.focusGumpKey = nullptr;
+    services.handleKeyCommand = nullptr;
+    services.leftButtonDown = nullptr;
+    services.leftButtonUp = nullptr;
+    services.rightButtonDown = nullptr;
+    services.rightButtonUp = nullptr;
+    services.mouseWheel = nullptr;
+    services.mouseTick = nullptr;
+}
+
+void SelectClientGumpDC()
+{
+    platform::CFrame& frame = platform::Backend().Frame();
+    const PresentTarget target{frame.Pixels().data(), frame.Pitch(), frame.Width(), frame.Height()};
+    SelectGumpDC(frame.Width(), frame.Height(), target);
+}
+
+void DrawClientFrame()
+{
+    if (g_quitting || !g_backBuffer.HasBuffer())
+        return;
+    std::vector<Rectangle> drawn;
+    g_backBuffer.DrawDirtyRects(
+        [&drawn](const Rectangle& rectangle, const CDrawTarget& target)
+        {
+            ClearRect(rectangle, target);
+            drawn.push_back(rectangle);
+        });
+    if (drawn.empty())
+        return;
+
+    // Dirty rectangles are in view pixels; the gumps draw in window pixels. The last one presents the union
+    // of all of them once, then the world pixels under the gumps are put back.
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    GetGameAreaOffset(offsetX, offsetY);
+    Rectangle presented;
+    for (size_t index = 0; index < drawn.size(); ++index)
+    {
+        const Rectangle& view = drawn[index];
+        const Rectangle screen{view.left + offsetX, view.top + offsetY, view.right + offsetX,
+                               view.bottom + offsetY};
+        UnionRect(&presented, &screen);
+        DrawGumps(screen, index + 1 == drawn.size());
+    }
+    ShowFrame(presented);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The service entries that the gump framework and the frame drawing fill in, installed when the gump
+// manager starts and removed when it shuts down.
+
+void InstallGumpServices();
+void RemoveGumpServices();
+
+// The drawing context after every size or mode change: the window's frame as the gumps' present target.
+void SelectClientGumpDC();
+
+// One frame: the world view's dirty rectangles are drawn (cleared while the world view is not built), the
+// gumps over them, and the union is presented once into the window's frame and shown.
+void DrawClientFrame();
