@@ -191,6 +191,27 @@ bool CIffReader::Skip(uint32_t count)
     return true;
 }
 
+void CIffReader::ForEachChunk(const std::function<bool(uint32_t tag)>& visit)
+{
+    while (!AtEnd())
+    {
+        const uint32_t tag = PeekTag();
+        if (tag == 0)
+            return;
+        if (IsForm(0))
+        {
+            if (!EnterForm(0))
+                return;
+            ExitForm(0);
+            continue;
+        }
+        if (!EnterChunk(tag))
+            return;
+        const bool checkReadToEnd = visit(tag);
+        ExitChunk(tag, checkReadToEnd);
+    }
+}
+
 std::vector<uint8_t> LoadIffFile(const char* name)
 {
     void* buffer = nullptr;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,6 +65,11 @@ public:
     [[nodiscard]] std::span<const uint8_t> GetChunkData() const;
     // Moves the read position by count bytes inside the open block; false (nothing moved) past its end.
     bool Skip(uint32_t count);
+
+    // Enters each chunk of the open form in turn, calls visit with its tag and leaves it again, checking that
+    // it was read to its end when visit answers true; nested forms are passed over. Stops at the form's end
+    // or at a block that cannot be entered.
+    void ForEachChunk(const std::function<bool(uint32_t tag)>& visit);
 
     [[nodiscard]] size_t GetPosition() const { return m_position; }
     [[nodiscard]] int GetDepth() const { return m_depth; }

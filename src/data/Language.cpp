@@ -111,24 +111,13 @@ void LoadLanguageList()
     {
         if (reader.EnterForm(MakeIffTag("WIN3")))
         {
-            while (!reader.AtEnd())
-            {
-                const uint32_t tag = reader.PeekTag();
-                if (tag == 0)
-                    break;
-                if (reader.IsForm(0))
+            reader.ForEachChunk(
+                [&reader](uint32_t tag)
                 {
-                    if (!reader.EnterForm(0))
-                        break;
-                    reader.ExitForm(0);
-                    continue;
-                }
-                if (!reader.EnterChunk(tag))
-                    break;
-                if (tag == MakeIffTag("CODE") && reader.Remaining() <= kMaxCodeChunkBytes)
-                    ReadCodeChunk(reader);
-                reader.ExitChunk(tag, false);
-            }
+                    if (tag == MakeIffTag("CODE") && reader.Remaining() <= kMaxCodeChunkBytes)
+                        ReadCodeChunk(reader);
+                    return false;
+                });
             reader.ExitForm(MakeIffTag("WIN3"));
         }
         reader.ExitForm(MakeIffTag("LANG"));

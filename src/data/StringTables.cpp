@@ -121,133 +121,124 @@ bool CStringTable::LoadBytes(const std::vector<uint8_t>& bytes, const char* file
     m_strings.assign(static_cast<size_t>(count), CWideString());
     const auto slots = static_cast<size_t>(count);
 
-    while (!reader.AtEnd())
-    {
-        const uint32_t tag = reader.PeekTag();
-        if (tag == 0)
-            break;
-        if (reader.IsForm(0))
+    // The text chunk need not be read to its end; every other chunk should be.
+    reader.ForEachChunk(
+        [&](uint32_t tag)
         {
-            if (!reader.EnterForm(0))
-                break;
-            reader.ExitForm(0);
-            continue;
-        }
-        if (!reader.EnterChunk(tag))
-            break;
-        if (tag == MakeIffTag("TEXT"))
-        {
-            for (size_t i = 0; i < slots; ++i)
+            if (tag == MakeIffTag("TEXT"))
             {
-                if (m_characterSize == 1)
+                for (size_t i = 0; i < slots; ++i)
                 {
-                    const std::optional<std::string> text = reader.ReadString();
-                    if (!text)
-                        break;
-                    m_strings[i] = text->c_str();
-                }
-                else if (m_characterSize == 2)
-                {
-                    const std::span<const uint8_t> data = reader.GetChunkData();
-                    std::u16string text;
-                    size_t at = 0;
-                    bool ended = false;
-                    for (; at + 1 < data.size(); at += 2)
+                    if (m_characterSize == 1)
                     {
-                        const auto unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
-                        if (unit == 0)
+                        const std::optional<std::string> text = reader.ReadString();
+                        if (!text)
+                            break;
+                        m_strings[i] = text->c_str();
+                    }
+                    else if (m_characterSize == 2)
+                    {
+                        const std::span<const uint8_t> data = reader.GetChunkData();
+                        std::u16string text;
+                        size_t at = 0;
+                        bool ended = false;
+                        for (; at + 1 < data.size(); at += 2)
                         {
-                            ended = true;
+                            const auto unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
+                            if (unit == 0)
+                            {
+                                ended = true;
+                                break;
+                            }
+                            text.push_back(unit);
+                        }
+                        if (!ended)
+                            break;
+                        (void)reader.Skip(static_cast<uint32_t>(at + 2));
+                        m_strings[i] = text.c_str();
+                    }
+                    else
+                        break;
+                }
+            }
+            else if (tag == MakeIffTag("COLR"))
+            {
+                m_colours.assign(slots, 0);
+                ReadRecords<3>(reader, count,
+                               [&](size_t i, const std::array<int32_t, 3>& v) {
+                                   m_colours[i] =
+                                       uint32_t(v[2]) + uint32_t(v[1]) * 256u + uint32_t(v[0]) * 65536u;
+                               });
+            }
+            else if (tag == MakeIffTag("FONT"))
+            {
+                m_fonts.assign(slots, 0);
+                ReadRecords<1>(reader, count,
+                               [&](size_t i, const std::array<int32_t, 1>& v) { m_fonts[i] = v[0]; });
+            }
+            else if (tag == MakeIffTag("POSN"))
+            {
+                m_positionsX.assign(slots, 0);
+                m_positionsY.assign(slots, 0);
+                ReadRecords<2>(reader, count,
+                               [&](size_t i, const std::array<int32_t, 2>& v)
+                               {
+                                   m_positionsX[i] = v[0];
+                                   m_positionsY[i] = v[1];
+                               });
+            }
+            else if (tag == MakeIffTag("TIME"))
+            {
+                m_timeStarts.assign(slots, 0);
+                m_timeEnds.assign(slots, 0);
+                ReadRecords<2>(reader, count,
+                               [&](size_t i, const std::array<int32_t, 2>& v)
+                               {
+                                   m_timeStarts[i] = v[0];
+                                   m_timeEnds[i] = v[1];
+                               });
+            }
+            else if (tag == MakeIffTag("TKEY"))
+            {
+                m_keyLists.clear();
+                for (int32_t i = 0; i < count; ++i)
+                {
+                    const std::optional<int32_t> index = reader.ReadInt32(false);
+                    const std::optional<int32_t> keyCount = reader.ReadInt32(false);
+                    if (!index || !keyCount)
+                        break;
+                    if (*keyCount < 0 || *keyCount > kMaxKeysPerList)
+                    {
+                        LogError("%s: a key list of %d keys; the rest of the key lists is not read", fileName,
+                                 *keyCount);
+                        break;
+                    }
+                    KeyList list;
+                    list.stringIndex = *index;
+                    bool complete = true;
+                    for (int32_t k = 0; k < *keyCount; ++k)
+                    {
+                        const std::optional<int32_t> key = reader.ReadInt32(false);
+                        if (!key)
+                        {
+                            complete = false;
                             break;
                         }
-                        text.push_back(unit);
+                        list.keys.push_back(*key);
                     }
-                    if (!ended)
+                    if (!complete)
                         break;
-                    (void)reader.Skip(static_cast<uint32_t>(at + 2));
-                    m_strings[i] = text.c_str();
-                }
-                else
-                    break;
-            }
-        }
-        else if (tag == MakeIffTag("COLR"))
-        {
-            m_colours.assign(slots, 0);
-            ReadRecords<3>(reader, count,
-                           [&](size_t i, const std::array<int32_t, 3>& v) {
-                               m_colours[i] =
-                                   uint32_t(v[2]) + uint32_t(v[1]) * 256u + uint32_t(v[0]) * 65536u;
-                           });
-        }
-        else if (tag == MakeIffTag("FONT"))
-        {
-            m_fonts.assign(slots, 0);
-            ReadRecords<1>(reader, count,
-                           [&](size_t i, const std::array<int32_t, 1>& v) { m_fonts[i] = v[0]; });
-        }
-        else if (tag == MakeIffTag("POSN"))
-        {
-            m_positionsX.assign(slots, 0);
-            m_positionsY.assign(slots, 0);
-            ReadRecords<2>(reader, count,
-                           [&](size_t i, const std::array<int32_t, 2>& v)
-                           {
-                               m_positionsX[i] = v[0];
-                               m_positionsY[i] = v[1];
-                           });
-        }
-        else if (tag == MakeIffTag("TIME"))
-        {
-            m_timeStarts.assign(slots, 0);
-            m_timeEnds.assign(slots, 0);
-            ReadRecords<2>(reader, count,
-                           [&](size_t i, const std::array<int32_t, 2>& v)
-                           {
-                               m_timeStarts[i] = v[0];
-                               m_timeEnds[i] = v[1];
-                           });
-        }
-        else if (tag == MakeIffTag("TKEY"))
-        {
-            m_keyLists.clear();
-            for (int32_t i = 0; i < count; ++i)
-            {
-                const std::optional<int32_t> index = reader.ReadInt32(false);
-                const std::optional<int32_t> keyCount = reader.ReadInt32(false);
-                if (!index || !keyCount)
-                    break;
-                if (*keyCount < 0 || *keyCount > kMaxKeysPerList)
-                {
-                    LogError("%s: a key list of %d keys; the rest of the key lists is not read", fileName,
-                             *keyCount);
-                    break;
-                }
-                KeyList list;
-                list.stringIndex = *index;
-                bool complete = true;
-                for (int32_t k = 0; k < *keyCount; ++k)
-                {
-                    const std::optional<int32_t> key = reader.ReadInt32(false);
-                    if (!key)
+                    if (*index < 0 || *index >= count)
                     {
-                        complete = false;
-                        break;
+                        LogError("%s: a key list names string %d of %d; it is skipped", fileName, *index,
+                                 count);
+                        continue;
                     }
-                    list.keys.push_back(*key);
+                    m_keyLists.push_back(std::move(list));
                 }
-                if (!complete)
-                    break;
-                if (*index < 0 || *index >= count)
-                {
-                    LogError("%s: a key list names string %d of %d; it is skipped", fileName, *index, count);
-                    continue;
-                }
-                m_keyLists.push_back(std::move(list));
             }
-        }
-        reader.ExitChunk(tag, tag != MakeIffTag("TEXT"));
-    }
+            return tag != MakeIffTag("TEXT");
+        });
     reader.ExitForm(MakeIffTag("LANG"));
     reader.ExitForm(MakeIffTag("DATA"));
     m_loaded = true;
