@@ -120,6 +120,12 @@ int32_t CStaticObject::GetHeight() const
     return GetTerrainSource().GetStaticTileInfo(static_cast<uint16_t>(m_graphic + m_graphicIncrement)).height;
 }
 
+int32_t CStaticObject::GetTopZ() const
+{
+    const int32_t height = GetHeight();
+    return m_z + ((GetTileFlags() & 0x400) != 0 ? height / 2 : height);
+}
+
 bool CStaticObject::UsesPileArt() const
 {
     return m_graphic == 654 || m_graphic == 3821 || m_graphic == 3824;
