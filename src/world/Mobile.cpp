@@ -6,6 +6,7 @@
 #include "render/CellGrid.h"
 #include "render/Projection.h"
 #include "world/TileData.h"
+#include "world/Walking.h"
 
 #include <cstdlib>
 
@@ -106,7 +107,57 @@ void CMobile::InsertIntoGrid()
 {
     if (m_owner != nullptr)
         return;
-    InsertWithZKey(m_z + 1);
+    if (m_inGrid)
+        RemoveFromGrid();
+    // During a step the mobile is drawn from the later (in draw order) of its step's two tiles.
+    int32_t column = m_x;
+    int32_t row = m_y;
+    if (IsPlayer())
+    {
+        const WalkQueueState& walk = GetWalkQueueState();
+        if (walk.tick > 0 && walk.position < walk.count)
+        {
+            const WalkStep& step = walk.steps[static_cast<size_t>(walk.position)];
+            if (step.direction == step.facingBefore)
+                switch (step.direction)
+                {
+                case 1:
+                case 2:
+                    ++column;
+                    break;
+                case 3:
+                    ++column;
+                    ++row;
+                    break;
+                case 4:
+                case 5:
+                    ++row;
+                    break;
+                default:
+                    break;
+                }
+        }
+    }
+    else if (m_stepTicks > 0)
+        switch (m_direction & 7)
+        {
+        case 0:
+        case 1:
+            ++row;
+            break;
+        case 5:
+        case 6:
+            ++column;
+            break;
+        case 7:
+            ++column;
+            ++row;
+            break;
+        default:
+            break;
+        }
+    SetSortKeys(m_z + 1);
+    InsertIntoCellAt(column, row);
     PlayFootstepSound();
 }
 

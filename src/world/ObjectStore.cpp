@@ -20,7 +20,6 @@ constexpr uint32_t kItemSerialBit = 0x40000000u;
 constexpr uint16_t kCorpseGraphic = 0x2006;
 constexpr uint16_t kMultiBase = 0x4000;
 constexpr int32_t kSeamBand = 18;
-constexpr int32_t kMultiPieceRange = 18;
 constexpr uint32_t kStandAfterMs = 2000;
 
 int32_t UpdateRange()
@@ -192,12 +191,8 @@ struct MobileUpdater
             m.m_frameCounter = 3;
         }
 
-        bool stepped = false;
         if (m.m_stepTicks > 0)
-        {
             --m.m_stepTicks;
-            stepped = true;
-        }
         else if (m.m_pendingCount > 0)
         {
             const PendingMove move = m.m_pendingMoves[0];
@@ -228,7 +223,6 @@ struct MobileUpdater
             m.UpdateDrawnZ();
             m.InsertIntoGrid();
         }
-        (void)stepped;
     }
 };
 
@@ -280,13 +274,8 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
 {
     ObjectUpdateRecord r = input;
     AdjustForSeam(r.x, r.y);
-    bool isMulti = false;
     if (r.graphic >= kMultiBase)
-    {
-        // Multis are placed as their item until the component lists exist.
-        isMulti = true;
-        r.graphic = 1;
-    }
+        r.graphic = 1; // a multi is placed as its item until component lists exist
     CItem* object = FindObjectBySerial(r.serial);
     if (object != nullptr && (object->IsMobile() != ((r.serial & kItemSerialBit) == 0)))
         return nullptr; // cannot happen for a serial the kind rule placed; never reinterpret an object
@@ -326,7 +315,6 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
         object->SetHue(NormalizeHue(r.hue));
         object->SetGraphic(r.graphic, r.increment);
         object->PlaceInWorld(r.x, r.y, r.z);
-        (void)isMulti;
     }
     if (object == g_playerMobile || IsInUpdateRange(object) || object->IsMultiComponent())
         return object;

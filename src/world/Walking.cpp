@@ -544,7 +544,6 @@ void StepPlayer()
         return;
     const int32_t oldX = player->GetX();
     const int32_t oldY = player->GetY();
-    const int32_t oldZ = player->GetZ();
     player->StopAnimation();
     const bool wasInGrid = player->IsInGrid();
     if (wasInGrid)
@@ -599,7 +598,6 @@ void StepPlayer()
     }
     if (!player->IsNotPlaced())
         player->InsertIntoGrid();
-    (void)oldZ;
 }
 
 void AcknowledgeWalkStep(uint8_t sequence)

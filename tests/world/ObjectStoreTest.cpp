@@ -248,7 +248,8 @@ TEST_F(ObjectStoreTest, MobileMoveQueue)
     (void)UpdateObjectFromServer(r);
     EXPECT_EQ(mobile->GetPendingCount(), 0);
     EXPECT_EQ(mobile->GetX(), 110);
-    EXPECT_TRUE(CellHolds(110, 100, mobile));
+    // The jump counts as one tick of a step facing north: drawn from the tile south of it meanwhile.
+    EXPECT_TRUE(CellHolds(110, 101, mobile));
 
     // A step of one tile animates over its ticks (4 walking by default); two tiles jump.
     SetTickTime(101000, 101);
@@ -339,6 +340,49 @@ TEST(TileNameTest, PluralBlocks)
     const char full[20] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j',
                            'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', 's', '%'}; // no terminator
     EXPECT_EQ(ParseTileName(full, sizeof full, true), "abcdefghijklmnopqrs");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(MobileTest, NotorietyReadsModulo100)
+{
+    CMobile mobile(0x20, 400, 0);
+    mobile.SetNotoriety(101);
+    EXPECT_EQ(mobile.GetNotoriety(), 1);
+    EXPECT_FALSE(mobile.NotorietyIsNot1());
+    mobile.SetNotoriety(5);
+    EXPECT_FALSE(mobile.NotorietyOutside4To6());
+    CPlayerMobile player(0x21, 400, 0);
+    player.SetNotoriety(1);
+    EXPECT_TRUE(player.NotorietyIsNot1());
+    EXPECT_TRUE(player.NotorietyOutside4To6());
+}
+
+TEST(MobileTest, FootstepSoundsByActionAndFrame)
+{
+    const struct
+    {
+        int32_t action, frame;
+        uint16_t sound;
+    } cases[] = {{0, 1, 299},  {0, 6, 300}, {4, 1, 299}, {23, 6, 300}, {24, 1, 297},
+                 {24, 3, 298}, {0, 2, 0},   {8, 1, 0},   {24, 6, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FootstepSoundFor(c.action, c.frame), c.sound) << c.action << " " << c.frame;
+}
+
+TEST(MobileTest, DeadBodiesAndWarMode)
+{
+    CMobile ghost(0x20, 402, 0);
+    EXPECT_TRUE(ghost.IsDead());
+    ghost.SetStatusFlags(0x40);
+    EXPECT_FALSE(ghost.IsWarMode()) << "no war mode while dead";
+    CMobile living(0x21, 400, 0);
+    living.SetStatusFlags(0x40);
+    EXPECT_TRUE(living.IsWarMode());
+    EXPECT_EQ(living.GetAnimInfoTicks(), 4);
 }
 
 } // namespace
