@@ -5,6 +5,7 @@
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
+#include "world/DeathTable.h"
 #include "world/TileData.h"
 #include "world/Walking.h"
 
@@ -55,6 +56,7 @@ CMobile::CMobile(uint32_t serial, uint16_t body, uint8_t increment) : CContainer
 
 CMobile::~CMobile()
 {
+    RemoveFromDeathTable(0, m_serial, true);
     if (IsInGrid())
         RemoveFromGrid();
     if (g_playerMobile != nullptr && g_playerMobile != this && g_playerMobile->m_followedSerial == m_serial)
@@ -90,8 +92,14 @@ void CMobile::Draw(const Rectangle& /*clip*/)
 
 void CMobile::ComputeBounds()
 {
-    const int32_t x = ProjectX(m_x, m_y) - m_stepOffsetX;
-    const int32_t y = ProjectY(m_x, m_y, m_drawnZ) - m_stepOffsetY;
+    int32_t x = ProjectX(m_x, m_y) - m_stepOffsetX;
+    int32_t y = ProjectY(m_x, m_y, m_drawnZ) - m_stepOffsetY;
+    if (IsPlayer())
+    {
+        // The player's tile is the step's source until the step completes; the covered part is added.
+        x += GetWalkQueueState().offsetX;
+        y += GetWalkQueueState().offsetY;
+    }
     m_rect.left = x - kTileHalf;
     m_rect.right = x + kTileHalf;
     m_rect.top = y - kTileSize;
@@ -237,9 +245,11 @@ void CMobile::StopAnimation()
     m_actionPlaying = false;
 }
 
-void CMobile::StartDeath(uint32_t /*corpseSerial*/, bool fall)
+void CMobile::StartDeath(uint32_t corpseSerial, bool fall)
 {
     m_serial |= 0x80000000u;
+    if (corpseSerial != 0)
+        (void)AddToDeathTable(corpseSerial, m_serial, m_direction, fall ? 1 : 0);
     int32_t action = fall ? 21 : 22;
     int32_t frames = 5;
     switch (GetMobTypeTable().GetType(m_graphic))

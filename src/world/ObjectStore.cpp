@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
+#include "world/DeathTable.h"
 #include "world/Facets.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
@@ -239,6 +240,7 @@ uint16_t NormalizeHue(uint16_t hue)
 void InitWorldStore()
 {
     ShutdownWorldStore();
+    ClearDeathTable();
 }
 
 void ShutdownWorldStore()
@@ -367,7 +369,7 @@ void DeleteObjectFromServer(uint32_t serial)
     CItem* const object = FindObjectBySerial(serial);
     if (object == nullptr || object == g_playerMobile)
         return;
-    if (object->IsMobile() && static_cast<CMobile*>(object)->IsDying())
+    if ((object->IsMobile() && static_cast<CMobile*>(object)->IsDying()) || IsInDeathTable(0, serial))
         return;
     object->Release();
 }

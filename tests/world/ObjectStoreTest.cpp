@@ -1,6 +1,7 @@
 // The object store driven by scripts of server update records: creation by kind, moves, containers,
 // equipment, re-parenting and deletion, checked against the serial list, the grid and liveness.
 #include "WorldModelFixture.h"
+#include "world/DeathTable.h"
 #include "world/Facets.h"
 #include "world/TileData.h"
 
@@ -383,6 +384,35 @@ TEST(MobileTest, DeadBodiesAndWarMode)
     living.SetStatusFlags(0x40);
     EXPECT_TRUE(living.IsWarMode());
     EXPECT_EQ(living.GetAnimInfoTicks(), 4);
+}
+
+} // namespace
+
+namespace
+{
+
+class DeathTableTest : public ObjectStoreTest
+{
+};
+
+TEST_F(DeathTableTest, DyingMobileStaysUntilItsRecordGoes)
+{
+    auto* const mobile = static_cast<CMobile*>(UpdateObjectFromServer(Item(0x20, 400, 101, 100)));
+    CItem* const corpse = UpdateObjectFromServer(Item(0x40000010, 0x2006, 101, 100));
+    ASSERT_TRUE(mobile && corpse);
+    mobile->StartDeath(0x40000010, false);
+    EXPECT_TRUE(mobile->IsDying());
+    EXPECT_EQ(mobile->GetSerial(), 0x80000020u);
+    EXPECT_EQ(FindCorpseOfDyingMobile(0x80000020u), corpse);
+    EXPECT_EQ(AddToDeathTable(0x40000010, 0x80000020u, 0, 0), 0) << "one record per corpse";
+    // A second corpse for the same mobile: both records go in one removal.
+    EXPECT_EQ(AddToDeathTable(0x40000011, 0x80000020u, 3, 1), 2);
+    DeleteObjectFromServer(0x80000020u);
+    EXPECT_TRUE(IsLiveObject(mobile)) << "the server cannot delete a dying mobile";
+    RemoveFromDeathTable(0, 0x80000020u, false);
+    EXPECT_EQ(GetDeathTableCount(), 0);
+    EXPECT_FALSE(IsLiveObject(mobile));
+    EXPECT_EQ(corpse->GetDirection(), 0x80) << "fall flag 0 takes the second pose";
 }
 
 } // namespace
