@@ -1,6 +1,7 @@
 #include "world/Item.h"
 
 #include "app/Log.h"
+#include "data/Cliloc.h"
 #include "world/Mobile.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
@@ -306,6 +307,20 @@ std::string CItem::GetTileName() const
     default:
         return name;
     }
+}
+
+CWideString CItem::GetDisplayName() const
+{
+    CWideString name;
+    GetClilocString(name, 1020000 + m_graphic, true);
+    const StaticTileData* const tile = GetStaticTileData(m_graphic + m_graphicIncrement);
+    if (tile != nullptr && (tile->flags & tileflag::kPlural) != 0 && m_amount > 1 &&
+        !IsPlainNameGraphic(m_graphic))
+    {
+        name += u" : ";
+        name.AppendNumber(m_amount);
+    }
+    return name;
 }
 
 CContainerItem::CContainerItem(uint32_t serial, uint16_t graphic, uint8_t increment, bool keepInSerialList)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WideString.h"
 #include "world/StaticObject.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
 
     // The tile data name, plural by amount, with its article when singular.
     [[nodiscard]] std::string GetTileName() const;
+    // The cliloc name of the graphic, with " : " and the amount for a stack (some graphics excepted).
+    [[nodiscard]] CWideString GetDisplayName() const;
 
     [[nodiscard]] uint32_t GetSerial() const { return m_serial; }
     void SetSerial(uint32_t serial) { m_serial = serial; }
