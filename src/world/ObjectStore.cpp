@@ -423,6 +423,7 @@ void UpdateWorldObjects()
             MobileUpdater::Tick(*static_cast<CMobile*>(q), now);
         q = next;
     }
+    StepAnimatedTiles();
 }
 
 void RefreshRangeAfterUpdateRangeChange()

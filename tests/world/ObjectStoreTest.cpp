@@ -416,3 +416,24 @@ TEST_F(DeathTableTest, DyingMobileStaysUntilItsRecordGoes)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ObjectStoreTest, AnimatedItemsJoinAndLeaveTheAnimatedList)
+{
+    m_source.staticTiles[0x1F0] = StaticTileInfo{0x1000000, 2, 1, 0};
+    CItem* const torch = UpdateObjectFromServer(Item(0x40000001, 0x1F0, 101, 100));
+    ASSERT_NE(torch, nullptr);
+    EXPECT_EQ(GetAnimatedListHead(), torch);
+    CItem* const bag = UpdateObjectFromServer(Item(0x40000002, kContainerGraphic, 101, 100));
+    ASSERT_TRUE(torch->PlaceInContainer(static_cast<CContainerItem*>(bag), 0, 0, 0));
+    EXPECT_EQ(GetAnimatedListHead(), nullptr);
+    EXPECT_EQ(UpdateObjectFromServer(Item(0x40000001, 0x1F0, 102, 100)), torch);
+    EXPECT_EQ(GetAnimatedListHead(), torch);
+    torch->Release();
+    EXPECT_EQ(GetAnimatedListHead(), nullptr);
+    UpdateWorldObjects(); // steps an empty list
+}
+
+} // namespace
