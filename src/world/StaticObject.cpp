@@ -1,5 +1,6 @@
 #include "world/StaticObject.h"
 
+#include "data/AnimData.h"
 #include "data/DefTable.h"
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"
@@ -24,6 +25,8 @@ constexpr int32_t kPileOffset = 5;
 
 CStaticObject* g_worldHead = nullptr;
 CStaticObject* g_worldTail = nullptr;
+CStaticObject* g_animatedHead = nullptr;
+constexpr uint32_t kAnimatedFlag = 0x1000000;
 
 class CPooledStatic final : public CStaticObject
 {
@@ -61,6 +64,56 @@ size_t GetStaticPoolBlockCount()
 CStaticObject* GetWorldListHead()
 {
     return g_worldHead;
+}
+
+CStaticObject* GetAnimatedListHead()
+{
+    return g_animatedHead;
+}
+
+void StepAnimatedTiles()
+{
+    BeginAnimatedTilesStep();
+    for (CStaticObject* object = g_animatedHead; object != nullptr; object = object->GetAnimatedNext())
+    {
+        if (!IsLiveObject(object))
+            break;
+        if (!object->IsInGrid())
+            continue;
+        auto increment = static_cast<int8_t>(object->GetGraphicIncrement());
+        if (!StepAnimatedTile(object->GetGraphic(), increment))
+            continue;
+        object->RemoveFromGrid();
+        object->SetGraphicIncrementForAnimation(static_cast<uint8_t>(increment));
+        object->InsertIntoGrid();
+    }
+}
+
+void CStaticObject::LinkAnimatedList()
+{
+    if (m_inAnimatedList)
+        return;
+    m_animatedPrevious = nullptr;
+    m_animatedNext = g_animatedHead;
+    if (g_animatedHead != nullptr)
+        g_animatedHead->m_animatedPrevious = this;
+    g_animatedHead = this;
+    m_inAnimatedList = true;
+}
+
+void CStaticObject::UnlinkAnimatedList()
+{
+    if (!m_inAnimatedList)
+        return;
+    if (m_animatedPrevious != nullptr)
+        m_animatedPrevious->m_animatedNext = m_animatedNext;
+    else
+        g_animatedHead = m_animatedNext;
+    if (m_animatedNext != nullptr)
+        m_animatedNext->m_animatedPrevious = m_animatedPrevious;
+    m_animatedNext = nullptr;
+    m_animatedPrevious = nullptr;
+    m_inAnimatedList = false;
 }
 
 CStaticObject::~CStaticObject()
@@ -118,6 +171,12 @@ uint32_t CStaticObject::GetTileFlags() const
 int32_t CStaticObject::GetHeight() const
 {
     return GetTerrainSource().GetStaticTileInfo(static_cast<uint16_t>(m_graphic + m_graphicIncrement)).height;
+}
+
+int32_t CStaticObject::GetTopZ() const
+{
+    const int32_t height = GetHeight();
+    return m_z + ((GetTileFlags() & 0x400) != 0 ? height / 2 : height);
 }
 
 bool CStaticObject::UsesPileArt() const
@@ -272,6 +331,8 @@ void CStaticObject::PlaceInWorld(int32_t x, int32_t y, int32_t z)
     SetPosition(x, y, z);
     m_notPlaced = false;
     InsertIntoGrid();
+    if ((GetTerrainSource().GetStaticTileInfo(m_graphic).flags & kAnimatedFlag) != 0)
+        LinkAnimatedList();
 }
 
 void CStaticObject::MoveObjectTo(int32_t x, int32_t y, int32_t z)
@@ -299,6 +360,7 @@ void CStaticObject::RemoveFromWorld()
 {
     if (IsInGrid())
         RemoveFromGrid();
+    UnlinkAnimatedList();
     UnlinkFromWorldList();
     m_notPlaced = true;
 }

@@ -28,6 +28,8 @@ public:
     void RemoveFromWorld() override;
     [[nodiscard]] bool IsMultiComponent() const override { return (m_multiComponentFlags & 1) != 0; }
     [[nodiscard]] int32_t GetHeight() const override;
+    // The altitude one stands on: z + height, half the height for stairs and bridges (tile flag 0x400).
+    [[nodiscard]] int32_t GetTopZ() const override;
     [[nodiscard]] bool HitTest(int32_t dx, int32_t dy) const override;
 
     // Links at the tail of the world list and into the grid at (x, y, z).
@@ -43,6 +45,7 @@ public:
     [[nodiscard]] uint16_t GetGraphic() const { return m_graphic; }
     [[nodiscard]] uint16_t GetDisplayedGraphic() const { return m_displayedGraphic; }
     [[nodiscard]] uint8_t GetGraphicIncrement() const { return m_graphicIncrement; }
+    void SetGraphicIncrementForAnimation(uint8_t increment) { m_graphicIncrement = increment; }
     [[nodiscard]] uint16_t GetAmount() const { return m_amount; }
     void SetAmount(uint16_t amount) { m_amount = amount; }
     [[nodiscard]] uint16_t GetHue() const { return m_hue; }
@@ -53,6 +56,8 @@ public:
     [[nodiscard]] bool IsNotPlaced() const { return m_notPlaced; }
 
     [[nodiscard]] CStaticObject* GetWorldNext() const { return m_worldNext; }
+    [[nodiscard]] CStaticObject* GetAnimatedNext() const { return m_animatedNext; }
+    [[nodiscard]] bool IsInAnimatedList() const { return m_inAnimatedList; }
 
 protected:
     uint16_t m_graphic = 0;
@@ -66,9 +71,14 @@ protected:
     bool m_notPlaced = true;
     uint8_t m_direction = 0;
     uint8_t m_multiComponentFlags = 0;
+    CStaticObject* m_animatedNext = nullptr;
+    CStaticObject* m_animatedPrevious = nullptr;
+    bool m_inAnimatedList = false;
 
 private:
     void UnlinkFromWorldList();
+    void LinkAnimatedList();
+    void UnlinkAnimatedList();
     // Displayed graphic and hue from the art remap table (the graphic and hue themselves when it does not
     // list the art).
     void ApplyArtDefRule();
@@ -79,5 +89,9 @@ private:
 [[nodiscard]] size_t GetStaticPoolBlockCount();
 // The head of the world list (every placed object not inside a container).
 [[nodiscard]] CStaticObject* GetWorldListHead();
+// The animated-tile list: placed objects whose graphic has tile flag 0x1000000.
+[[nodiscard]] CStaticObject* GetAnimatedListHead();
+// One step of the animated tiles: each shown one whose frame changes takes its new increment.
+void StepAnimatedTiles();
 // The span routine of a drawing mode (tile flags masked with 0x60008, plus 2 when hued); null draws nothing.
 [[nodiscard]] SpanRoutine SelectStaticSpanRoutine(uint32_t mode);

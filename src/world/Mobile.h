@@ -1,0 +1,191 @@
+#pragma once
+
+#include "world/Item.h"
+
+#include <array>
+#include <cstdint>
+
+// One queued server move of a mobile.
+struct PendingMove
+{
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t z = 0;
+    uint16_t graphic = 0;
+    uint8_t direction = 0; // bit 7 running
+    uint8_t statusFlags = 0;
+    uint16_t hue = 0;
+};
+
+inline constexpr int32_t kLayerCount = 30;
+inline constexpr int32_t kMaxPendingMoves = 4;
+inline constexpr uint8_t kLayerMount = 25;
+
+// A character or creature. It holds its equipment in 30 layer slots and walks the moves the server sends
+// through a queue of four. Drawing the body is not built yet: a mobile takes its place in the grid with a
+// tile-sized rectangle and draws nothing.
+class CMobile : public CContainerItem
+{
+public:
+    CMobile(uint32_t serial, uint16_t body, uint8_t increment);
+    ~CMobile() override;
+
+    void Release() override { delete this; }
+    void Draw(const Rectangle& clip) override;
+    void ComputeBounds() override;
+    void InsertIntoGrid() override;
+    [[nodiscard]] bool IsMobile() const override { return true; }
+    [[nodiscard]] uint32_t GetTileFlags() const override { return 0; }
+    [[nodiscard]] bool IsMovable() const override { return false; }
+    [[nodiscard]] int32_t GetHeight() const override { return 15; }
+    [[nodiscard]] const StaticArtImage* GetImage() const override { return nullptr; }
+    [[nodiscard]] bool HitTest(int32_t dx, int32_t dy) const override;
+    [[nodiscard]] bool IsWithinRange(int32_t range, int32_t x, int32_t y) const override;
+    void SetStatusFlags(uint8_t flags) override;
+
+    [[nodiscard]] virtual bool IsDead() const;
+    virtual void SetNotoriety(int32_t value);
+    [[nodiscard]] virtual bool NotorietyIsNot1() const { return GetNotoriety() != 1; }
+    [[nodiscard]] virtual bool NotorietyOutside4To6() const
+    {
+        const int32_t n = GetNotoriety();
+        return n < 4 || n > 6;
+    }
+    virtual void UpdateDrawnZ();
+    // The footstep of the current pose; called after every grid insertion.
+    virtual void PlayFootstepSound();
+    [[nodiscard]] int32_t GetNotoriety() const;
+
+    // Starts an action animation; false for a mobile held by something.
+    bool PlayAction(int32_t action, int32_t frameCount, int32_t frameDelay, int32_t repeatTotal, bool reverse,
+                    bool bounce);
+    void StopAnimation();
+    void StartDeath(uint32_t corpseSerial, bool fall);
+    void SetDead(bool dead);
+    // World steps per tile step (at least 1).
+    [[nodiscard]] int32_t GetAnimInfoTicks() const;
+
+    [[nodiscard]] CItem* GetLayerItem(int32_t layer) const;
+    [[nodiscard]] bool IsMounted() const { return m_mounted; }
+    [[nodiscard]] bool HoldsItem() const { return m_holdsItem; }
+    [[nodiscard]] int32_t GetPendingCount() const { return m_pendingCount; }
+    [[nodiscard]] const PendingMove& GetPendingMove(int32_t i) const { return m_pendingMoves[i]; }
+    [[nodiscard]] int32_t GetStepTicks() const { return m_stepTicks; }
+    [[nodiscard]] int32_t GetStepOffsetX() const { return m_stepOffsetX; }
+    [[nodiscard]] int32_t GetStepOffsetY() const { return m_stepOffsetY; }
+    [[nodiscard]] bool IsRunning() const { return m_running; }
+    [[nodiscard]] bool IsStanding() const { return m_standing; }
+    [[nodiscard]] bool IsWarMode() const { return m_warMode; }
+    [[nodiscard]] bool IsActionPlaying() const { return m_actionPlaying; }
+    [[nodiscard]] int32_t GetActionNumber() const { return m_actionNumber; }
+    [[nodiscard]] int32_t GetFrameCounter() const { return m_frameCounter; }
+    [[nodiscard]] int32_t GetDrawnZ() const { return m_drawnZ; }
+    [[nodiscard]] bool IsDying() const { return m_dying; }
+    [[nodiscard]] uint32_t GetLastMoveTime() const { return m_lastMoveTime; }
+    [[nodiscard]] CMobile* GetMobileNext() const { return m_mobileNext; }
+    [[nodiscard]] int32_t GetStamina() const { return m_attributes[4]; }
+    [[nodiscard]] int32_t GetStaminaMax() const { return m_attributes[5]; }
+    void SetStamina(int32_t value, int32_t maximum)
+    {
+        m_attributes[4] = value;
+        m_attributes[5] = maximum;
+    }
+
+protected:
+    friend class CItem;
+    friend struct MobileUpdater;
+    void SetLayerSlot(uint8_t layer, CItem* item) { m_layers[layer] = item; }
+
+    CMobile* m_mobileNext = nullptr;
+    CMobile* m_mobilePrevious = nullptr;
+    std::array<CItem*, kLayerCount> m_layers{};
+
+public:
+    // The move state the store's per-tick update and server updates work on.
+    int32_t m_stepTicks = 0;
+    int32_t m_frameCounter = 0;
+    bool m_running = false;
+    bool m_standing = false;
+    uint32_t m_lastMoveTime = 0;
+    bool m_warMode = false;
+    std::array<PendingMove, kMaxPendingMoves> m_pendingMoves{};
+    int16_t m_previousX = 0;
+    int16_t m_previousY = 0;
+    int16_t m_previousZ = 0;
+    int32_t m_pendingCount = 0;
+    int32_t m_stepOffsetX = 0;
+    int32_t m_stepOffsetY = 0;
+    int32_t m_drawnZ = 0;
+    bool m_mounted = false;
+    bool m_falling = false;
+    int32_t m_fallHeight = 0;
+    bool m_holdsItem = false;
+    bool m_actionPlaying = false;
+    int16_t m_actionFrame = 0;
+    int16_t m_actionFrameCount = 0;
+    int16_t m_actionNumber = 0;
+    int16_t m_frameDelay = 0;
+    bool m_reverse = false;
+    bool m_bounce = false;
+    int16_t m_repeatTotal = 0;
+    int16_t m_repeatsDone = 0;
+    int32_t m_notoriety = 0;
+    bool m_dying = false;
+    std::array<int32_t, 6> m_attributes{0, 0, 0, 0, 10, 0}; // hits, max, mana, max, stamina, max
+    bool m_dead = false;
+};
+
+// The player's own mobile: walk keys, update range, speed mode and follow state.
+class CPlayerMobile final : public CMobile
+{
+public:
+    static constexpr int32_t kWalkKeyCount = 5;
+    CPlayerMobile(uint32_t serial, uint16_t body, uint8_t increment);
+    ~CPlayerMobile() override;
+
+    [[nodiscard]] bool IsPlayer() const override { return true; }
+    [[nodiscard]] bool IsWithinRange(int32_t, int32_t, int32_t) const override { return true; }
+    void SetNotoriety(int32_t value) override;
+    [[nodiscard]] bool NotorietyIsNot1() const override { return true; }
+    [[nodiscard]] bool NotorietyOutside4To6() const override { return true; }
+    void UpdateDrawnZ() override;
+
+    void PushWalkKey(uint32_t key);
+    void SetWalkKey(uint32_t key, int32_t index);
+    [[nodiscard]] uint32_t PopWalkKey();
+    [[nodiscard]] uint8_t GetUpdateRange() const { return m_updateRange; }
+    void SetUpdateRange(uint8_t value) { m_updateRange = value; }
+    void ResetUpdateRange() { m_updateRange = 18; }
+    [[nodiscard]] bool HasBody401Or606() const { return m_graphic == 401 || m_graphic == 606; }
+
+    bool m_following = false;
+    uint32_t m_followedSerial = 0;
+    uint8_t m_speedMode = 0;
+
+private:
+    std::array<uint32_t, kWalkKeyCount> m_walkKeys{};
+    uint8_t m_updateRange = 18;
+};
+
+extern CPlayerMobile* g_playerMobile;
+
+// The mobile list (new mobiles at its head) and the count of constructed mobiles.
+[[nodiscard]] CMobile* GetMobileListHead();
+[[nodiscard]] int32_t GetMobileCount();
+
+// What mobiles ask of the parts of the client not built here. Unset entries do nothing (or answer the
+// default given).
+struct MobileHooks
+{
+    // Footsteps: the player's own steps (ownStep) or a mobile's at its tile.
+    void (*playFootstep)(uint16_t sound, bool ownStep, int32_t x, int32_t y) = nullptr;
+    bool (*footstepsEnabled)() = nullptr;              // the "Footsteps" option; on when unset
+    uint32_t (*randomBelow)(uint32_t bound) = nullptr; // idle actions; none when unset
+};
+void SetMobileHooks(const MobileHooks& hooks);
+[[nodiscard]] const MobileHooks& GetMobileHooks();
+
+// Idle actions of mobiles that stood still for 15 s, by chance.
+void PlayIdleAction(CMobile* mobile);
+// The footstep sound of an action at a frame (0 when none).
+[[nodiscard]] uint16_t FootstepSoundFor(int32_t action, int32_t frame);
