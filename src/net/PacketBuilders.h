@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DataFiles.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,6 @@ inline constexpr std::size_t kCharacterNameField = 30;
 inline constexpr std::size_t kAccountField = 30;
 inline constexpr std::size_t kLoginRecordSize = 30;
 inline constexpr std::size_t kBookLineMaxBytes = 239;
-inline constexpr std::size_t kMapBlockSize = 196;
 
 // The 30-byte login record of PlayCharacter and CreateCharacter.
 struct LoginRecordFields

@@ -2,6 +2,7 @@
 
 #include "data/AnimData.h"
 #include "net/GameConnection.h"
+#include "net/PacketBuilders.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
@@ -12,7 +13,6 @@
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
-#include "world/WalkPackets.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,7 +99,7 @@ void Resynchronise()
     if (!g_walk.resyncRequested)
     {
         std::array<uint8_t, 16> buffer{};
-        Send(BuildWalkResyncPacket(buffer));
+        Send(BuildResyncRequestPacket(buffer));
         g_walk.resyncRequested = true;
     }
     g_walk.walkBlocked = true;
@@ -465,7 +465,7 @@ void QueueWalkStep(int32_t direction, int32_t run, int32_t test)
         running = false;
     const WalkStep& step = FillStep(d, z, running);
     std::array<uint8_t, 16> buffer{};
-    Send(BuildWalkRequestPacket(buffer, static_cast<uint8_t>(step.direction | (step.run != 0 ? 0x80 : 0)),
+    Send(BuildMoveRequestPacket(buffer, static_cast<uint8_t>(step.direction | (step.run != 0 ? 0x80 : 0)),
                                 step.sequence, g_playerMobile->PopWalkKey()));
     ++g_walk.requestsOutstanding;
     AdvanceSequence();

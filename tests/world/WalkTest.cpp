@@ -1,9 +1,9 @@
 // The walk test over a table of terrain cases built in memory, the diagonal substitution, and the step
 // queue: sequences, limits, keys, acknowledgements, resynchronisation and reset.
 #include "WorldModelFixture.h"
+#include "net/PacketBuilders.h"
 #include "render/Projection.h"
 #include "world/TileData.h"
-#include "world/WalkPackets.h"
 
 #include <functional>
 #include <string>
@@ -201,7 +201,7 @@ TEST_F(WalkTest, QueueLimitKeysAndConnection)
     ASSERT_EQ(s_sent.size(), 4u);
     EXPECT_EQ(GetWalkQueueState().count, kMaxWalkSteps);
     std::array<uint8_t, 16> buffer{};
-    const auto first = BuildWalkRequestPacket(buffer, 0, 0, 0x11111111);
+    const auto first = BuildMoveRequestPacket(buffer, 0, 0, 0x11111111);
     EXPECT_EQ(s_sent[0], std::vector<uint8_t>(first.begin(), first.end()));
     EXPECT_EQ(s_sent[1][3] | s_sent[1][4] | s_sent[1][5] | s_sent[1][6], 0x22) << "keys are used in order";
     EXPECT_EQ(s_sent[2][3] | s_sent[2][4] | s_sent[2][5] | s_sent[2][6], 0);
