@@ -2,11 +2,15 @@
 
 #include "app/GameServices.h"
 #include "app/Startup.h"
+#include "data/Language.h"
 #include "gump/Gump.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
+#include "net/GameConnection.h"
+#include "net/NetworkPump.h"
 #include "platform/Backend.h"
+#include "render/WorldView.h"
 
 #include <algorithm>
 #include <vector>
@@ -123,13 +127,22 @@ void DrawClientFrame()
 {
     if (g_quitting || !g_backBuffer.HasBuffer())
         return;
+    // The world view only once the player is in the world; before that the cleared background stays.
+    const bool inWorld = AskService(Services().isInWorld, false);
     std::vector<Rectangle> drawn;
+    const CDrawTarget saved = GetDrawTarget();
     g_backBuffer.DrawDirtyRects(
-        [&drawn](const Rectangle& rectangle, const CDrawTarget& target)
+        [&drawn, inWorld](const Rectangle& rectangle, const CDrawTarget& target)
         {
             ClearRect(rectangle, target);
+            if (inWorld)
+            {
+                SetDrawTarget(target);
+                DrawCellsInRect(rectangle);
+            }
             drawn.push_back(rectangle);
         });
+    SetDrawTarget(saved);
     if (drawn.empty())
         return;
 
@@ -148,4 +161,34 @@ void DrawClientFrame()
         DrawGumps(screen, index + 1 == drawn.size());
     }
     ShowFrame(presented);
+}
+
+void InstallNetworkServices()
+{
+    GameServices& services = Services();
+    services.pumpNetwork = PumpNetwork;
+    services.hasOpenConnection = HasOpenConnection;
+    services.isInWorld = [] { return g_inWorld; };
+    services.setTickTime = SetTickTime;
+    services.sendKeepAlive = SendKeepAlive;
+    // Every session and connection; the game connection step's own destroyer then finds nothing left.
+    services.destroyAllConnections = ShutDownNetwork;
+}
+
+void RemoveNetworkServices()
+{
+    GameServices& services = Services();
+    services.pumpNetwork = nullptr;
+    services.hasOpenConnection = nullptr;
+    services.isInWorld = nullptr;
+    services.setTickTime = nullptr;
+    services.sendKeepAlive = nullptr;
+    services.destroyAllConnections = nullptr;
+}
+
+void InstallLanguageServices()
+{
+    GameServices& services = Services();
+    services.languageCode = [] { return std::string(GetLanguageCode()); };
+    services.computeLanguageIndex = GetLanguageIndex;
 }

@@ -12,3 +12,10 @@ void SelectClientGumpDC();
 // One frame: the world view's dirty rectangles are drawn (cleared while the world view is not built), the
 // gumps over them, and the union is presented once into the window's frame and shown.
 void DrawClientFrame();
+
+// The network's entries (pump, connection state, keep-alive, shut-down), installed with the game connection.
+void InstallNetworkServices();
+void RemoveNetworkServices();
+
+// The language's entries, installed once the language is chosen.
+void InstallLanguageServices();

@@ -45,11 +45,12 @@ struct GameServices
     std::function<void()> toggleWarMode;
 
     // Network.
-    std::function<void()> pumpNetwork;           // PumpNetwork: once per loop pass
-    std::function<bool()> hasOpenConnection;     // a connection is open (the idle wait stays short)
-    std::function<bool()> isInWorld;             // the in-world flag
-    std::function<void()> sendQueuedSpeech;      // SendQueuedSpeech
-    std::function<void()> sendKeepAlive;         // SendKeepAlive
+    std::function<void()> pumpNetwork;       // PumpNetwork: once per loop pass
+    std::function<bool()> hasOpenConnection; // a connection is open (the idle wait stays short)
+    std::function<bool()> isInWorld;         // the in-world flag
+    std::function<void()> sendQueuedSpeech;  // SendQueuedSpeech
+    std::function<void()> sendKeepAlive;     // SendKeepAlive
+    std::function<void(uint32_t milliseconds, int64_t seconds)> setTickTime; // the clock of each game tick
     std::function<void()> settingsUploadTick;    // CServerConfigFiles periodic check (force 0)
     std::function<void()> syncPlayerSerial;      // the player object's serial follows g_playerSerial
     std::function<void()> destroyAllConnections; // DestroyAllConnections, at shut-down

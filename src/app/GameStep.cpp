@@ -75,6 +75,8 @@ void CGameStep::RunGameTick(bool skip)
     const int64_t seconds = platform::CalendarSeconds();
     g_stepClockMs = clock;
     g_stepClockSeconds = seconds;
+    if (m_hooks.tickClock)
+        m_hooks.tickClock(clock, seconds);
     const bool reduceFramerate = GetToggleOption(u"ReduceFramerate") != 0;
     // The stamps start unset, so the first step runs every cadence whatever the clock reads.
     const bool first = !m_started;

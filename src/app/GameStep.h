@@ -15,6 +15,7 @@ constexpr uint32_t kSecondCadenceMs = 1000;
 // What each cadence runs. Empty entries do nothing.
 struct GameStepHooks
 {
+    std::function<void(uint32_t milliseconds, int64_t seconds)> tickClock; // first, every game tick
     std::function<void(int64_t seconds)> timers;
     std::function<void()> world; // the world cadence's work, before its drawing
     std::function<bool()> moviePlaying;

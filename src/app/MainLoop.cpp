@@ -62,6 +62,8 @@ void RunFrameCadence(bool secondPassed)
 GameStepHooks CMainLoop::ClientGameStepHooks()
 {
     GameStepHooks hooks;
+    hooks.tickClock = [](uint32_t milliseconds, int64_t seconds)
+    { CallService(Services().setTickTime, milliseconds, seconds); };
     hooks.timers = [](int64_t seconds) { CallService(Services().checkTimers, seconds); };
     hooks.world = RunWorldCadence;
     hooks.moviePlaying = IsMoviePlaying;

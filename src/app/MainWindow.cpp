@@ -15,6 +15,7 @@
 #include "platform/PeriodicTimer.h"
 #include "platform/ShellOpen.h"
 #include "platform/Text.h"
+#include "render/BackBuffer.h"
 #include "windows/character/CharacterServices.h"
 #include "windows/world/WorldWindowServices.h"
 
@@ -82,7 +83,9 @@ void OnSize(const platform::Message& message)
     if (proposed.width <= 0 || proposed.height <= 0)
         return; // minimised
     const bool allow = AllowResize();
-    const platform::Size snapped = SnapClientSize(proposed, GameAreaSize(), allow);
+    // The view's own size: the splash and the menus hold it at 640 x 480 whatever the option says.
+    const platform::Size view{GetGameAreaWidth(), GetGameAreaHeight()};
+    const platform::Size snapped = SnapClientSize(proposed, view, allow);
     if (allow)
         CallService(Services().clampViewPosition);
     else
@@ -546,8 +549,12 @@ void SetWindowClientRect(int32_t /*x*/, int32_t /*y*/, int32_t width, int32_t he
     if (width <= 0 || height <= 0)
         return;
     platform::IBackend& backend = platform::Backend();
-    if (backend.HasWindow())
-        backend.SetClientSize({width, height});
+    if (!backend.HasWindow())
+        return;
+    // A window opened with a larger minimum (an 800 x 600 game area) could not shrink to a fixed size.
+    if (!AllowResize())
+        backend.SetMinimumClientSize({width, height});
+    backend.SetClientSize({width, height});
 }
 
 void GetWindowPos(int32_t& x, int32_t& y)

@@ -14,20 +14,28 @@
 #include "app/ShellOptionEffects.h"
 #include "comm/CommServices.h"
 #include "data/AnimData.h"
+#include "data/AsciiFont.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"
 #include "data/DefTable.h"
 #include "data/Hues.h"
+#include "data/Language.h"
 #include "data/MobTypes.h"
+#include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
 #include "gump/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
+#include "net/GameConnection.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
+#include "render/CellGrid.h"
+#include "render/WorldView.h"
 #include "windows/character/CharacterServices.h"
+#include "world/Terrain.h"
+#include "world/TerrainSource.h"
 #include "world/TileData.h"
 
 #include <cctype>
@@ -122,9 +130,31 @@ bool OpenAllDataFiles()
     return true;
 }
 
-bool StartTileData()
+bool StartCellGrid()
+{
+    ClearCellGrid();
+    return true;
+}
+
+bool StartTerrainView()
+{
+    InitTerrainState();
+    return true;
+}
+
+bool StartAsciiFonts()
+{
+    InitAsciiFonts();
+    return true;
+}
+
+// The world view and the terrain window read the tile data and the map files, so they follow the data steps.
+bool StartWorldStore()
 {
     LoadTileData();
+    UseDataFileTerrainSource();
+    InitWorldView();
+    InitTerrainState();
     return true;
 }
 
@@ -274,11 +304,40 @@ bool StartSoundDevice()
     return true;
 }
 
-bool StartTranslationLink()
+void InitTranslationLinkHook()
 {
-    const std::string code = AskService(Services().languageCode, std::string("enu"));
-    InitTranslationLink(code.c_str());
+    InitTranslationLink(GetLanguageCode());
+}
+
+// After zq.cfg is read: the chosen language needs UserLanguageCodeString.
+bool StartLanguage()
+{
+    LanguageHooks hooks;
+    hooks.initTranslationLink = InitTranslationLinkHook;
+    hooks.stopTranslationLink = StopTranslationLink;
+    SetLanguageHooks(hooks);
+    InitLanguage();
+    InstallLanguageServices();
     return true;
+}
+
+bool StartLanguageLink()
+{
+    StartTranslationLink();
+    return true;
+}
+
+bool StartGameConnection()
+{
+    CreateGameConnection();
+    InstallNetworkServices();
+    return true;
+}
+
+void StopGameConnection()
+{
+    RemoveNetworkServices();
+    DestroyCurrentConnectionAtExit();
 }
 
 bool RestoreCursor()
@@ -310,14 +369,14 @@ const StartupStep kClientSteps[] = {
     {"SpellTable", StartSpellTable, nullptr},
     {"CursorState", StartCursorState, DestroyCursorState},
     {"Palette", StartPalette, FreePalette}, // the animation step table comes with it
-    {"CellGrid", nullptr, nullptr, "ClearCellGrid, ResetRoofCutoff (world)"},
+    {"CellGrid", StartCellGrid, nullptr},
     {"Journal", StartJournal, DestroyJournal},
-    {"TerrainView", nullptr, nullptr, "ResetTerrainView (world)"},
+    {"TerrainView", StartTerrainView, nullptr},
     {"HueTable", StartHues, nullptr},
-    {"AsciiFonts", nullptr, nullptr, "LoadAsciiFonts / FreeAsciiFonts (text)"},
+    {"AsciiFonts", StartAsciiFonts, FreeAsciiFonts},
     {"DataFiles", StartDataFiles, CloseDataFiles},
     {"OpenDataFiles", OpenAllDataFiles, nullptr},
-    {"WorldStore", StartTileData, nullptr, "the rest of InitWorldStore / ShutdownWorldStore (world store)"},
+    {"WorldStore", StartWorldStore, nullptr, "the rest of InitWorldStore / ShutdownWorldStore (world store)"},
     {"Conversions", StartConversions, CDefTables::FreeAll},
     {"GumpManager", StartGumpManager, StopGumpManager},
     {"MainMenuHandle", nullptr, DestroyMainMenu},
@@ -327,7 +386,7 @@ const StartupStep kClientSteps[] = {
     {"MusicDestroyer", nullptr, ShutdownMusic},
     {"Pathfinder", nullptr, nullptr, "InitPathfinder / DestroyPathfinder (world)"},
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
-    {"UnicodeFonts", nullptr, nullptr, "FreeUnicodeFonts (text)"},
+    {"UnicodeFonts", nullptr, FreeUnicodeFonts},
     {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},
     {"AnimationData", StartAnimationData, FreeAnimData},
     {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
@@ -346,14 +405,14 @@ const StartupStep kClientSteps[] = {
     {"MainWindow", StartMainWindow, nullptr},
     {"HideSystemCursor", HideSystemCursor, nullptr},
     {"SoundDevice", StartSoundDevice, nullptr},
-    {"Language", nullptr, nullptr, "InitLanguage / FreeLanguageTables (text)"},
-    {"TranslationLink", StartTranslationLink, nullptr},
+    {"Language", StartLanguage, FreeLanguageData},
+    {"TranslationLink", StartLanguageLink, nullptr},
     {"HardwareReport", nullptr, nullptr, "StartHardwareReport (net)"},
     {"GmSocket", nullptr, nullptr, "CreateGmSocket (net)"},
     {"Accelerators", RestoreCursor, nullptr},
     {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},
     {"SpeechEntry", StartSpeechEntry, nullptr},
-    {"GameConnection", nullptr, nullptr, "CreateGameConnection / DestroyCurrentConnectionAtExit (net)"},
+    {"GameConnection", StartGameConnection, StopGameConnection},
     {"StepClock", nullptr, MarkExitStarted},
     {"Splash", ShowSplash, nullptr},
 };

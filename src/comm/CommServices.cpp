@@ -1,6 +1,7 @@
 #include "comm/CommServices.h"
 
 #include "app/Log.h"
+#include "platform/Text.h"
 
 CSpeechEntry* g_speechEntry = nullptr;
 
@@ -105,4 +106,23 @@ void PollTranslationServer() {}
 void StopTranslationLink()
 {
     g_translationLinkUp = false;
+}
+
+namespace
+{
+
+IncomingSpeech g_lastSpeech;
+
+} // namespace
+
+void ShowIncomingSpeechW(const IncomingSpeech& speech)
+{
+    g_lastSpeech = speech;
+    const std::string text = platform::Utf16ToUtf8(speech.text);
+    LogMessage("%s: %s", speech.name.c_str(), text.c_str());
+}
+
+const IncomingSpeech& LastIncomingSpeech()
+{
+    return g_lastSpeech;
 }

@@ -13,6 +13,23 @@ void ShowSystemMessage(uint16_t hue, int32_t font, const char* text);
 // The last system message shown (tests).
 [[nodiscard]] const std::string& LastSystemMessage();
 
+// A line of speech from the server (packet 0xAE). Until the speech overhead and journal are built, the line
+// goes to the diagnostic log and is kept as the last one heard.
+struct IncomingSpeech
+{
+    uint32_t serial = 0;
+    uint16_t graphic = 0;
+    uint8_t type = 0;
+    uint16_t hue = 0;
+    uint16_t font = 0;
+    std::string language; // up to 4 characters
+    std::string name;     // up to 30 characters
+    std::u16string text;
+};
+void ShowIncomingSpeechW(const IncomingSpeech& speech);
+// The last line heard (tests).
+[[nodiscard]] const IncomingSpeech& LastIncomingSpeech();
+
 void InitJournal();
 void DestroyJournal(); // exit handler: closes the open journal log file, if any
 void CloseJournalLog();

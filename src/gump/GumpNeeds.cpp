@@ -1,7 +1,14 @@
 #include "gump/GumpNeeds.h"
 
+#include "app/WideString.h"
+#include "data/AsciiFont.h"
+#include "data/Cliloc.h"
 #include "data/DataFiles.h"
+#include "data/Language.h"
+#include "data/StringTables.h"
 #include "gump/GumpArt.h"
+#include "gump/PixelBlock.h"
+#include "net/GameConnection.h"
 
 #include <limits>
 #include <utility>
@@ -40,13 +47,25 @@ void SetGumpArtRecordSource(GumpArtRecordSource source)
 bool MeasureAsciiText(int32_t font, const char* text, AsciiTextMetrics& metrics)
 {
     metrics = {};
-    return g_asciiFontHooks.measure ? g_asciiFontHooks.measure(font, text, metrics) : false;
+    if (g_asciiFontHooks.measure)
+        return g_asciiFontHooks.measure(font, text, metrics);
+    if (text == nullptr)
+        return false;
+    return MeasureAsciiText(static_cast<int>(font), text, metrics.width, metrics.height, metrics.ascent);
 }
 
 void DrawAsciiText(int32_t font, uint16_t hue, const char* text, PixelBlock& block, int32_t x, int32_t y)
 {
     if (g_asciiFontHooks.draw)
+    {
         g_asciiFontHooks.draw(font, hue, text, block, x, y);
+        return;
+    }
+    if (text == nullptr || block.width == 0 || block.height == 0 || block.stride <= 0)
+        return;
+    const CDrawTarget target(block.pixels.data(), block.stride, block.height);
+    const Rectangle clip{0, 0, block.width, block.height};
+    static_cast<void>(DrawAsciiText(x, y, static_cast<int>(font), hue, text, target, clip));
 }
 
 void SetAsciiFontHooks(AsciiFontHooks hooks)
@@ -54,8 +73,46 @@ void SetAsciiFontHooks(AsciiFontHooks hooks)
     g_asciiFontHooks = std::move(hooks);
 }
 
-bool GetGumpText(int32_t, CWideString&)
+bool GetGumpText(int32_t textId, CWideString& out)
 {
+    if (textId < 0)
+        return false;
+    if (textId >= kFirstClilocNumber)
+    {
+        GetClilocString(out, textId, true);
+        return out.GetLength() > 0;
+    }
+    struct GumpTextTable
+    {
+        const char* name;
+        int32_t base;
+    };
+    // Tried in this order; an id past one table's end falls through to those with lower bases.
+    static constexpr GumpTextTable kTables[] = {
+        {"gt_5400", 5400}, {"gt_5000", 5000}, {"gt_4000", 4000}, {"gt_2400", 2400},    {"gt_2310", 2310},
+        {"gt_2000", 2000}, {"gt_1010", 1010}, {"gt_0000", 0},    {"tooltips", 100000},
+    };
+    // Loaded once; a table that is missing is not asked for again.
+    static bool s_loaded = false;
+    if (!s_loaded)
+    {
+        s_loaded = true;
+        for (const GumpTextTable& entry : kTables)
+            static_cast<void>(GetStringTable(entry.name, GetLanguageCode(), nullptr, false, false, false));
+    }
+    for (const GumpTextTable& entry : kTables)
+    {
+        if (textId < entry.base)
+            continue;
+        CStringTable* const table = FindStringTable(entry.name, GetLanguageCode(), nullptr, false);
+        if (table == nullptr || textId - entry.base >= table->GetCount())
+            continue;
+        if (const CWideString* const text = table->GetString(textId - entry.base))
+        {
+            out = *text;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -114,11 +171,10 @@ void GetCursorImageSize(int32_t& width, int32_t& height)
 
 bool IsInGameWorld()
 {
-    return false;
+    return g_inWorld;
 }
 
 bool AreCtrlAndShiftHeld()
 {
     return false;
 }
-

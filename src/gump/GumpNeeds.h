@@ -28,7 +28,8 @@ struct GumpArtRecord
 using GumpArtRecordSource = std::function<std::optional<GumpArtRecord>(uint32_t artId)>;
 void SetGumpArtRecordSource(GumpArtRecordSource source);
 
-// Fonts: the 8-bit font engine. Measure answers false for an unknown font.
+// Fonts: the 8-bit font engine (AsciiFont.h) for gump pictures; the hooks stand in for it in tests. Measure
+// answers false for an unknown font.
 struct AsciiTextMetrics
 {
     int32_t width = 0;
@@ -36,7 +37,8 @@ struct AsciiTextMetrics
     int32_t ascent = 0;
 };
 [[nodiscard]] bool MeasureAsciiText(int32_t font, const char* text, AsciiTextMetrics& metrics);
-// Draws the text with its top-left at (x, y) into the block, clipped to it.
+// Draws the text with its pen at (x, y) (y on the base line: the top plus the ascent) into the block,
+// clipped to it.
 void DrawAsciiText(int32_t font, uint16_t hue, const char* text, PixelBlock& block, int32_t x, int32_t y);
 struct AsciiFontHooks
 {
@@ -45,7 +47,8 @@ struct AsciiFontHooks
 };
 void SetAsciiFontHooks(AsciiFontHooks hooks);
 
-// Gump texts (tooltips): the text of a gump text id; false when there is none.
+// Gump texts (tooltips): the text of a gump text id from the gump string tables or, from 500000 up, the
+// cliloc; false when there is none.
 [[nodiscard]] bool GetGumpText(int32_t textId, CWideString& out);
 
 // The hover tooltip window for a text (it adds itself at the top of the list); null when none can be made.
@@ -74,6 +77,5 @@ void CreateNameLabels(int32_t maxCount);
 // Shell and input.
 void ResetCursor(int32_t kind);
 void GetCursorImageSize(int32_t& width, int32_t& height);
-[[nodiscard]] bool IsInGameWorld();
+[[nodiscard]] bool IsInGameWorld(); // the connection's in-world flag
 [[nodiscard]] bool AreCtrlAndShiftHeld();
-

@@ -1,55 +1,108 @@
 #include "gump/SplashGump.h"
 
 #include "app/ClientConfig.h"
+#include "app/GameServices.h"
 #include "app/MainWindow.h"
+#include "gump/Gump.h"
+#include "gump/GumpArt.h"
+#include "gump/GumpManager.h"
+#include "net/GameConnection.h"
 #include "platform/Clock.h"
+#include "render/BackBuffer.h"
+#include "render/SpanRoutines.h"
 
 namespace
 {
 
-struct Splash
+constexpr int32_t kSplashWidth = 640;
+constexpr int32_t kSplashHeight = 480;
+
+// The start-up picture: 640 x 480 at (0, 0), one frame holding the art.
+class CSplashGump : public CGump
 {
-    bool shown = false;
-    int32_t art = -1;
-    uint32_t start = 0;
-    uint32_t duration = 0;
-    SplashDoneCallback callback = nullptr;
+public:
+    CSplashGump(int32_t art, uint32_t durationMs, SplashDoneCallback callback)
+        : m_start(platform::Ticks()), m_duration(durationMs), m_callback(callback)
+    {
+        m_debugName = "Splash gump";
+        m_artId = art;
+        SetSize(kSplashWidth, kSplashHeight);
+        SetFrameCount(1);
+        PixelBlock& block = MakeFrame(0, kSplashWidth, kSplashHeight);
+        DrawGumpArtToBlock(CopyRow, art, {0, 0, kSplashWidth, kSplashHeight}, 0, 0, block);
+    }
+
+    [[nodiscard]] bool IsDue(uint32_t nowMs) const { return nowMs - m_start >= m_duration; }
+    [[nodiscard]] SplashDoneCallback Callback() const { return m_callback; }
+
+private:
+    uint32_t m_start = 0;
+    uint32_t m_duration = 0;
+    SplashDoneCallback m_callback = nullptr;
 };
 
-Splash g_splash;
+CSplashGump* g_splash = nullptr;
+
+CSplashGump* LiveSplash()
+{
+    if (g_splash != nullptr && !IsLiveObject(g_splash))
+        g_splash = nullptr;
+    return g_splash;
+}
 
 } // namespace
 
 void ShowSplashGump(int32_t gumpArt, uint32_t durationMs, SplashDoneCallback callback)
 {
-    if (g_splash.shown)
+    if (LiveSplash() != nullptr)
         return;
-    g_splash = {true, gumpArt, platform::Ticks(), durationMs, callback};
-    SetWindowClientRect(0, 0, 640, 480);
+    // The client leaves the world; the view and the window become 640 x 480 at (0, 0).
+    g_inWorld = false;
+    g_backBuffer.SetViewPosition(0, 0);
+    g_backBuffer.SetGameAreaSize(kSplashWidth, kSplashHeight);
+    CallService(Services().selectGumpDC);
     g_clientConfig.allowWindowResize = false;
+    SetWindowClientRect(0, 0, kSplashWidth, kSplashHeight);
+
+    g_splash = new CSplashGump(gumpArt, durationMs, callback);
+    AddGump(g_splash, nullptr);
+    g_modalGump = g_splash;
+    g_backBuffer.RedrawWholeView();
 }
 
 void UpdateSplashGump(uint32_t nowMs)
 {
-    if (!g_splash.shown || nowMs - g_splash.start < g_splash.duration)
+    CSplashGump* const splash = LiveSplash();
+    if (splash == nullptr || !splash->IsDue(nowMs))
         return;
-    const SplashDoneCallback callback = g_splash.callback;
-    g_splash = {};
+    const SplashDoneCallback callback = splash->Callback();
+    if (g_modalGump == splash)
+        g_modalGump = nullptr;
+    g_splash = nullptr;
+    splash->Destroy(1);
+    g_backBuffer.RedrawWholeView();
     if (callback != nullptr)
         callback();
 }
 
 bool IsSplashShown()
 {
-    return g_splash.shown;
+    return LiveSplash() != nullptr;
 }
 
 int32_t SplashGumpArt()
 {
-    return g_splash.shown ? g_splash.art : -1;
+    const CSplashGump* const splash = LiveSplash();
+    return splash != nullptr ? splash->m_artId : -1;
 }
 
 void DestroySplashGump()
 {
-    g_splash = {};
+    if (CSplashGump* const splash = LiveSplash())
+    {
+        if (g_modalGump == splash)
+            g_modalGump = nullptr;
+        g_splash = nullptr;
+        splash->Destroy(1);
+    }
 }

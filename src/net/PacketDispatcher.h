@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/SpeechPackets.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -117,7 +119,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xA9, "CharacterList", nullptr}, // HandleCharacterListPacket
     {0xAA, "AttackTarget", nullptr}, // HandleAttackTargetPacket
     {0xAB, "TextEntryGump", nullptr}, // HandleTextEntryGumpPacket
-    {0xAE, "UnicodeMessage", nullptr}, // HandleUnicodeMessagePacket
+    {0xAE, "UnicodeMessage", &HandleUnicodeMessagePacket},
     {0xAF, "DeathAnimation", nullptr}, // HandleDeathAnimationPacket
     {0xB0, "GenericGump", nullptr}, // HandleGenericGumpPacket
     {0xB2, "ChatMessage", nullptr}, // HandleChatMessagePacket

@@ -92,6 +92,26 @@ TEST_F(GameStepTest, TheFirstStepRunsEveryCadence)
     EXPECT_EQ(log, "TWAFSD");
 }
 
+TEST_F(GameStepTest, EveryTickFirstStoresItsClock)
+{
+    std::vector<uint32_t> clocks;
+    GameStepHooks hooks = RecordingHooks();
+    hooks.tickClock = [&](uint32_t milliseconds, int64_t)
+    {
+        clocks.push_back(milliseconds);
+        log += 'C';
+    };
+    CGameStep clocked(std::move(hooks));
+    clocked.Start(g_now);
+    for (int index = 0; index < 3; ++index)
+    {
+        g_now += 50;
+        ASSERT_EQ(clocked.CheckStep(g_now), 1);
+    }
+    EXPECT_EQ(clocks, (std::vector<uint32_t>{100050, 100100, 100150}));
+    EXPECT_EQ(log.substr(0, 2), "CT"); // before anything else of the tick
+}
+
 TEST_F(GameStepTest, CadencesOverOneSecondOfSteps)
 {
     CGameStep step(RecordingHooks());

@@ -2,14 +2,23 @@
 #include "app/ClientState.h"
 #include "app/CursorState.h"
 #include "data/AnimData.h"
+#include "data/AsciiFont.h"
 #include "data/DataFiles.h"
 #include "data/Hues.h"
+#include "data/Language.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "gump/HelpIndex.h"
+#include "gump/MainMenuGump.h"
+#include "gump/SplashGump.h"
+#include "net/GameConnection.h"
+#include "net/NetworkPump.h"
+#include "render/BackBuffer.h"
+#include "render/Projection.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/SampleGumps.h"
+#include "world/Terrain.h"
 #include "world/TileData.h"
 
 #include <algorithm>
@@ -336,6 +345,28 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     EXPECT_FALSE(FetchGumpArtRecord(0xFFFFFFFF));
     EXPECT_FALSE(g_landTileData.empty());
 
+    // The fonts and the language are up, and the services of the language and the network are in.
+    EXPECT_TRUE(IsAsciiFontLoaded(0));
+    ASSERT_NE(GetCurrentLanguage(), nullptr);
+    ASSERT_TRUE(Services().languageCode);
+    EXPECT_EQ(Services().languageCode(), std::string(GetLanguageCode()));
+    ASSERT_TRUE(Services().pumpNetwork);
+    const auto* const pump = Services().pumpNetwork.target<void (*)()>();
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(*pump, &PumpNetwork);
+    ASSERT_TRUE(Services().isInWorld);
+    EXPECT_FALSE(Services().isInWorld());
+    EXPECT_TRUE(Services().destroyAllConnections);
+    EXPECT_NE(GetCurrentConnection(), nullptr);
+
+    // The splash is the top-most, modal gump, its picture the sample splash art.
+    ASSERT_TRUE(IsSplashShown());
+    ASSERT_NE(g_topGump, nullptr);
+    EXPECT_EQ(g_modalGump, g_topGump);
+    EXPECT_STREQ(g_topGump->GetDebugName(), "Splash gump");
+    ASSERT_NE(g_topGump->Frame(0), nullptr);
+    EXPECT_NE(g_topGump->Frame(0)->At(320, 160), 0); // the title's band is not empty
+
     // The window's size message selects the drawing context; a frame then presents the whole view once.
     Pump();
     ASSERT_TRUE(Services().drawFrame);
@@ -346,6 +377,25 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     // Nothing changed: the next frame presents nothing.
     Services().drawFrame();
     EXPECT_EQ(Backend().Presents().size(), 1u);
+
+    // Without gumps over it, the view is the cleared background until the player is in the world; then
+    // the world view draws the sample map into it.
+    DestroySplashGump();
+    const auto centrePixel = [this]
+    { return Backend().Frame().Pixels()[Backend().Frame().Pitch() * 240 + 320]; };
+    g_backBuffer.RedrawWholeView();
+    Services().drawFrame();
+    EXPECT_EQ(centrePixel(), 0);
+    SetFacet(0);
+    SetViewCentre(69, 67, 0);
+    CentreViewScrollOn(69, 67, 0);
+    g_inWorld = true;
+    g_backBuffer.RedrawWholeView();
+    Backend().ClearPresents();
+    Services().drawFrame();
+    EXPECT_EQ(Backend().Presents().size(), 1u);
+    EXPECT_NE(centrePixel(), 0);
+    g_inWorld = false;
 
     // With no gump focused, typed characters reach the speech entry line.
     ASSERT_TRUE(Services().handleKeyCommand);
@@ -370,6 +420,9 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     EXPECT_TRUE(g_exitStarted);
     EXPECT_TRUE(IsLogClosed());
     EXPECT_FALSE(FetchGumpArtRecord(sampledata::gump::kMainMenuBackground));
+    EXPECT_FALSE(IsAsciiFontLoaded(0));
+    EXPECT_EQ(GetLanguageRecordCount(), 0);
+    EXPECT_EQ(GetCurrentConnection(), nullptr);
 }
 
 TEST_F(StartupTest, ScreenSizeSwitchesResizingOff)
@@ -408,8 +461,22 @@ TEST_F(StartupTest, TheSplashArtFollowsTheLanguage)
     EXPECT_EQ(SplashArtForLanguage("enu"), 277);
     EXPECT_EQ(SplashArtForLanguage(""), 277);
 
-    Services().languageCode = [] { return std::string("Jpn"); };
-    ASSERT_FALSE(RunClientStartup());
+    // The sample language list has no Japanese, so the language's code is replaced once it is installed.
+    std::vector<StartupStep> steps;
+    for (const StartupStep& step : ClientStartupSteps())
+    {
+        steps.push_back(step);
+        if (std::string_view(step.name) == "Language")
+            steps.push_back({"japanese",
+                             []
+                             {
+                                 Services().languageCode = [] { return std::string("Jpn"); };
+                                 return true;
+                             },
+                             nullptr});
+    }
+    LinkSampleData(Directory().Path());
+    ASSERT_TRUE(RunStartupSteps(steps));
     EXPECT_EQ(SplashGumpArt(), 274);
 }
 

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "app/CursorState.h"
 #include "platform/ShellOpen.h"
+#include "render/BackBuffer.h"
 #include "windows/world/WorldWindowServices.h"
 
 #include <algorithm>
@@ -91,6 +92,8 @@ TEST_F(WindowProcTest, ResizesSnapToMultiplesOfFourAndTheGameArea)
         SCOPED_TRACE(c.name);
         g_clientConfig.allowWindowResize = c.allowResize;
         SetStringOption(u"GamePlayWindowSize", c.gameArea);
+        // The option's size becomes the view's, which the snapping follows.
+        g_backBuffer.SetGameAreaSize(GameAreaSize().width, GameAreaSize().height);
         Open();
         Backend().Inject(RawEvent::Resized(c.proposed.width, c.proposed.height));
         Pump();
@@ -102,6 +105,22 @@ TEST_F(WindowProcTest, ResizesSnapToMultiplesOfFourAndTheGameArea)
         CloseMainWindow();
         EXPECT_EQ(SnapClientSize(c.proposed, GameAreaSize(), c.allowResize), c.expected);
     }
+    g_backBuffer.SetGameAreaSize(640, 480);
+}
+
+TEST_F(WindowProcTest, AFixedClientRectShrinksAWindowOpenedWithALargerMinimum)
+{
+    // An 800 x 600 game area gives the window that minimum; the splash then fixes it at 640 x 480.
+    g_clientConfig.allowWindowResize = true;
+    SetStringOption(u"GamePlayWindowSize", u"800x600");
+    Open();
+    g_clientConfig.allowWindowResize = false;
+    g_backBuffer.SetGameAreaSize(640, 480);
+    SetWindowClientRect(0, 0, 640, 480);
+    Pump();
+    EXPECT_EQ(Backend().ClientSize(), (platform::Size{640, 480}));
+    EXPECT_EQ(MainWindow().clientSize, (platform::Size{640, 480}));
+    CloseMainWindow();
 }
 
 TEST_F(WindowProcTest, HoldingTabAsksForWarOnceAndReleasingForPeace)

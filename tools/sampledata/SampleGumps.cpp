@@ -1,5 +1,9 @@
 #include "sampledata/SampleGumps.h"
 
+#include "sampledata/GlyphSource.h"
+
+#include <string_view>
+
 namespace sampledata
 {
 
@@ -151,6 +155,51 @@ CImage16 PaintBackground(int width, int height, uint16_t top, uint16_t bottom)
     return picture;
 }
 
+// Text in the built-in 5x7 letters at the scale, centred on the column.
+void PaintTitle(CImage16& picture, std::string_view text, int centreX, int top, int scale, uint16_t colour,
+                uint16_t shadow)
+{
+    std::vector<GlyphBitmap> glyphs;
+    int width = 0;
+    for (const char letter : text)
+    {
+        std::optional<GlyphBitmap> glyph = CGlyphSource::BuiltIn(static_cast<unsigned char>(letter), scale);
+        if (!glyph)
+            glyph = GlyphBitmap{4 * scale, 0, 0, {}};
+        width += glyph->width + scale;
+        glyphs.push_back(std::move(*glyph));
+    }
+    int x = centreX - width / 2;
+    for (const GlyphBitmap& glyph : glyphs)
+    {
+        for (int y = 0; y < glyph.height; ++y)
+            for (int gx = 0; gx < glyph.width; ++gx)
+                if (glyph.At(gx, y))
+                {
+                    picture.FillRect(x + gx + scale, top + y + scale, 1, 1, shadow);
+                    picture.Set(x + gx, top + y, colour);
+                }
+        x += glyph.width + scale;
+    }
+}
+
+// The start-up picture: a night sky over hills, a moon and the title.
+CImage16 PaintSplash(std::string_view subtitle)
+{
+    CImage16 picture = PaintBackground(640, 480, Rgb(2, 3, 10), Rgb(10, 8, 18));
+    for (int i = 0; i < 60; ++i)
+        picture.Set((i * 97) % 630 + 5, (i * 53) % 250 + 8, Rgb(28, 28, 30));
+    picture.FillEllipse({500, 100}, 40, 40, Rgb(29, 28, 22));
+    picture.FillEllipse({515, 90}, 34, 34, Rgb(3, 4, 11));
+    picture.FillPolygon({{0, 480}, {0, 360}, {120, 300}, {260, 350}, {400, 290}, {640, 370}, {640, 480}},
+                        Rgb(3, 9, 4));
+    picture.FillPolygon({{0, 480}, {0, 420}, {200, 380}, {380, 430}, {520, 390}, {640, 420}, {640, 480}},
+                        Rgb(2, 6, 3));
+    PaintTitle(picture, "VANTOR ONLINE", 320, 150, 6, Rgb(31, 26, 8), Rgb(6, 4, 0));
+    PaintTitle(picture, subtitle, 320, 230, 2, Rgb(24, 24, 28), Rgb(2, 2, 4));
+    return picture;
+}
+
 CImage16 PaintContainer(int width, int height, uint16_t colour)
 {
     CImage16 picture(width, height);
@@ -185,6 +234,8 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     arts.emplace_back(gump::kRadioOff, PaintCheckBox(false, true));
     arts.emplace_back(gump::kRadioOn, PaintCheckBox(true, true));
     arts.emplace_back(gump::kMainMenuBackground, PaintBackground(640, 480, Rgb(4, 6, 14), Rgb(14, 8, 4)));
+    arts.emplace_back(gump::kSplash, PaintSplash("WELCOME"));
+    arts.emplace_back(gump::kSplashJapanese, PaintSplash("JPN"));
     arts.emplace_back(gump::kContainerDefault, PaintContainer(180, 140, Rgb(16, 12, 8)));
     arts.emplace_back(gump::kContainerBackpack, PaintContainer(230, 200, Rgb(18, 11, 5)));
     arts.emplace_back(gump::kContainerBarrel, PaintContainer(150, 180, Rgb(15, 10, 5)));

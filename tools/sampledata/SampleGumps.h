@@ -12,6 +12,8 @@ namespace gump
 // centre, right edge, bottom-left corner, bottom edge and bottom-right corner.
 constexpr uint16_t kFrameBases[] = {2600, 3000, 3500, 3600, 5054, 5100, 9200, 9270};
 constexpr uint16_t kMainMenuBackground = 5500; // 640 x 480
+constexpr uint16_t kSplash = 277;              // 640 x 480, the start-up picture
+constexpr uint16_t kSplashJapanese = 274;      // 640 x 480
 constexpr uint16_t kCheckBoxOff = 210;
 constexpr uint16_t kCheckBoxOn = 211;
 constexpr uint16_t kRadioOff = 208;
