@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/Exit.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "support/ExitTrap.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,43 +11,8 @@
 namespace apptest
 {
 
-// Thrown by the exit hook so that a fatal exit returns to the test.
-struct ExitCalled
-{
-    int code;
-    bool ranExitList;
-};
-
-// Routes exits to an ExitCalled exception (after running the exit list, as the real exit would) and
-// records message boxes.
-class ExitTrap
-{
-public:
-    ExitTrap() : m_backend(platform::headless::UseHeadlessBackend())
-    {
-        m_backend.ClearMessageBoxes();
-        platform::ResetExitListForTests();
-        platform::SetExitHookForTests(
-            [](int code, bool runsExitList)
-            {
-                if (runsExitList)
-                    platform::RunExitList();
-                throw ExitCalled{code, runsExitList};
-            });
-    }
-    ExitTrap(const ExitTrap&) = delete;
-    ExitTrap& operator=(const ExitTrap&) = delete;
-    ~ExitTrap()
-    {
-        platform::SetExitHookForTests(nullptr);
-        platform::ResetExitListForTests();
-    }
-
-    platform::headless::CHeadlessBackend& Backend() { return m_backend; }
-
-private:
-    platform::headless::CHeadlessBackend& m_backend;
-};
+using testsupport::ExitCalled;
+using testsupport::ExitTrap;
 
 // A directory of its own under the system's temporary directory, removed at the end.
 class TempDir

@@ -3,9 +3,8 @@
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "data/DataFiles.h"
-#include "platform/Exit.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "sampledata/SampleData.h"
+#include "support/ExitTrap.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,32 +17,13 @@
 namespace datatest
 {
 
-// Thrown by the exit hook so that a fatal exit returns to the test.
-struct ExitCalled
-{
-    int code;
-};
+using testsupport::ExitCalled;
 
-// Routes exits to ExitCalled and records message boxes.
-class ExitTrap
+// Data tests stop a fatal exit without running the exit list.
+class ExitTrap : public testsupport::ExitTrap
 {
 public:
-    ExitTrap() : m_backend(platform::headless::UseHeadlessBackend())
-    {
-        m_backend.ClearMessageBoxes();
-        platform::SetExitHookForTests([](int code, bool) { throw ExitCalled{code}; });
-    }
-    ExitTrap(const ExitTrap&) = delete;
-    ExitTrap& operator=(const ExitTrap&) = delete;
-    ~ExitTrap()
-    {
-        platform::SetExitHookForTests(nullptr);
-        platform::ResetExitListForTests();
-    }
-    platform::headless::CHeadlessBackend& Backend() { return m_backend; }
-
-private:
-    platform::headless::CHeadlessBackend& m_backend;
+    ExitTrap() : testsupport::ExitTrap(ExitList::Skip) {}
 };
 
 inline std::filesystem::path MakeTempDir(const std::string& tag)
