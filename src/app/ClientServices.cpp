@@ -1,6 +1,8 @@
 #include "app/ClientServices.h"
 
+#include "app/ClientState.h"
 #include "app/GameServices.h"
+#include "app/OptionTables.h"
 #include "app/Startup.h"
 #include "data/Language.h"
 #include "gump/Gump.h"
@@ -11,6 +13,10 @@
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"
 #include "render/WorldView.h"
+#include "world/Mobile.h"
+#include "world/ObjectStore.h"
+#include "world/Terrain.h"
+#include "world/Walking.h"
 
 #include <algorithm>
 #include <vector>
@@ -67,6 +73,34 @@ void SendKeyToFocusGump(uint32_t code)
 {
     if (CGump* const focus = g_focusGump; IsLiveObject(focus))
         focus->HandleKey(code);
+}
+
+bool AlwaysRunOption()
+{
+    return GetToggleOption(u"AlwaysRun") != 0;
+}
+
+bool FootstepsOption()
+{
+    return GetToggleOption(u"Footsteps") != 0;
+}
+
+bool IsPlayerPlaced()
+{
+    return g_playerMobile != nullptr && !g_playerMobile->IsNotPlaced();
+}
+
+// Shut-down deletes the player before the connections; the world store's exit handler then finds it gone.
+void DeletePlayerObject()
+{
+    if (g_playerMobile != nullptr)
+        g_playerMobile->Release(); // its destructor forgets g_playerMobile
+}
+
+void SyncPlayerSerial()
+{
+    if (g_playerMobile != nullptr && g_playerSerial != 0 && g_playerMobile->GetSerial() != g_playerSerial)
+        g_playerMobile->SetSerial(g_playerSerial);
 }
 
 } // namespace
@@ -191,4 +225,36 @@ void InstallLanguageServices()
     GameServices& services = Services();
     services.languageCode = [] { return std::string(GetLanguageCode()); };
     services.computeLanguageIndex = GetLanguageIndex;
+}
+
+void InstallWorldServices()
+{
+    GameServices& services = Services();
+    services.walkPlayer = StepPlayer;
+    services.updateObjects = UpdateWorldObjects;
+    services.deletePlayerObject = DeletePlayerObject;
+    services.syncPlayerSerial = SyncPlayerSerial;
+
+    // The mouse's walk range, the house designer, barks, hurt sounds, footstep sounds and the container
+    // windows come with their owners; until then walking and mobiles use their defaults.
+    WalkHooks walk;
+    walk.alwaysRun = AlwaysRunOption;
+    SetWalkHooks(walk);
+    MobileHooks mobile;
+    mobile.footstepsEnabled = FootstepsOption;
+    mobile.randomBelow = RandomBelow;
+    SetMobileHooks(mobile);
+    SetPlayerPlacedTest(IsPlayerPlaced);
+}
+
+void RemoveWorldServices()
+{
+    GameServices& services = Services();
+    services.walkPlayer = nullptr;
+    services.updateObjects = nullptr;
+    services.deletePlayerObject = nullptr;
+    services.syncPlayerSerial = nullptr;
+    SetWalkHooks({});
+    SetMobileHooks({});
+    SetPlayerPlacedTest(nullptr);
 }

@@ -19,3 +19,9 @@ void RemoveNetworkServices();
 
 // The language's entries, installed once the language is chosen.
 void InstallLanguageServices();
+
+// The world model's entries (the player's walking, the per-tick object update, the player's serial and its
+// deletion at shut-down) and the hooks walking and mobiles ask of the rest of the client, installed with
+// the world store.
+void InstallWorldServices();
+void RemoveWorldServices();

@@ -4,6 +4,8 @@
 #include "app/Log.h"
 #include "windows/character/CharacterServices.h"
 
+#include <cstdlib>
+
 uint32_t g_playerSerial = 0;
 uint32_t g_stepInterval = kDefaultStepIntervalMs;
 
@@ -21,4 +23,9 @@ void InitClientState()
 void DestroyClientState()
 {
     FreeMacros();
+}
+
+uint32_t RandomBelow(uint32_t n)
+{
+    return n != 0 ? static_cast<uint32_t>(std::rand()) % n : 0;
 }

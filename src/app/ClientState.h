@@ -15,3 +15,6 @@ constexpr uint32_t kDefaultStepIntervalMs = 50;
 void InitClientState();
 // Exit handler: frees what the client state holds.
 void DestroyClientState();
+
+// A number below n from the runtime's generator (0 when n is 0); std::srand seeds it.
+[[nodiscard]] uint32_t RandomBelow(uint32_t n);

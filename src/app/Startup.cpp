@@ -34,9 +34,11 @@
 #include "render/CellGrid.h"
 #include "render/WorldView.h"
 #include "windows/character/CharacterServices.h"
+#include "world/ObjectStore.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
+#include "world/Walking.h"
 
 #include <cctype>
 #include <cstdio>
@@ -152,10 +154,19 @@ bool StartAsciiFonts()
 bool StartWorldStore()
 {
     LoadTileData();
+    InitWorldStore();
+    InstallWorldServices();
     UseDataFileTerrainSource();
     InitWorldView();
     InitTerrainState();
     return true;
+}
+
+// Whatever shut-down left: the player is normally deleted already, before the connections go.
+void StopWorldStore()
+{
+    RemoveWorldServices();
+    ShutdownWorldStore();
 }
 
 bool StartConversions()
@@ -277,6 +288,12 @@ bool StartResizeRule()
     return true;
 }
 
+bool StartPlayerObject()
+{
+    CreatePlayerObject();
+    return true;
+}
+
 bool StartSkillTable()
 {
     LoadSkillTable();
@@ -376,7 +393,7 @@ const StartupStep kClientSteps[] = {
     {"AsciiFonts", StartAsciiFonts, FreeAsciiFonts},
     {"DataFiles", StartDataFiles, CloseDataFiles},
     {"OpenDataFiles", OpenAllDataFiles, nullptr},
-    {"WorldStore", StartWorldStore, nullptr, "the rest of InitWorldStore / ShutdownWorldStore (world store)"},
+    {"WorldStore", StartWorldStore, StopWorldStore},
     {"Conversions", StartConversions, CDefTables::FreeAll},
     {"GumpManager", StartGumpManager, StopGumpManager},
     {"MainMenuHandle", nullptr, DestroyMainMenu},
@@ -400,7 +417,7 @@ const StartupStep kClientSteps[] = {
     {"UserWordLists", nullptr, nullptr, "LoadUserWordLists (word lists)"},
     {"WindowResizeRule", StartResizeRule, nullptr},
     {"CursorImages", nullptr, nullptr, "LoadCursorImages (cursors)"},
-    {"PlayerObject", nullptr, nullptr, "CreatePlayerObject (world objects)"},
+    {"PlayerObject", StartPlayerObject, nullptr}, // deleted by shut-down, else by the world store
     {"SkillTable", StartSkillTable, nullptr},
     {"MainWindow", StartMainWindow, nullptr},
     {"HideSystemCursor", HideSystemCursor, nullptr},
@@ -506,6 +523,12 @@ void OnFirstGumpDone()
     }
 }
 
+void CreatePlayerObject()
+{
+    // No body and no position until the server places the player.
+    static_cast<void>(CreatePlayerMobile(g_playerSerial, 0));
+}
+
 void ShutdownClient()
 {
     KillMouseTimer();
@@ -540,6 +563,8 @@ int ClientMain(int argc, const char* const* argv)
 
 void ResetStartupForTests()
 {
+    StopWorldStore();
+    ResetPlayerStepState();
     StopGumpManager();
     CloseDataFiles();
     ResetDataFilesForTests();

@@ -43,6 +43,9 @@ struct StartupStep
 // (0 when start-up ended early). The exit list is left to the caller (the runtime's exit).
 [[nodiscard]] int ClientMain(int argc, const char* const* argv);
 
+// The player's mobile for g_playerSerial, with no position yet, as g_playerMobile.
+void CreatePlayerObject();
+
 // Shut-down after the loop ended: the mouse timer, child windows, the menu, the player, the speech line,
 // connections, the movie and journal log, the single-instance lock and the window.
 void ShutdownClient();

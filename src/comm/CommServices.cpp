@@ -1,7 +1,12 @@
 #include "comm/CommServices.h"
 
+#include "app/GameServices.h"
 #include "app/Log.h"
+#include "app/MainWindow.h"
+#include "gump/GumpManager.h"
+#include "platform/Keys.h"
 #include "platform/Text.h"
+#include "world/Walking.h"
 
 CSpeechEntry* g_speechEntry = nullptr;
 
@@ -57,8 +62,22 @@ void CSpeechEntry::HandleChar(char16_t character)
         m_text.push_back(character);
 }
 
-int32_t CSpeechEntry::HandleKeyDown(uint8_t /*virtualKey*/, uint32_t /*keyData*/)
+int32_t CSpeechEntry::HandleKeyDown(uint8_t virtualKey, uint32_t keyData)
 {
+    // The window procedure recorded the modifiers of this very key message.
+    const platform::ModifierState modifiers = MainWindow().modifiers;
+    if (modifiers.alt && (virtualKey == platform::kVkF1 + 3 || virtualKey == platform::kVkTab))
+        return 0;
+    if (!AskService(Services().isInWorld, false) || g_modalGump != nullptr)
+        return 1;
+    // Page Up, Page Down, End, Home, Left, Up, Right, Down: one step each, Control running.
+    static constexpr int32_t kWalkDirections[] = {1, 3, 5, 7, 6, 0, 2, 4};
+    if (virtualKey >= platform::kVkPageUp && virtualKey <= platform::kVkDown)
+    {
+        RequestKeyWalk(kWalkDirections[virtualKey - platform::kVkPageUp], keyData, modifiers.ctrl);
+        return 1;
+    }
+    // The history keys (Ctrl+Q, Ctrl+W) come with the history.
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "app/ClientState.h"
 #include "app/CursorState.h"
+#include "app/MainLoop.h"
 #include "data/AnimData.h"
 #include "data/AsciiFont.h"
 #include "data/DataFiles.h"
@@ -18,8 +19,11 @@
 #include "render/Projection.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/SampleGumps.h"
+#include "world/Mobile.h"
+#include "world/ObjectStore.h"
 #include "world/Terrain.h"
 #include "world/TileData.h"
+#include "world/Walking.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -212,6 +216,8 @@ TEST_F(StartupTest, ANormalStartOpensTheWindowAndShowsTheSplash)
     EXPECT_TRUE(Backend().HasWindow());
     EXPECT_EQ(Backend().Title(), "Vantor Online - alice smith");
     EXPECT_EQ(GetToggleOption(u"Footsteps"), 0);
+    ASSERT_NE(GetMobileHooks().footstepsEnabled, nullptr);
+    EXPECT_FALSE(GetMobileHooks().footstepsEnabled());
     EXPECT_EQ(g_stepInterval, 50u);
     EXPECT_TRUE(IsSplashShown());
     EXPECT_EQ(SplashGumpArt(), 277);
@@ -386,7 +392,10 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     g_backBuffer.RedrawWholeView();
     Services().drawFrame();
     EXPECT_EQ(centrePixel(), 0);
+    // The terrain is built around the centre once the player stands in the world.
     SetFacet(0);
+    ASSERT_NE(g_playerMobile, nullptr);
+    g_playerMobile->PlaceInWorld(69, 67, 0);
     SetViewCentre(69, 67, 0);
     CentreViewScrollOn(69, 67, 0);
     g_inWorld = true;
@@ -423,6 +432,54 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     EXPECT_FALSE(IsAsciiFontLoaded(0));
     EXPECT_EQ(GetLanguageRecordCount(), 0);
     EXPECT_EQ(GetCurrentConnection(), nullptr);
+}
+
+TEST_F(StartupTest, StartUpMakesThePlayerObjectAndTheWorldStepWalksAndUpdatesTheWorld)
+{
+    ASSERT_FALSE(RunClientStartup());
+    ASSERT_NE(g_playerMobile, nullptr);
+    EXPECT_TRUE(g_playerMobile->IsNotPlaced());
+    EXPECT_EQ(g_playerMobile->GetSerial(), 0u);
+    EXPECT_EQ(GetMobileCount(), 1);
+
+    // The loop's serial check: the player object takes the serial the server named, never 0.
+    ASSERT_TRUE(Services().syncPlayerSerial);
+    Services().syncPlayerSerial();
+    EXPECT_EQ(g_playerMobile->GetSerial(), 0u);
+    g_playerSerial = 0x1234;
+    Services().syncPlayerSerial();
+    EXPECT_EQ(g_playerMobile->GetSerial(), 0x1234u);
+    EXPECT_EQ(FindObjectBySerial(0x1234), g_playerMobile);
+
+    // A world step: the player's walker makes the placed player stand, the object update releases what
+    // left the update range.
+    SetFacet(0);
+    g_playerMobile->PlaceInWorld(69, 67, 0);
+    SetViewCentre(69, 67, 0);
+    ObjectUpdateRecord item;
+    item.serial = 0x40000010;
+    item.graphic = 3;
+    item.x = 74;
+    item.y = 67;
+    ASSERT_NE(UpdateObjectFromServer(item), nullptr);
+    g_playerMobile->SetUpdateRange(2);
+    ASSERT_FALSE(GetWalkQueueState().standing);
+    CMainLoop::ClientGameStepHooks().world();
+    EXPECT_TRUE(GetWalkQueueState().standing);
+    EXPECT_EQ(FindObjectBySerial(item.serial), nullptr);
+
+    // Shut-down deletes the player, the world store's exit handler the objects that are left.
+    item.serial = 0x40000011;
+    item.x = 70;
+    ASSERT_NE(UpdateObjectFromServer(item), nullptr);
+    ShutdownClient();
+    EXPECT_EQ(g_playerMobile, nullptr);
+    EXPECT_EQ(GetMobileCount(), 0);
+    EXPECT_NE(FindObjectBySerial(item.serial), nullptr);
+    platform::RunExitList();
+    EXPECT_EQ(GetSerialListHead(), nullptr);
+    EXPECT_FALSE(Services().walkPlayer);
+    EXPECT_FALSE(Services().deletePlayerObject);
 }
 
 TEST_F(StartupTest, ScreenSizeSwitchesResizingOff)

@@ -3,6 +3,9 @@
 #include "platform/ShellOpen.h"
 #include "render/BackBuffer.h"
 #include "windows/world/WorldWindowServices.h"
+#include "world/Mobile.h"
+#include "world/ObjectStore.h"
+#include "world/Walking.h"
 
 #include <algorithm>
 #include <fstream>
@@ -327,6 +330,40 @@ TEST_F(WindowProcTest, KeysGoToTheFocusedGumpOrTheSpeechLine)
     Press(Key::F1);
     EXPECT_EQ(calls, (std::vector<std::string>{"FocusKey 57381", "FocusKey 57390", "ContextHelp"}));
     EXPECT_EQ(typed, u"a");
+}
+
+std::vector<std::vector<uint8_t>> g_sentPackets;
+
+TEST_F(WindowProcTest, WalkingKeysOnTheSpeechLineAskForSteps)
+{
+    g_sentPackets.clear();
+    WalkHooks hooks;
+    hooks.hasConnection = [] { return true; };
+    hooks.sendPacket = [](std::span<const uint8_t> packet)
+    {
+        g_sentPackets.emplace_back(packet.begin(), packet.end());
+        return true;
+    };
+    SetWalkHooks(hooks);
+    CreatePlayerMobile(1, 400); // facing north, on an empty map: every other direction is a turn
+    CreateSpeechEntry();
+    Open();
+
+    // Out of the world the line keeps the keys and nothing is asked.
+    Press(Key::Up);
+    EXPECT_TRUE(g_sentPackets.empty());
+
+    inWorld = true;
+    Press(Key::Up); // north-west
+    Press(Key::LeftCtrl);
+    Press(Key::Right); // north-east, running with Control
+    Release(Key::LeftCtrl);
+    Press(Key::Right, true); // held: waits for the queued steps
+    ASSERT_EQ(g_sentPackets.size(), 2u);
+    EXPECT_EQ(g_sentPackets[0][0], 0x02);
+    EXPECT_EQ(g_sentPackets[0][1], 7);
+    EXPECT_EQ(g_sentPackets[1][1], 0x81);
+    EXPECT_EQ(GetWalkQueueState().count, 2);
 }
 
 TEST_F(WindowProcTest, OptionsKeyFieldTakesTheKeyAlone)
