@@ -21,45 +21,40 @@ std::span<const uint8_t> CPacketReader::Take(const std::size_t n)
     return run;
 }
 
-bool CPacketReader::GetPacketByte(uint8_t& out)
+std::optional<uint32_t> CPacketReader::TakeBigEndian(const std::size_t size)
 {
-    out = 0;
-    if (Remaining() < 1)
+    // A number that does not fit reads as 0 and leaves the position where it was.
+    if (Remaining() < size)
     {
         m_ranPastEnd = true;
-        return false;
+        return std::nullopt;
     }
-    out = m_payload[m_offset];
-    m_offset += 1;
-    return true;
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value = (value << 8) | m_payload[m_offset + i];
+    m_offset += size;
+    return value;
+}
+
+bool CPacketReader::GetPacketByte(uint8_t& out)
+{
+    const std::optional<uint32_t> value = TakeBigEndian(1);
+    out = static_cast<uint8_t>(value.value_or(0));
+    return value.has_value();
 }
 
 bool CPacketReader::GetPacketShort(uint16_t& out)
 {
-    out = 0;
-    if (Remaining() < 2)
-    {
-        m_ranPastEnd = true;
-        return false;
-    }
-    const uint8_t* const at = m_payload.data() + m_offset;
-    out = static_cast<uint16_t>((at[0] << 8) | at[1]);
-    m_offset += 2;
-    return true;
+    const std::optional<uint32_t> value = TakeBigEndian(2);
+    out = static_cast<uint16_t>(value.value_or(0));
+    return value.has_value();
 }
 
 bool CPacketReader::GetPacketLong(uint32_t& out)
 {
-    out = 0;
-    if (Remaining() < 4)
-    {
-        m_ranPastEnd = true;
-        return false;
-    }
-    const uint8_t* const at = m_payload.data() + m_offset;
-    out = (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
-    m_offset += 4;
-    return true;
+    const std::optional<uint32_t> value = TakeBigEndian(4);
+    out = value.value_or(0);
+    return value.has_value();
 }
 
 uint8_t CPacketReader::ReadByte()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ public:
 
 private:
     [[nodiscard]] std::span<const uint8_t> Take(std::size_t n);
+    // The next size bytes (at most 4) as a big-endian number; nothing when fewer remain.
+    [[nodiscard]] std::optional<uint32_t> TakeBigEndian(std::size_t size);
 
     std::span<const uint8_t> m_packet;
     std::span<const uint8_t> m_payload;
