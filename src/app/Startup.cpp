@@ -5,6 +5,7 @@
 #include "app/ClientState.h"
 #include "app/ConfigFile.h"
 #include "app/CursorState.h"
+#include "app/DisplayTest.h"
 #include "app/FileManager.h"
 #include "app/GameServices.h"
 #include "app/Log.h"
@@ -381,6 +382,7 @@ bool ShowSplash()
 const StartupStep kClientSteps[] = {
     {"PatchHandOff", nullptr, nullptr, "RunPatchHandOff (patch hand-off; returns false when done)"},
     {"Log", StartLog, CloseLog},
+    {"DisplayTest", TestForDisplay, nullptr}, // ours: the client must not run unseen
     {"ClientWindowTest", TestForClientWindow, nullptr},
     {"FileManager", StartFileManager, FileManager::Shutdown},
     {"SpellTable", StartSpellTable, nullptr},
