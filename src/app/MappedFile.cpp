@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace
 {
@@ -86,8 +85,8 @@ void CMappedFile::ReportError(bool reportErrors, const char* format, int errorCo
         return;
     char text[kErrorTextSize];
     std::snprintf(text, sizeof text, format, m_path.c_str(), errorCode);
-    // The number alone means little to a person: what it stands for goes beside it.
-    const std::string reason =
-        m_size == 0 && errorCode == EINVAL ? "the file is empty" : std::strerror(errorCode);
-    platform::ShowMessageBox(kFileErrorCaption, std::string(text) + " (" + reason + ")");
+    // The number alone means little to a person: what it stands for goes on a line beside the box.
+    LogError("%s: %s", m_path.c_str(),
+             m_size == 0 && errorCode == EINVAL ? "the file is empty" : std::strerror(errorCode));
+    platform::ShowMessageBox(kFileErrorCaption, text);
 }
