@@ -382,7 +382,7 @@ bool ShowSplash()
 const StartupStep kClientSteps[] = {
     {"PatchHandOff", nullptr, nullptr, "RunPatchHandOff (patch hand-off; returns false when done)"},
     {"Log", StartLog, CloseLog},
-    {"DisplayTest", TestForDisplay, nullptr}, // ours: the client must not run unseen
+    {"DisplayTest", TestForDisplay, nullptr}, // without a display the client would run unseen
     {"ClientWindowTest", TestForClientWindow, nullptr},
     {"FileManager", StartFileManager, FileManager::Shutdown},
     {"SpellTable", StartSpellTable, nullptr},
