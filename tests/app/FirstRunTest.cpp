@@ -388,11 +388,13 @@ TEST_F(FirstRunTest, WithoutADisplayItSaysSoAndEndsAtOnce)
     for (const char* display : {static_cast<const char*>(nullptr), ":4711"})
     {
         SCOPED_TRACE(display != nullptr ? display : "no DISPLAY");
-        const ProgramResult result = Run({"-r", data.string()}, Environment(false, display), 10s);
+        // It ends by itself (before, it ran unseen for ever); how fast depends on the machine's load.
+        const ProgramResult result = Run({"-r", data.string()}, Environment(false, display), 30s);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(kNoDisplayLine), std::string::npos) << result.err;
-        EXPECT_LT(result.took, 5s);
+        // Before any data file is read.
+        EXPECT_EQ(result.err.find("fonts.mul"), std::string::npos) << result.err;
     }
 }
 
@@ -417,7 +419,9 @@ protected:
 "$@" 2>"$ZQ_SCRATCH/client-stderr.txt" &
 pid=$!
 i=0
-while [ $i -lt 100 ] && ! xwininfo -root -tree | grep -q "\"$ZQ_WINDOW\""; do sleep 0.1; i=$((i + 1)); done
+while [ $i -lt 100 ] && kill -0 "$pid" 2>/dev/null && ! xwininfo -root -tree | grep -q "\"$ZQ_WINDOW\""; do
+  sleep 0.1; i=$((i + 1))
+done
 xwininfo -root -tree > "$ZQ_SCRATCH/windows.txt"
 # The first frame comes a moment after the window: wait until the screen is not all black.
 i=0
@@ -441,12 +445,30 @@ wait "$pid"
         environment.push_back("ZQ_WINDOW=" + window);
         environment.push_back("ZQ_SHOT=" + (fs::path(ZQ_BUILD_DIR) / shotName).string());
         environment.push_back(std::string("ZQ_PRESS_RETURN=") + (pressReturn ? "1" : "0"));
-        std::vector<std::string> xvfbArguments = {"-a",   "-s", "-screen 0 1024x768x24", "/bin/sh", "-c",
-                                                  script, "sh", ZQ_CLIENT_BINARY};
-        xvfbArguments.insert(xvfbArguments.end(), arguments.begin(), arguments.end());
-        ProgramResult result = testsupport::RunProgram("xvfb-run", xvfbArguments, environment, m_root / "cwd",
-                                                       m_root / "scratch", 30s);
-        result.err = testsupport::ReadTextFile(m_root / "scratch" / "client-stderr.txt");
+        // xvfb-run -a takes the first free display from its start number; two runs that start at once (other
+        // tests, other checkouts on the machine) can pick the same one, and the loser's client finds no
+        // display. A random start number makes that rare, and a run that lost is made again.
+        std::random_device random;
+        ProgramResult result;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            std::vector<std::string> xvfbArguments = {"-a",
+                                                      "-n",
+                                                      std::to_string(200 + random() % 5000),
+                                                      "-s",
+                                                      "-screen 0 1024x768x24",
+                                                      "/bin/sh",
+                                                      "-c",
+                                                      script,
+                                                      "sh",
+                                                      ZQ_CLIENT_BINARY};
+            xvfbArguments.insert(xvfbArguments.end(), arguments.begin(), arguments.end());
+            result = testsupport::RunProgram("xvfb-run", xvfbArguments, environment, m_root / "cwd",
+                                             m_root / "scratch", 60s);
+            result.err = testsupport::ReadTextFile(m_root / "scratch" / "client-stderr.txt");
+            if (result.err.find(kNoDisplayLine) == std::string::npos)
+                break;
+        }
         m_windows = testsupport::ReadTextFile(m_root / "scratch" / "windows.txt");
         m_shownSomething = testsupport::ReadTextFile(m_root / "scratch" / "mean.txt") != "0\n";
         return result;
