@@ -1,33 +1,18 @@
-#include "app/ClientServices.h"
+#include "app/ClientFrame.h"
 
-#include "app/ClientState.h"
-#include "app/GameServices.h"
-#include "app/OptionTables.h"
 #include "app/Startup.h"
-#include "data/Language.h"
-#include "gump/Gump.h"
 #include "gump/GumpDrawing.h"
-#include "gump/GumpInput.h"
-#include "gump/GumpManager.h"
 #include "net/GameConnection.h"
-#include "net/NetworkPump.h"
 #include "platform/Backend.h"
+#include "render/BackBuffer.h"
+#include "render/DrawTarget.h"
 #include "render/WorldView.h"
-#include "world/Mobile.h"
-#include "world/ObjectStore.h"
-#include "world/Terrain.h"
-#include "world/Walking.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-
-platform::Point MousePoint()
-{
-    return platform::Backend().Input().MousePosition();
-}
 
 void ClearRect(const Rectangle& rectangle, const CDrawTarget& target)
 {
@@ -52,7 +37,9 @@ void ShowFrame(const Rectangle& area)
     backend.PresentRects(rects);
 }
 
-// The gumps over the game area, presented (while a movie plays, the world view is not drawn).
+} // namespace
+
+// While a movie plays the world view is not drawn.
 void RedrawGumpsOverGameArea()
 {
     int32_t offsetX = 0;
@@ -61,93 +48,6 @@ void RedrawGumpsOverGameArea()
     const Rectangle area{offsetX, offsetY, offsetX + GetGameAreaWidth(), offsetY + GetGameAreaHeight()};
     DrawGumps(area, true);
     ShowFrame(area);
-}
-
-FocusKind FocusedGumpKind()
-{
-    // The text entry controls are not built yet, so a focused gump counts as some other gump.
-    return IsLiveObject(g_focusGump) ? FocusKind::OtherGump : FocusKind::None;
-}
-
-void SendKeyToFocusGump(uint32_t code)
-{
-    if (CGump* const focus = g_focusGump; IsLiveObject(focus))
-        focus->HandleKey(code);
-}
-
-bool AlwaysRunOption()
-{
-    return GetToggleOption(u"AlwaysRun") != 0;
-}
-
-bool FootstepsOption()
-{
-    return GetToggleOption(u"Footsteps") != 0;
-}
-
-bool IsPlayerPlaced()
-{
-    return g_playerMobile != nullptr && !g_playerMobile->IsNotPlaced();
-}
-
-// Shut-down deletes the player before the connections; the world store's exit handler then finds it gone.
-void DeletePlayerObject()
-{
-    if (g_playerMobile != nullptr)
-        g_playerMobile->Release(); // its destructor forgets g_playerMobile
-}
-
-void SyncPlayerSerial()
-{
-    if (g_playerMobile != nullptr && g_playerSerial != 0 && g_playerMobile->GetSerial() != g_playerSerial)
-        g_playerMobile->SetSerial(g_playerSerial);
-}
-
-} // namespace
-
-void InstallGumpServices()
-{
-    GameServices& services = Services();
-    services.updateGumps = UpdateGumps;
-    services.selectGumpDC = SelectClientGumpDC;
-    services.drawFrame = DrawClientFrame;
-    services.redrawGumpsOverGameArea = RedrawGumpsOverGameArea;
-    services.focusKind = FocusedGumpKind;
-    services.focusGumpKey = SendKeyToFocusGump;
-    // The focused gump, else the speech entry line; Escape's other uses come with their owners.
-    services.handleKeyCommand = [](char16_t unit) { static_cast<void>(GumpCharacter(unit)); };
-    services.leftButtonDown = GumpMouseDown;
-    services.leftButtonUp = GumpMouseUp;
-    services.rightButtonDown = GumpRightMouseDown;
-    services.rightButtonUp = GumpRightMouseUp;
-    services.mouseWheel = [](int32_t steps)
-    {
-        const platform::Point point = MousePoint();
-        GumpMouseWheel(point.x, point.y, steps);
-    };
-    services.mouseTick = []
-    {
-        const platform::Point point = MousePoint();
-        GumpInputTick(point.x, point.y);
-    };
-}
-
-void RemoveGumpServices()
-{
-    GameServices& services = Services();
-    services.updateGumps = nullptr;
-    services.selectGumpDC = nullptr;
-    services.drawFrame = nullptr;
-    services.redrawGumpsOverGameArea = nullptr;
-    services.focusKind = nullptr;
-    services.focusGumpKey = nullptr;
-    services.handleKeyCommand = nullptr;
-    services.leftButtonDown = nullptr;
-    services.leftButtonUp = nullptr;
-    services.rightButtonDown = nullptr;
-    services.rightButtonUp = nullptr;
-    services.mouseWheel = nullptr;
-    services.mouseTick = nullptr;
 }
 
 void SelectClientGumpDC()
@@ -162,7 +62,7 @@ void DrawClientFrame()
     if (g_quitting || !g_backBuffer.HasBuffer())
         return;
     // The world view only once the player is in the world; before that the cleared background stays.
-    const bool inWorld = AskService(Services().isInWorld, false);
+    const bool inWorld = g_inWorld;
     std::vector<Rectangle> drawn;
     const CDrawTarget saved = GetDrawTarget();
     g_backBuffer.DrawDirtyRects(
@@ -197,64 +97,18 @@ void DrawClientFrame()
     ShowFrame(presented);
 }
 
-void InstallNetworkServices()
+void ResetViewPosition()
 {
-    GameServices& services = Services();
-    services.pumpNetwork = PumpNetwork;
-    services.hasOpenConnection = HasOpenConnection;
-    services.isInWorld = [] { return g_inWorld; };
-    services.setTickTime = SetTickTime;
-    services.sendKeepAlive = SendKeepAlive;
-    // Every session and connection; the game connection step's own destroyer then finds nothing left.
-    services.destroyAllConnections = ShutDownNetwork;
+    g_backBuffer.SetViewPosition(0, 0);
+    g_backBuffer.RedrawWholeView();
 }
 
-void RemoveNetworkServices()
+void ClampViewPosition()
 {
-    GameServices& services = Services();
-    services.pumpNetwork = nullptr;
-    services.hasOpenConnection = nullptr;
-    services.isInWorld = nullptr;
-    services.setTickTime = nullptr;
-    services.sendKeepAlive = nullptr;
-    services.destroyAllConnections = nullptr;
-}
-
-void InstallLanguageServices()
-{
-    GameServices& services = Services();
-    services.languageCode = [] { return std::string(GetLanguageCode()); };
-    services.computeLanguageIndex = GetLanguageIndex;
-}
-
-void InstallWorldServices()
-{
-    GameServices& services = Services();
-    services.walkPlayer = StepPlayer;
-    services.updateObjects = UpdateWorldObjects;
-    services.deletePlayerObject = DeletePlayerObject;
-    services.syncPlayerSerial = SyncPlayerSerial;
-
-    // The mouse's walk range, the house designer, barks, hurt sounds, footstep sounds and the container
-    // windows come with their owners; until then walking and mobiles use their defaults.
-    WalkHooks walk;
-    walk.alwaysRun = AlwaysRunOption;
-    SetWalkHooks(walk);
-    MobileHooks mobile;
-    mobile.footstepsEnabled = FootstepsOption;
-    mobile.randomBelow = RandomBelow;
-    SetMobileHooks(mobile);
-    SetPlayerPlacedTest(IsPlayerPlaced);
-}
-
-void RemoveWorldServices()
-{
-    GameServices& services = Services();
-    services.walkPlayer = nullptr;
-    services.updateObjects = nullptr;
-    services.deletePlayerObject = nullptr;
-    services.syncPlayerSerial = nullptr;
-    SetWalkHooks({});
-    SetMobileHooks({});
-    SetPlayerPlacedTest(nullptr);
+    const int32_t x = std::max(g_backBuffer.ViewX(), 0);
+    const int32_t y = std::max(g_backBuffer.ViewY(), 0);
+    if (x == g_backBuffer.ViewX() && y == g_backBuffer.ViewY())
+        return;
+    g_backBuffer.SetViewPosition(x, y);
+    g_backBuffer.RedrawWholeView();
 }

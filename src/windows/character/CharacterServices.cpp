@@ -1,5 +1,7 @@
 #include "windows/character/CharacterServices.h"
 
+#include <array>
+
 std::vector<MacroKey> g_macros;
 int32_t g_macroActionCooldown = 0;
 bool g_buffBarRequested = false;
@@ -7,6 +9,8 @@ bool g_buffBarRequested = false;
 namespace
 {
 
+constexpr int kSkillTableSize = 55;
+std::array<std::u16string, kSkillTableSize> g_skillNames;
 std::optional<size_t> g_playingMacro;
 bool g_keyFieldFocused = false;
 MacroKey g_keyField;
@@ -16,6 +20,23 @@ MacroKey g_keyField;
 void BuildSpellTable() {}
 
 void LoadSkillTable() {}
+
+void SetSkillName(int skill, const char16_t* name)
+{
+    if (skill < 0 || skill >= kSkillTableSize || name == nullptr)
+        return;
+    std::u16string& field = g_skillNames[static_cast<size_t>(skill)];
+    field = name;
+    if (field.size() > 79)
+        field.resize(79);
+}
+
+std::u16string_view GetSkillName(int skill)
+{
+    if (skill < 0 || skill >= kSkillTableSize)
+        return {};
+    return g_skillNames[static_cast<size_t>(skill)];
+}
 
 void InitWeaponAbilityState() {}
 

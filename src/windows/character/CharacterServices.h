@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CGump;
@@ -14,6 +16,9 @@ class CWorldObject;
 
 void BuildSpellTable();
 void LoadSkillTable();
+// The skill table's names: skill 0..54, at most 79 units each, filled by the language from the cliloc.
+void SetSkillName(int skill, const char16_t* name);
+[[nodiscard]] std::u16string_view GetSkillName(int skill);
 void InitWeaponAbilityState();
 void UpdateCurrentWeapon(); // per world step
 void RequestOpenSpellbook(int32_t school);
