@@ -4,10 +4,12 @@
 #include "app/MainWindow.h"
 #include "gump/GumpManager.h"
 #include "net/GameConnection.h"
+#include "net/PacketBuilders.h"
 #include "platform/Keys.h"
 #include "platform/Text.h"
 #include "world/Walking.h"
 
+#include <array>
 #include <cstdio>
 
 CSpeechEntry* g_speechEntry = nullptr;
@@ -115,7 +117,8 @@ void FocusMainWindow() {}
 
 void SendHelpRequestPacket()
 {
-    LogMessage("help request: no connection to send it on");
+    std::array<uint8_t, 260> buffer{};
+    static_cast<void>(SendPacket(BuildHelpRequestPacket(buffer, 0, "")));
 }
 
 void InitTranslationLink()

@@ -392,6 +392,25 @@ TEST_F(WindowProcTest, CommandsInAndOutOfTheWorld)
     EXPECT_NE(ReadConfig().find("ObscenityFilter=off\r\n"), std::string::npos);
 }
 
+TEST_F(WindowProcTest, TheHelpAndSpellbookCommandsSendTheirRequests)
+{
+    testsupport::CRecordingPacketSink sink;
+    Open();
+    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandHelpRequest));
+    ASSERT_EQ(sink.sent.size(), 1u);
+    std::vector<uint8_t> help(258, 0);
+    help[0] = 0x9B;
+    EXPECT_EQ(sink.sent[0], help);
+
+    // The first school's spellbook: text command 0x43 with the school's digit; only in the world.
+    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandSpellbook));
+    EXPECT_EQ(sink.sent.size(), 1u);
+    g_inWorld = true;
+    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandSpellbook));
+    ASSERT_EQ(sink.sent.size(), 2u);
+    EXPECT_EQ(sink.sent[1], (std::vector<uint8_t>{0x12, 0x00, 0x06, 0x43, '1', 0x00}));
+}
+
 TEST_F(WindowProcTest, ActivationInTargetModeShowsTheNormalCursor)
 {
     Open();

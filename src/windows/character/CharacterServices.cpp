@@ -1,8 +1,14 @@
 #include "windows/character/CharacterServices.h"
 
+#include "net/GameConnection.h"
+#include "net/PacketBuilders.h"
+#include "world/Item.h"
+#include "world/Mobile.h"
+
 #include <array>
 
 std::vector<MacroKey> g_macros;
+WeaponAbilityState g_weaponAbility;
 int32_t g_macroActionCooldown = 0;
 bool g_buffBarRequested = false;
 
@@ -38,11 +44,31 @@ std::u16string_view GetSkillName(int skill)
     return g_skillNames[static_cast<size_t>(skill)];
 }
 
-void InitWeaponAbilityState() {}
+void InitWeaponAbilityState()
+{
+    g_weaponAbility = {};
+}
 
-void UpdateCurrentWeapon() {}
+void UpdateCurrentWeapon()
+{
+    const CItem* weapon = nullptr;
+    if (g_playerMobile != nullptr)
+    {
+        weapon = g_playerMobile->GetLayerItem(1);
+        if (weapon == nullptr)
+            weapon = g_playerMobile->GetLayerItem(2);
+    }
+    g_weaponAbility.currentWeapon = weapon != nullptr ? weapon->GetGraphic() : 0;
+}
 
-void RequestOpenSpellbook(int32_t /*school*/) {}
+void RequestOpenSpellbook(int32_t school)
+{
+    if (school < 1 || school > 9)
+        return;
+    const char digit[2] = {static_cast<char>('0' + school), 0};
+    std::array<uint8_t, 16> buffer{};
+    static_cast<void>(SendPacket(BuildTextCommandPacket(buffer, 0x43, digit)));
+}
 
 void LoadMacros() {}
 
