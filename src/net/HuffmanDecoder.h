@@ -39,6 +39,6 @@ private:
     std::size_t m_length = 0;
     bool m_packetDone = false;
     bool m_broken = false;
-    uint32_t m_bits = 0; // pending bits, the oldest in the highest used position
-    int m_bitCount = 0;  // how many of m_bits are pending
+    uint64_t m_bits = 0;     // pending bits from the top down; the bits below them are zero
+    unsigned m_bitCount = 0; // how many of m_bits are pending (fewer than a code's length)
 };
