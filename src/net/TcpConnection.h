@@ -119,6 +119,7 @@ public:
     [[nodiscard]] std::size_t SendLength() const { return m_sendLength; }
     [[nodiscard]] std::span<const uint8_t> SendBuffer() const { return {m_sendBuffer.get(), m_sendLength}; }
 
+    // Counts a dispatched packet at the time its receive pass began.
     void RecordReceiveStats(std::span<const uint8_t> packet);
 
     bool m_multiShard = false; // opened for a shard session that logs in by itself
@@ -142,4 +143,5 @@ private:
     CGameStreamCipher m_streamCipher;
     CReceivePad m_receivePad;
     std::unique_ptr<std::array<uint8_t, 16384>> m_readChunk;
+    uint32_t m_receiveTicks = 0; // the clock, read once per receive pass, for the receive meters
 };
