@@ -96,6 +96,18 @@ constexpr std::array<uint32_t, kMultiTableSize> kMultiTable = []
     return table;
 }();
 
+// The bits each entry takes, apart, so that the shift of the bit buffer waits on one byte load and
+// nothing else. The end symbol takes none here: the look-ups after it in a batch meet it again and add
+// nothing, so a batch needs one test at its end.
+constexpr std::array<uint8_t, kMultiTableSize> kMultiTableLengths = []
+{
+    std::array<uint8_t, kMultiTableSize> lengths{};
+    for (std::size_t window = 0; window < kMultiTableSize; ++window)
+        lengths[window] =
+            EntryCount(kMultiTable[window]) == 0 ? 0 : static_cast<uint8_t>(EntryLength(kMultiTable[window]));
+    return lengths;
+}();
+
 inline uint64_t LoadBigEndian64(const uint8_t* bytes)
 {
     uint64_t value = 0;
@@ -125,13 +137,6 @@ void CHuffmanDecoder::Reset()
     m_broken = false;
     m_bits = 0;
     m_bitCount = 0;
-}
-
-std::span<const uint8_t> CHuffmanDecoder::Packet() const
-{
-    if (!m_packetDone)
-        return {};
-    return {m_output.get(), m_length};
 }
 
 CHuffmanDecoder::EResult CHuffmanDecoder::HuffmanDecode(const std::span<const uint8_t> input,
@@ -172,15 +177,17 @@ CHuffmanDecoder::EResult CHuffmanDecoder::HuffmanDecode(const std::span<const ui
         bitCount |= 56;
         for (std::size_t lookup = 0; lookup < kLookupsPerRefill; ++lookup)
         {
-            entry = kMultiTable[bits >> (64 - kWindowBits)];
-            if (entry < 64) // no bytes: the end symbol
-                goto endSymbol;
+            const std::size_t window = bits >> (64 - kWindowBits);
+            entry = kMultiTable[window];
+            const unsigned length = kMultiTableLengths[window];
             const uint32_t bytes = entry >> 8;
             std::memcpy(out, &bytes, sizeof bytes);
             out += EntryCount(entry);
-            bits <<= EntryLength(entry);
-            bitCount -= EntryLength(entry);
+            bits <<= length;
+            bitCount -= length;
         }
+        if (entry < 64) // no bytes: the end symbol
+            goto endSymbol;
     }
 
     // Near the end of the input or of the output: one code at a time, each checked against the bits

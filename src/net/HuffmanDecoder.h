@@ -28,7 +28,12 @@ public:
 
     // The packet completed by the last call, valid until the next call. Empty when the end symbol
     // followed another end symbol at once.
-    [[nodiscard]] std::span<const uint8_t> Packet() const;
+    [[nodiscard]] std::span<const uint8_t> Packet() const
+    {
+        if (!m_packetDone)
+            return {};
+        return {m_output.get(), m_length};
+    }
 
     // Forgets the partial packet and the pending bits (a new connection).
     void Reset();

@@ -322,16 +322,15 @@ void CTcpConnection::ProcessReceived()
             OnConnectionLost("");
             return;
         }
+        if (!m_pauseQueue.IsPaused() && !packet.empty())
+        {
+            // Nothing held: the packet goes to the dispatcher as the pause queue would send it.
+            HandlePacket(packet);
+            if (m_closeCount != closes)
+                return;
+            continue;
+        }
         if (!m_pauseQueue.DeliverPacket(packet, m_framer.IsGamePhase(), dispatch) || m_closeCount != closes)
             return;
     }
-}
-
-void CTcpConnection::RecordReceiveStats(const std::span<const uint8_t> packet)
-{
-    if (packet.empty())
-        return;
-    const uint32_t length = static_cast<uint32_t>(packet.size());
-    m_receiveStatistics.Add(packet[0], length);
-    m_receiveTotals.Add(length, m_receiveTicks);
 }

@@ -120,7 +120,14 @@ public:
     [[nodiscard]] std::span<const uint8_t> SendBuffer() const { return {m_sendBuffer.get(), m_sendLength}; }
 
     // Counts a dispatched packet at the time its receive pass began.
-    void RecordReceiveStats(std::span<const uint8_t> packet);
+    void RecordReceiveStats(const std::span<const uint8_t> packet)
+    {
+        if (packet.empty())
+            return;
+        const auto length = static_cast<uint32_t>(packet.size());
+        m_receiveStatistics.Add(packet[0], length);
+        m_receiveTotals.Add(length, m_receiveTicks);
+    }
 
     bool m_multiShard = false; // opened for a shard session that logs in by itself
     bool m_loggedIn = false;   // the world was entered on this connection
