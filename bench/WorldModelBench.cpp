@@ -12,6 +12,7 @@
 #include "world/Walking.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -125,7 +126,8 @@ BENCHMARK(BM_WorldStepWith1000Mobiles);
 
 // One world step of a crowded town: 10,000 items and 1,000 mobiles in range. Each step the server re-sends
 // a tenth of the items and, every fourth step, moves every mobile; then the per-tick update runs. The
-// client steps the world every 50 ms, so share_of_50ms_step is the part of that budget one step takes.
+// client steps the world every 50 ms; percent_of_50ms_step is the part of that budget one step takes in
+// CPU time.
 void BM_WorldStepWith10000ItemsAnd1000Mobiles(benchmark::State& state)
 {
     CBenchWorld world;
@@ -153,6 +155,7 @@ void BM_WorldStepWith10000ItemsAnd1000Mobiles(benchmark::State& state)
         (void)UpdateObjectFromServer(r);
     }
     uint32_t tick = 0;
+    const std::clock_t start = std::clock();
     for (auto _ : state)
     {
         if (tick % 4 == 0)
@@ -167,9 +170,10 @@ void BM_WorldStepWith10000ItemsAnd1000Mobiles(benchmark::State& state)
         UpdateWorldObjects();
         ++tick;
     }
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
     state.SetItemsProcessed(state.iterations());
-    state.counters["share_of_50ms_step"] = benchmark::Counter(
-        0.050, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0)
+        state.counters["percent_of_50ms_step"] = 100 * seconds / double(state.iterations()) / 0.050;
 }
 BENCHMARK(BM_WorldStepWith10000ItemsAnd1000Mobiles)->Unit(benchmark::kMillisecond);
 
