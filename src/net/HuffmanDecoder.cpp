@@ -44,10 +44,10 @@ static_assert(
     "the code must be complete");
 
 // The fast path looks at kWindowBits bits at once and takes every whole code in them, up to
-// kMaxSymbolsPerEntry bytes. An entry's low byte holds the bits they take (bits 0-3, so that a shift of
-// the bit buffer by the entry needs no masking) and their count (bits 6-7); its upper three bytes are the
-// bytes themselves, first byte lowest. A count of 0 means the window starts with the end symbol, whose
-// length is then the entry's bits.
+// kMaxSymbolsPerEntry bytes. An entry's low byte holds the bits they take (bits 0-3) and their count
+// (bits 6-7), so that an entry below 64 has no bytes; its upper three bytes are the bytes themselves,
+// first byte lowest. A count of 0 means the window starts with the end symbol, whose length is then the
+// entry's bits.
 constexpr unsigned kWindowBits = 13;
 constexpr unsigned kMaxSymbolsPerEntry = 3;
 constexpr std::size_t kMultiTableSize = std::size_t{1} << kWindowBits;
