@@ -1,6 +1,6 @@
 #include "app/ShellOptionEffects.h"
 
-#include "app/GameServices.h"
+#include "app/ClientFrame.h"
 #include "app/MainWindow.h"
 #include "media/MediaServices.h"
 #include "platform/Backend.h"
@@ -20,7 +20,7 @@ bool CShellOptionEffects::IsFullScreen() const
 void CShellOptionEffects::SetGameAreaSize(int32_t width, int32_t height)
 {
     g_backBuffer.SetGameAreaSize(width, height);
-    CallService(Services().selectGumpDC);
+    SelectClientGumpDC();
     FitWindowToGameArea();
 }
 

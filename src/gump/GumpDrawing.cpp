@@ -9,6 +9,7 @@
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "platform/Clock.h"
+#include "render/SpanRoutines.h"
 #include "windows/character/CharacterServices.h"
 
 #include <algorithm>
@@ -39,8 +40,8 @@ struct DrawingState
     ptrdiff_t currentBase = 0;
     Rectangle pendingPresent;
     Rectangle presentRect;
-    // Tooltip: the gump and text at the last change (the pointer is only compared) and when it changed.
-    const CGump* toolTipGump = nullptr;
+    // Tooltip: the gump and text at the last change (the gump is only compared) and when it changed.
+    CLiveHandle toolTipGump;
     CWideString toolTipText;
     uint32_t toolTipTick = 0;
     bool nameLabelsShown = false;
@@ -57,11 +58,6 @@ bool SameText(const CWideString& a, const CWideString& b)
     static constexpr char16_t kEmpty[1] = {0};
     return WideCompare(a.GetText() != nullptr ? a.GetText() : kEmpty,
                        b.GetText() != nullptr ? b.GetText() : kEmpty) == 0;
-}
-
-void CopyRow(uint16_t* destination, const uint16_t* source, int32_t count)
-{
-    std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
 void RestoreSavedAreas()
@@ -127,13 +123,14 @@ CGump* MakeToolTip()
     int32_t localY = mouseY;
     ScreenToGump(under, localX, localY);
     CWideString text;
+    const CLiveHandle underHandle(under);
     under->GetToolTipString(text, localX, localY);
-    if (!IsLiveObject(under))
+    if (!IsLiveObject(underHandle))
         return nullptr;
     const uint32_t now = platform::Ticks();
-    if (under != state.toolTipGump || !SameText(text, state.toolTipText))
+    if (underHandle.Identity() != state.toolTipGump.Identity() || !SameText(text, state.toolTipText))
     {
-        state.toolTipGump = under;
+        state.toolTipGump = underHandle;
         state.toolTipText = text;
         state.toolTipTick = now;
         return nullptr;
@@ -182,10 +179,15 @@ void InitGumpDrawing()
     state.saveUnder.assign(size_t{640} * 480, 0);
     state.saveList.clear();
     state.saveList.reserve(kSaveListCapacity);
-    state.toolTipGump = nullptr;
+    state.toolTipGump = {};
     state.toolTipText = u"";
     state.nameLabelsShown = false;
     state.pendingPresent = {};
+}
+
+bool IsGumpDrawingReady()
+{
+    return !State().saveUnder.empty();
 }
 
 void ShutdownGumpDrawing()
@@ -369,9 +371,7 @@ void CopyPixelRows(int32_t count, int32_t pixels, uint16_t* destination, const u
 {
     for (int32_t row = 0; row < count; ++row)
     {
-        for (int32_t i = 0; i < pixels; ++i)
-            if (source[i] != 0)
-                destination[i] = source[i];
+        CopyRowTransparent(destination, source, pixels);
         destination += destinationStep;
         source += sourceStep;
     }
@@ -504,11 +504,7 @@ void CGump::Draw(const Rectangle& clip)
                 continue;
             const uint16_t* in = block->Row(y - rect.top) + (area.left - rect.left) + skip;
             if (transparent)
-            {
-                for (int32_t i = 0; i < count; ++i)
-                    if (in[i] != 0)
-                        out[i] = in[i];
-            }
+                CopyRowTransparent(out, in, count);
             else
                 CopyRow(out, in, count);
         }
@@ -538,9 +534,7 @@ void DrawOwnPixels(CGump& gump, const Rectangle& clip)
         if (out == nullptr)
             continue;
         const uint16_t* in = block->Row(row - y) + (area.left - x) + skip;
-        for (int32_t i = 0; i < count; ++i)
-            if (in[i] != 0)
-                out[i] = in[i];
+        CopyRowTransparent(out, in, count);
     }
 }
 

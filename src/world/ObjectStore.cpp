@@ -175,8 +175,9 @@ struct MobileUpdater
         {
             if (!m.m_warMode && !m.m_actionPlaying)
             {
+                const CLiveRef<CMobile> self(&m);
                 PlayIdleAction(&m);
-                if (!IsLiveObject(&m))
+                if (!IsLiveObject(self))
                     return;
             }
             if (body == 13 || body == 15 || body == 16 || body == 574)
@@ -266,10 +267,7 @@ CItem* FindObjectBySerial(uint32_t serial)
 {
     if (g_playerMobile != nullptr && g_playerMobile->GetSerial() == serial)
         return g_playerMobile;
-    for (CItem* item = GetSerialListHead(); item != nullptr; item = item->GetSerialNext())
-        if (item->GetSerial() == serial)
-            return item;
-    return nullptr;
+    return FindInSerialList(serial);
 }
 
 CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
