@@ -1,8 +1,10 @@
 #include "app/ShellOptionEffects.h"
 
+#include "app/ClientFrame.h"
 #include "app/MainWindow.h"
 #include "media/MediaServices.h"
 #include "platform/Backend.h"
+#include "render/BackBuffer.h"
 
 void CShellOptionEffects::SetFullScreen(bool on)
 {
@@ -13,6 +15,13 @@ void CShellOptionEffects::SetFullScreen(bool on)
 bool CShellOptionEffects::IsFullScreen() const
 {
     return ::IsFullScreen();
+}
+
+void CShellOptionEffects::SetGameAreaSize(int32_t width, int32_t height)
+{
+    g_backBuffer.SetGameAreaSize(width, height);
+    SelectClientGumpDC();
+    FitWindowToGameArea();
 }
 
 void CShellOptionEffects::SetSoundEnabled(bool on)
