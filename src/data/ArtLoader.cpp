@@ -123,22 +123,32 @@ const AnimationFrame* CArtLoader::LoadAnimationFrame(const BodyAnimationRequest&
     if (resolvedBody != nullptr)
         *resolvedBody = body;
     m_frame = {};
+    IndexEntry entry{};
+    const bool indexed = ReadIndexEntry(GetAnimIndexRowForLookup(), groupIndex, entry);
+    const int32_t firstGroup = groupIndex;
     const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, body);
     if (group.empty())
     {
         if (!retry)
             return nullptr;
         const int32_t substitute = GetSubstituteAction(request.body);
-        if (substitute < 0)
-            return nullptr;
-        action = static_cast<int16_t>(substitute);
-        frame = 0;
-        BodyAnimationRequest again = request;
-        again.frameCounter = 1;
-        again.frameNumber = 0;
-        again.actionOffset = 0;
-        again.running = false;
-        return LoadAnimationFrame(again, action, groupIndex, frame, mobile, resolvedBody, false);
+        const AnimationFrame* result = nullptr;
+        if (substitute >= 0)
+        {
+            action = static_cast<int16_t>(substitute);
+            frame = 0;
+            BodyAnimationRequest again = request;
+            again.frameCounter = 1;
+            again.frameNumber = 0;
+            again.actionOffset = 0;
+            again.running = false;
+            result = LoadAnimationFrame(again, action, groupIndex, frame, mobile, resolvedBody, false);
+        }
+        // A group past the end of the index is a body that no table serves (an absent group within the index
+        // is ordinary, and a damaged one has been reported where it was read).
+        if (result == nullptr && !indexed)
+            ReportDamagedBody(body, firstGroup, "lies past the animation index");
+        return result;
     }
     const uint32_t frameCount = ReadLe32(group.data() + 512) & 0xFFFF;
     if (mobile != nullptr)

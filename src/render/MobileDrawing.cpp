@@ -1,6 +1,5 @@
 #include "render/MobileDrawing.h"
 
-#include "app/Log.h"
 #include "data/ArtLoader.h"
 #include "data/BodyConversion.h"
 #include "data/DefTable.h"
@@ -19,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_set>
 
 MobileHueSources g_mobileHueSources;
 bool g_sliceDrawing = false;
@@ -378,13 +376,6 @@ std::span<const uint8_t, 25> LayerOrderOf(const CMobile& mobile)
                              UsesAlternateLayerOrder(GetTileAnimId(mobile.GetLayerItem(13))));
 }
 
-void ReportBodyWithoutFrame(const CMobile& mobile, int32_t body)
-{
-    static std::unordered_set<int32_t> reported;
-    if (reported.insert(body).second)
-        LogError("mobile %08X: body %d has no animation frame to show; not drawn", mobile.GetSerial(), body);
-}
-
 // The clip of a creature-like mobile (or a rider on a creature-like mount) ends at its feet, so that the
 // cells in front of it are not painted over by the parts below.
 Rectangle ClipAtFeet(const CMobile& mobile, const Rectangle& clip, int32_t baseLine, const Mount* mount)
@@ -420,10 +411,7 @@ void DrawMobile(CMobile& mobile, const Rectangle& clip)
 
     const AnimationFrame* frame = LoadBodyFrame(mobile, body);
     if (frame == nullptr)
-    {
-        ReportBodyWithoutFrame(mobile, body);
         return;
-    }
     // The mount's action follows the rider's, as the body load has just set it.
     Mount mount;
     const bool mounted = ChooseMount(mobile, mount);

@@ -85,7 +85,7 @@ CIndexedImage PaintRider(int frame, int direction, Parts parts)
     CIndexedImage picture(40, 62);
     const bool person = parts == Parts::Person;
     const int cx = 20;
-    const int top = 8 + (frame % 2);
+    const int top = 14 + (frame % 2);
     const int shoulderY = top + 15;
     const int hipY = top + 33;
     const int forward = direction < 2 ? 0 : (direction == 2 ? -5 : (direction == 3 ? -3 : 0));
@@ -332,7 +332,7 @@ constexpr ActionSpec kPeopleActions[] = {
     {23, Motion::Ride, 5}, {24, Motion::Ride, 5},    {25, Motion::Ride, 1},
 };
 // How far a rider's frames are lifted above the anchor.
-constexpr int kRiderSeat = 14;
+constexpr int kRiderSeat = 6;
 constexpr ActionSpec kAnimalActions[] = {
     {0, Motion::Walk, 5},   {1, Motion::Run, 5}, {2, Motion::Stand, 1},
     {5, Motion::Attack, 4}, {8, Motion::Die, 6}, {12, Motion::Die, 6},

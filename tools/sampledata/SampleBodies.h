@@ -18,6 +18,7 @@ constexpr uint16_t kAnimal = 201; // a four-legged animal, animal layout
 constexpr uint16_t kHumanMale = 400;
 constexpr uint16_t kHumanFemale = 401;
 constexpr uint16_t kGuard = 403;      // drawn from the second animation file as its body 400
+constexpr uint16_t kKnight = 405;     // drawn from the second animation file as its body 400 (403 is a ghost)
 constexpr uint16_t kMount = 276;      // the ridden animal, animal layout
 constexpr uint16_t kBlueMonster = 4;  // drawn from the third animation file as its body 1
 constexpr uint16_t kGreyAnimal = 204; // drawn from the fourth animation file as its body 201
