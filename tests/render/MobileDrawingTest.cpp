@@ -256,6 +256,51 @@ TEST_F(MobileDrawingTest, EachOptionalAnimationFileServesItsBody)
     }
 }
 
+TEST_F(MobileDrawingTest, AMissingGroupFallsBackToTheActionOfTheBodysType)
+{
+    struct Case
+    {
+        uint16_t body;
+        int16_t action; // a playing action the sample does not have
+        bool found;
+        int16_t substitute;
+    };
+    const Case cases[] = {
+        {body::kHumanMale, 30, true, 4},
+        {body::kMonster, 6, true, 1},
+        {body::kAnimal, 7, true, 2},
+        {kShirtAnimationId, 30, false, 30}, // equipment has no fallback
+    };
+    CMobile* const mobile = NewMobile(body::kHumanMale, 4);
+    for (const Case& c : cases)
+    {
+        BodyAnimationRequest request;
+        request.body = c.body;
+        request.direction = 4;
+        request.frameNumber = 2;
+        int16_t action = c.action;
+        int32_t group = 0;
+        int32_t frame = 0;
+        const ::AnimationFrame* const loaded =
+            GetArtLoader().LoadAnimationFrame(request, action, group, frame, mobile, nullptr, true);
+        EXPECT_EQ(loaded != nullptr, c.found) << c.body;
+        EXPECT_EQ(action, c.substitute) << c.body;
+        EXPECT_EQ(frame, c.found ? 0 : 2) << c.body;
+    }
+    // A frame at or past the group's count shows frame 0, and the count is kept in the mobile.
+    BodyAnimationRequest walking;
+    walking.body = body::kHumanMale;
+    walking.frameNumber = 7;
+    int16_t action = 0;
+    int32_t group = 0;
+    int32_t frame = 0;
+    ASSERT_NE(GetArtLoader().LoadAnimationFrame(walking, action, group, frame, mobile, nullptr, false),
+              nullptr);
+    EXPECT_EQ(frame, 0);
+    EXPECT_EQ(mobile->m_actionFrameCount, 5);
+    EXPECT_EQ(group, PeopleGroup(body::kHumanMale, 0, 3));
+}
+
 TEST_F(MobileDrawingTest, PickingFindsTheMobileOnlyWhereItHasPixels)
 {
     ScrollCellGrid(kTileX, kTileY, 5120, 4096);
