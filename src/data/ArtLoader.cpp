@@ -81,6 +81,19 @@ const AnimationFrame* CArtLoader::DecodeAnimationFrame(std::span<const uint8_t> 
     return &m_frame;
 }
 
+void CArtLoader::ClearFrame()
+{
+    // Everything but the palette, which the next decoded frame overwrites whole.
+    m_frame.pixelData = nullptr;
+    m_frame.groupLength = 0;
+    m_frame.groupExtra = 0;
+    m_frame.centreX = 0;
+    m_frame.centreY = 0;
+    m_frame.width = 0;
+    m_frame.height = 0;
+    m_frame.runs = {};
+}
+
 void CArtLoader::ReportDamagedBody(int32_t body, int32_t groupIndex, const char* why)
 {
     if (m_reportedBodies.insert(body).second)
@@ -90,7 +103,7 @@ void CArtLoader::ReportDamagedBody(int32_t body, int32_t groupIndex, const char*
 const AnimationFrame* CArtLoader::LoadAnimationGroupFrame(int32_t groupIndex, int32_t& frameNumber,
                                                           uint32_t& frameCount)
 {
-    m_frame = {};
+    ClearFrame();
     frameCount = 0;
     const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, -1);
     if (group.empty())
@@ -104,7 +117,7 @@ const AnimationFrame* CArtLoader::LoadAnimationGroupFrame(int32_t groupIndex, in
 const AnimationFrame* CArtLoader::LoadBodyGroupFrame(int32_t groupIndex, int32_t frameNumber,
                                                      uint32_t& frameCount, int32_t body)
 {
-    m_frame = {};
+    ClearFrame();
     frameCount = 0;
     const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, body);
     if (group.empty())
@@ -122,7 +135,7 @@ const AnimationFrame* CArtLoader::LoadAnimationFrame(const BodyAnimationRequest&
     const int32_t body = ResolveBodyAnimation(request, action, mobile, groupIndex, frame);
     if (resolvedBody != nullptr)
         *resolvedBody = body;
-    m_frame = {};
+    ClearFrame();
     IndexEntry entry{};
     const bool indexed = ReadIndexEntry(GetAnimIndexRowForLookup(), groupIndex, entry);
     const int32_t firstGroup = groupIndex;

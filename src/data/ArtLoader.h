@@ -71,6 +71,7 @@ private:
                                                              int32_t frameNumber, int32_t groupIndex,
                                                              int32_t body);
     void ReportDamagedBody(int32_t body, int32_t groupIndex, const char* why);
+    void ClearFrame();
 
     RecordHolder m_land;
     RecordHolder m_static;
