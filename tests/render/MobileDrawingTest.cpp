@@ -231,6 +231,27 @@ TEST_F(MobileDrawingTest, TheDeadAreDrawnInTheGhostHueWithoutTheirClothes)
     EXPECT_EQ(Pixel(kAnchorX, torso), Hued(kGhostHue, HumanMalePalette()[3]));
 }
 
+TEST_F(MobileDrawingTest, ThePlayerIsNeverHighlightedAndLosesItsShadowWhileHidden)
+{
+    auto* const player = new CPlayerMobile(0x2000, body::kHumanMale, 0);
+    m_released.emplace_back(player);
+    player->SetPosition(kTileX, kTileY, 0);
+    player->SetDirection(4);
+    const std::set<uint32_t> marked = {player->GetSerial()};
+    g_mobileHueSources.markedSerials = &marked;
+    const uint16_t shaded = (kBackground >> 1) & 0x3DEF;
+    const auto shadowPixels = [&] { return std::count(m_pixels.begin(), m_pixels.end(), shaded); };
+    // The walking pose of the walk state; the torso at row 30 of the 62-row frame.
+    const int32_t torso = kAnchorY - 62 + 30;
+    Draw(player);
+    EXPECT_EQ(Pixel(kAnchorX, torso), HumanMalePalette()[3]);
+    EXPECT_GT(shadowPixels(), 100);
+    player->SetStatusFlags(kHiddenStatus);
+    Draw(player);
+    EXPECT_EQ(Pixel(kAnchorX, torso), Hued(kGhostHue, HumanMalePalette()[3]));
+    EXPECT_EQ(shadowPixels(), 0);
+}
+
 TEST_F(MobileDrawingTest, EachOptionalAnimationFileServesItsBody)
 {
     struct Case
