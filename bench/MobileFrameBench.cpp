@@ -154,7 +154,9 @@ void BM_FrameMemcpy(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
+        benchmark::DoNotOptimize(from.data());
         std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
     SetNanosecondsPerPixel(state, start);
