@@ -1,8 +1,10 @@
 #include "data/ArtLoader.h"
 
+#include "app/Log.h"
 #include "data/DataFiles.h"
 #include "data/MobTypes.h"
 #include "render/ImageFormats.h"
+#include "world/Mobile.h"
 
 namespace
 {
@@ -41,38 +43,132 @@ const RecordHolder* CArtLoader::GetGumpArtEntry(int32_t id)
     return Fetch(m_gump, datarow::kGumpIndex, datarow::kGumpArt, id);
 }
 
-const AnimationFrame* CArtLoader::LoadAnimationGroupFrame(int32_t groupIndex, int32_t& frameNumber,
-                                                          uint32_t& frameCount)
+std::span<const uint8_t> CArtLoader::FetchAnimationGroup(int32_t groupIndex, int32_t body)
 {
-    m_frame = {};
-    frameCount = 0;
     int32_t length = 0;
     uint32_t extra = 0;
     const uint8_t* group = GetIndexedRecord(datarow::kAnimIndex, datarow::kAnim, groupIndex, &length, &extra);
     if (group == nullptr)
-        return nullptr;
-    const std::span<const uint8_t> record(group, static_cast<size_t>(length));
-    if (record.size() < 516)
+        return {};
+    if (length < kAnimationGroupHeaderSize)
     {
-        // Let the reader refuse it with its log line.
-        (void)ReadAnimationFrame(record, 0);
-        return nullptr;
+        ReportDamagedBody(body, groupIndex, "shorter than its palette and frame count");
+        return {};
     }
-    frameCount = ReadLe32(group + 512) & 0xFFFF;
-    if (frameNumber < 0 || static_cast<uint32_t>(frameNumber) >= frameCount)
-        frameNumber = 0;
-    const auto frame = ReadAnimationFrame(record, static_cast<uint32_t>(frameNumber));
-    if (!frame)
-        return nullptr;
     m_frame.groupLength = length;
     m_frame.groupExtra = extra;
+    return {group, static_cast<size_t>(length)};
+}
+
+const AnimationFrame* CArtLoader::DecodeAnimationFrame(std::span<const uint8_t> group, int32_t frameNumber,
+                                                       int32_t groupIndex, int32_t body)
+{
+    const char* refusal = nullptr;
+    const auto frame = ReadAnimationFrame(group, static_cast<uint32_t>(frameNumber), &refusal);
+    if (!frame)
+    {
+        if (refusal != nullptr)
+            ReportDamagedBody(body, groupIndex, refusal);
+        return nullptr;
+    }
     m_frame.palette = frame->palette;
     m_frame.centreX = frame->centreX;
     m_frame.centreY = frame->centreY;
     m_frame.width = frame->width;
     m_frame.height = frame->height;
+    m_frame.runs = frame->runs;
     m_frame.pixelData = frame->runs.data.data();
     return &m_frame;
+}
+
+void CArtLoader::ClearFrame()
+{
+    // Everything but the palette, which the next decoded frame overwrites whole.
+    m_frame.pixelData = nullptr;
+    m_frame.groupLength = 0;
+    m_frame.groupExtra = 0;
+    m_frame.centreX = 0;
+    m_frame.centreY = 0;
+    m_frame.width = 0;
+    m_frame.height = 0;
+    m_frame.runs = {};
+}
+
+void CArtLoader::ReportDamagedBody(int32_t body, int32_t groupIndex, const char* why)
+{
+    if (m_reportedBodies.insert(body).second)
+        LogError("animation: body %d, group %d: %s; not drawn", body, groupIndex, why);
+}
+
+const AnimationFrame* CArtLoader::LoadAnimationGroupFrame(int32_t groupIndex, int32_t& frameNumber,
+                                                          uint32_t& frameCount)
+{
+    ClearFrame();
+    frameCount = 0;
+    const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, -1);
+    if (group.empty())
+        return nullptr;
+    frameCount = ReadLe32(group.data() + 512) & 0xFFFF;
+    if (frameNumber < 0 || static_cast<uint32_t>(frameNumber) >= frameCount)
+        frameNumber = 0;
+    return DecodeAnimationFrame(group, frameNumber, groupIndex, -1);
+}
+
+const AnimationFrame* CArtLoader::LoadBodyGroupFrame(int32_t groupIndex, int32_t frameNumber,
+                                                     uint32_t& frameCount, int32_t body)
+{
+    ClearFrame();
+    frameCount = 0;
+    const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, body);
+    if (group.empty())
+        return nullptr;
+    frameCount = ReadLe32(group.data() + 512) & 0xFFFF;
+    if (frameNumber < 0 || static_cast<uint32_t>(frameNumber) >= frameCount)
+        return nullptr;
+    return DecodeAnimationFrame(group, frameNumber, groupIndex, body);
+}
+
+const AnimationFrame* CArtLoader::LoadAnimationFrame(const BodyAnimationRequest& request, int16_t& action,
+                                                     int32_t& groupIndex, int32_t& frame, CMobile* mobile,
+                                                     int32_t* resolvedBody, bool retry)
+{
+    const int32_t body = ResolveBodyAnimation(request, action, mobile, groupIndex, frame);
+    if (resolvedBody != nullptr)
+        *resolvedBody = body;
+    ClearFrame();
+    IndexEntry entry{};
+    const bool indexed = ReadIndexEntry(GetAnimIndexRowForLookup(), groupIndex, entry);
+    const int32_t firstGroup = groupIndex;
+    const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, body);
+    if (group.empty())
+    {
+        if (!retry)
+            return nullptr;
+        const int32_t substitute = GetSubstituteAction(request.body);
+        const AnimationFrame* result = nullptr;
+        if (substitute >= 0)
+        {
+            action = static_cast<int16_t>(substitute);
+            frame = 0;
+            BodyAnimationRequest again = request;
+            again.frameCounter = 1;
+            again.frameNumber = 0;
+            again.actionOffset = 0;
+            again.running = false;
+            result = LoadAnimationFrame(again, action, groupIndex, frame, mobile, resolvedBody, false);
+        }
+        // A group past the end of the index is a body that no table serves (an absent group within the index
+        // is ordinary, and a damaged one has been reported where it was read).
+        if (result == nullptr && !indexed)
+            ReportDamagedBody(body, firstGroup, "lies past the animation index");
+        return result;
+    }
+    const uint32_t frameCount = ReadLe32(group.data() + 512) & 0xFFFF;
+    if (mobile != nullptr)
+        mobile->m_actionFrameCount = static_cast<int16_t>(frameCount);
+    if (frame < 0 || static_cast<uint32_t>(frame) >= frameCount)
+        frame = 0;
+    return DecodeAnimationFrame(group, frame, groupIndex, body);
 }
 
 CArtLoader& GetArtLoader()

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "render/BodyAnimation.h"
+#include "render/ImageFormats.h"
+
 #include <array>
 #include <cstdint>
+#include <span>
+#include <unordered_set>
+
+class CMobile;
 
 // One record served by an art accessor; overwritten by that accessor's next call.
 struct RecordHolder
@@ -22,6 +29,7 @@ struct AnimationFrame
     int32_t centreY = 0;
     int32_t width = 0;
     int32_t height = 0;
+    AnimationFrameRuns runs; // the frame's runs, checked
 };
 
 inline constexpr int32_t kLandArtCount = 0x4000;
@@ -35,17 +43,41 @@ public:
     [[nodiscard]] const RecordHolder* GetStaticArtEntry(int32_t id);
     [[nodiscard]] const RecordHolder* GetGumpArtEntry(int32_t id);
 
+    // The frame of a mobile's body (or of its mount or a worn item): ResolveBodyAnimation chooses the group
+    // and frame (the resolved body goes to resolvedBody when given), the group comes from the animation
+    // files, its frame count is stored in the mobile and a frame at or past it becomes 0. With retry, a body
+    // whose group is missing shows its type's substitute action (written into action) once, at frame 0;
+    // equipment has none. Null when nothing can be shown.
+    [[nodiscard]] const AnimationFrame* LoadAnimationFrame(const BodyAnimationRequest& request,
+                                                           int16_t& action, int32_t& groupIndex,
+                                                           int32_t& frame, CMobile* mobile,
+                                                           int32_t* resolvedBody, bool retry);
+
     // Frame frameNumber of the animation group (honouring the alternate file selector). The group's frame
     // count goes to frameCount; a frame number at or above it becomes 0. Null when the group or the frame
     // is missing or does not decode.
     [[nodiscard]] const AnimationFrame* LoadAnimationGroupFrame(int32_t groupIndex, int32_t& frameNumber,
                                                                 uint32_t& frameCount);
+    // The same without the wrap: null also for a frame past the count. frameCount is 0 when there is no
+    // group; body names the log line of a damaged group or frame, once per body.
+    [[nodiscard]] const AnimationFrame* LoadBodyGroupFrame(int32_t groupIndex, int32_t frameNumber,
+                                                           uint32_t& frameCount, int32_t body);
 
 private:
+    static constexpr int32_t kAnimationGroupHeaderSize = 516; // the palette and the frame count
+    // The group record, empty when there is none or it is too short to hold its header.
+    [[nodiscard]] std::span<const uint8_t> FetchAnimationGroup(int32_t groupIndex, int32_t body);
+    [[nodiscard]] const AnimationFrame* DecodeAnimationFrame(std::span<const uint8_t> group,
+                                                             int32_t frameNumber, int32_t groupIndex,
+                                                             int32_t body);
+    void ReportDamagedBody(int32_t body, int32_t groupIndex, const char* why);
+    void ClearFrame();
+
     RecordHolder m_land;
     RecordHolder m_static;
     RecordHolder m_gump;
     AnimationFrame m_frame;
+    std::unordered_set<int32_t> m_reportedBodies;
 };
 
 [[nodiscard]] CArtLoader& GetArtLoader();

@@ -366,6 +366,16 @@ const uint8_t* GetIndexedRecord(int indexRow, int dataRow, int32_t n, int32_t* l
     return g_dataFileViews[dataRow] + entry.offset;
 }
 
+int GetAnimIndexRowForLookup()
+{
+    int altIndex = 0;
+    int altData = 0;
+    if (AlternateAnimRows(g_altAnimFileSelector, altIndex, altData) && g_dataFiles[altIndex].present &&
+        g_dataFiles[altData].present)
+        return altIndex;
+    return datarow::kAnimIndex;
+}
+
 bool WriteIndexedRecord(int indexRow, int dataRow, int32_t n, uint32_t extra, const uint8_t* data,
                         int32_t length)
 {

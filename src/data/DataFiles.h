@@ -116,6 +116,8 @@ void CloseDataFiles();
                                   uint32_t extra);
 
 void SelectAlternateAnimFile(uint8_t selector);
+// The index row that the next "anim.idx" lookup reads: the armed alternate pair when it is installed.
+[[nodiscard]] int GetAnimIndexRowForLookup();
 
 // Rebuilds the difference lists from "stadifl%d.mul" and "mapdifl%d.mul" and the server's counts.
 void LoadPatchLists();

@@ -6,6 +6,7 @@
 #include "render/SpanRoutines.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -31,7 +32,54 @@ inline RunPlacement Place(bool mirrored, int32_t x, int32_t column, int32_t coun
     return {x + column, false};
 }
 
+// The writable part of one target row inside the area, fetched once per row: columns [left, right) at
+// pixels. Runs of a frame come row by row, so most runs reuse it.
+class CRowWindow
+{
+public:
+    CRowWindow(const CDrawTarget& target, const Rectangle& area) : m_target(target), m_area(area) {}
+    // The pixel of column x in row y, and the last column (exclusive) writable from it; null when none.
+    [[nodiscard]] uint16_t* Span(int32_t row, int32_t& first, int32_t& end)
+    {
+        if (row != m_row)
+        {
+            m_row = row;
+            int32_t width = m_area.right - m_area.left;
+            int32_t skip = 0;
+            m_pixels = m_target.Run(m_area.left, row, width, skip);
+            m_left = m_area.left + skip;
+            m_right = m_left + width;
+        }
+        if (m_pixels == nullptr)
+            return nullptr;
+        first = std::max(first, m_left);
+        end = std::min(end, m_right);
+        return end > first ? m_pixels + (first - m_left) : nullptr;
+    }
+
+private:
+    const CDrawTarget& m_target;
+    Rectangle m_area;
+    int32_t m_row = INT32_MIN;
+    uint16_t* m_pixels = nullptr;
+    int32_t m_left = 0;
+    int32_t m_right = 0;
+};
+
 } // namespace
+
+// One run's pixels with one colour rule: source index i of the run lands at destination[i - first].
+template <typename Rule>
+void WriteRun(uint16_t* destination, const uint8_t* indices, int32_t first, int32_t count, bool reversed,
+              int32_t runCount, Rule rule)
+{
+    if (reversed)
+        for (int32_t i = 0; i < count; ++i)
+            rule(destination[i], indices[runCount - 1 - (first + i)]);
+    else
+        for (int32_t i = 0; i < count; ++i)
+            rule(destination[i], indices[first + i]);
+}
 
 void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
                         const std::array<uint16_t, 256>& palette, const AnimationFrameRuns& runs)
@@ -44,6 +92,7 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
     const bool darken = (mode & kFrameModeDarken) != 0;
     const bool greyOnly = (mode & kFrameModeGreyOnly) != 0;
     const auto ramp = HueRamp(entry);
+    CRowWindow window(target, area);
     size_t position = 0;
     FrameRun run;
     while (NextFrameRun(runs, position, run))
@@ -54,26 +103,39 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
         if (row < area.top || row >= area.bottom)
             continue;
         const RunPlacement placement = Place(mirrored, x, run.column, run.count);
-        const int32_t start = std::max(placement.first, area.left);
-        const int32_t end = std::min(placement.first + run.count, area.right);
-        for (int32_t column = start; column < end; ++column)
-        {
-            const int32_t i = column - placement.first;
-            const uint16_t c = palette[run.indices[placement.reversed ? run.count - 1 - i : i]];
-            uint16_t* destination = target.Pixel(column, row);
-            if (destination == nullptr)
-                continue;
-            if (entry == 0)
-                *destination = c;
-            else if (!darken && !greyOnly)
-                *destination = ramp[RedOf(c)];
-            else if (!darken)
-                *destination = IsGreyPixel(c) ? ramp[RedOf(c)] : c;
-            else if (!greyOnly)
-                *destination = DarkenBy(*destination, c);
-            else
-                *destination = IsGreyPixel(c) ? DarkenBy(*destination, c) : c;
-        }
+        int32_t start = placement.first;
+        int32_t end = placement.first + run.count;
+        uint16_t* const destination = window.Span(row, start, end);
+        if (destination == nullptr)
+            continue;
+        const int32_t count = end - start;
+        // The first source pixel written, counted from the run's left end on screen.
+        const int32_t first = start - placement.first;
+        const uint8_t* const indices = run.indices;
+        const bool reversed = placement.reversed;
+        if (entry == 0)
+            WriteRun(destination, indices, first, count, reversed, run.count,
+                     [&](uint16_t& d, uint8_t i) { d = palette[i]; });
+        else if (!darken && !greyOnly)
+            WriteRun(destination, indices, first, count, reversed, run.count,
+                     [&](uint16_t& d, uint8_t i) { d = ramp[RedOf(palette[i])]; });
+        else if (!darken)
+            WriteRun(destination, indices, first, count, reversed, run.count,
+                     [&](uint16_t& d, uint8_t i)
+                     {
+                         const uint16_t c = palette[i];
+                         d = IsGreyPixel(c) ? ramp[RedOf(c)] : c;
+                     });
+        else if (!greyOnly)
+            WriteRun(destination, indices, first, count, reversed, run.count,
+                     [&](uint16_t& d, uint8_t i) { d = DarkenBy(d, palette[i]); });
+        else
+            WriteRun(destination, indices, first, count, reversed, run.count,
+                     [&](uint16_t& d, uint8_t i)
+                     {
+                         const uint16_t c = palette[i];
+                         d = IsGreyPixel(c) ? DarkenBy(d, c) : c;
+                     });
     }
 }
 
@@ -84,6 +146,7 @@ void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectang
     const Rectangle area = IntersectRect(clip, target.Bounds());
     if (area.IsEmpty())
         return;
+    CRowWindow window(target, area);
     size_t position = 0;
     FrameRun run;
     while (NextFrameRun(runs, position, run))
@@ -97,15 +160,12 @@ void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectang
         if (row < area.top || row >= area.bottom)
             continue;
         const RunPlacement placement = Place(mirrored, x - half, run.column, run.count);
-        const int32_t start = std::max(placement.first, area.left);
-        const int32_t end = std::min(placement.first + run.count, area.right);
-        if (end <= start)
-            continue;
-        int32_t count = end - start;
-        int32_t skip = 0;
-        uint16_t* destination = target.Run(start, row, count, skip);
+        int32_t start = placement.first;
+        int32_t end = placement.first + run.count;
+        uint16_t* const destination = window.Span(row, start, end);
         if (destination == nullptr)
             continue;
+        const int32_t count = end - start;
         for (int32_t i = 0; i < count; ++i)
             destination[i] = static_cast<uint16_t>((destination[i] >> 1) & kHalveMask);
     }

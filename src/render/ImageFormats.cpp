@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 
 static_assert(std::endian::native == std::endian::little,
               "art pixels are read in place as little-endian words");
@@ -208,26 +209,28 @@ void ExpandGumpArtRow(const GumpArtImage& image, int row, std::span<uint16_t> ou
     }
 }
 
-std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t> data)
+std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t> data, const char** refusal)
 {
+    const auto refuse = [&](const char* why)
+    {
+        if (refusal != nullptr)
+            *refusal = why;
+        else
+            LogRefused("animation frame", why, data.size());
+        return std::nullopt;
+    };
     size_t position = 0;
     for (;;)
     {
         if (position + 4 > data.size())
-        {
-            LogRefused("animation frame", "runs without an end marker", data.size());
-            return std::nullopt;
-        }
+            return refuse("runs without an end marker");
         const uint32_t header = ReadLe32(data.data() + position);
         if (header == kFrameRunsEnd)
             return AnimationFrameRuns{data.first(position)};
         position += 4;
         const size_t count = header & 0xFFF;
         if (position + count > data.size())
-        {
-            LogRefused("animation frame", "run past the end", data.size());
-            return std::nullopt;
-        }
+            return refuse("run past the end");
         position += count;
     }
 }
@@ -249,43 +252,41 @@ bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& ru
 }
 
 std::optional<AnimationFrameImage> ReadAnimationFrame(std::span<const uint8_t> groupRecord,
-                                                      uint32_t frameNumber)
+                                                      uint32_t frameNumber, const char** refusal)
 {
+    const auto refuse = [&](const char* why)
+    {
+        if (refusal != nullptr)
+            *refusal = why;
+        else
+            LogRefused("animation group", why, groupRecord.size());
+        return std::nullopt;
+    };
     if (groupRecord.empty())
         return std::nullopt;
     constexpr size_t kOffsets = 516;
     if (groupRecord.size() < kOffsets)
-    {
-        LogRefused("animation group", "shorter than its palette and frame count", groupRecord.size());
-        return std::nullopt;
-    }
+        return refuse("shorter than its palette and frame count");
     AnimationFrameImage frame;
-    for (size_t i = 0; i < 256; ++i)
-        frame.palette[i] = ReadLe16(groupRecord.data() + i * 2);
+    std::memcpy(frame.palette.data(), groupRecord.data(), sizeof frame.palette);
     frame.frameCount = ReadLe32(groupRecord.data() + 512) & 0xFFFF;
     if (frameNumber >= frame.frameCount)
         return std::nullopt;
     const uint64_t offsetAt = kOffsets + uint64_t{frameNumber} * 4;
     if (offsetAt + 4 > groupRecord.size())
-    {
-        LogRefused("animation group", "frame offset table past the end", groupRecord.size());
-        return std::nullopt;
-    }
+        return refuse("frame offset table past the end");
     const uint32_t offset = ReadLe32(groupRecord.data() + offsetAt);
     if (offset == 0)
         return std::nullopt;
     const uint64_t headerAt = 512 + uint64_t{offset};
     if (headerAt + 8 > groupRecord.size())
-    {
-        LogRefused("animation group", "frame header past the end", groupRecord.size());
-        return std::nullopt;
-    }
+        return refuse("frame header past the end");
     const uint8_t* header = groupRecord.data() + headerAt;
     frame.centreX = static_cast<int16_t>(ReadLe16(header));
     frame.centreY = static_cast<int16_t>(ReadLe16(header + 2));
     frame.width = static_cast<int16_t>(ReadLe16(header + 4));
     frame.height = static_cast<int16_t>(ReadLe16(header + 6));
-    const auto runs = ReadAnimationFrameRuns(groupRecord.subspan(static_cast<size_t>(headerAt + 8)));
+    const auto runs = ReadAnimationFrameRuns(groupRecord.subspan(static_cast<size_t>(headerAt + 8)), refusal);
     if (!runs)
         return std::nullopt;
     frame.runs = *runs;

@@ -79,7 +79,9 @@ struct AnimationFrameRuns
     // From the first run header up to (not including) the end marker.
     std::span<const uint8_t> data;
 };
-[[nodiscard]] std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t> data);
+// With refusal given, a refused record is not logged: the reason is stored there instead.
+[[nodiscard]] std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t> data,
+                                                                       const char** refusal = nullptr);
 // Walks validated runs: call with position 0, then the returned position, until it returns false.
 [[nodiscard]] bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& run);
 
@@ -97,7 +99,8 @@ struct AnimationFrameImage
     AnimationFrameRuns runs;
 };
 [[nodiscard]] std::optional<AnimationFrameImage> ReadAnimationFrame(std::span<const uint8_t> groupRecord,
-                                                                    uint32_t frameNumber);
+                                                                    uint32_t frameNumber,
+                                                                    const char** refusal = nullptr);
 
 // Little-endian reads from bytes the caller has bounded.
 [[nodiscard]] inline uint16_t ReadLe16(const uint8_t* p)

@@ -92,6 +92,9 @@ public:
     ~CContainerItem() override;
 
     [[nodiscard]] bool IsContainer() const override { return true; }
+    [[nodiscard]] int32_t GetCellShift() const override { return m_cellShift; }
+    // The screen row of the feet (world pixels), set with the rectangle by the bounds of corpses and mobiles.
+    [[nodiscard]] int32_t GetBaseLine() const { return m_baseLine; }
     [[nodiscard]] bool IsSpellbookContainer() const override
     {
         return m_graphic == 3834 || m_graphic == 3643;
@@ -108,6 +111,8 @@ protected:
     void ReleaseContents();
 
     CItem* m_firstContent = nullptr;
+    int32_t m_baseLine = 0;
+    int32_t m_cellShift = 0;
 };
 
 // Releases every item of the container's contents, first to last.
@@ -122,6 +127,15 @@ public:
     [[nodiscard]] bool IsCorpse() const override { return true; }
     [[nodiscard]] uint32_t GetTileFlags() const override { return 0; }
     [[nodiscard]] int32_t GetHeight() const override { return 6; }
+    // Drawn from the death frame of its body with the equipment it holds (render/CorpseDrawing.cpp).
+    void Draw(const Rectangle& clip) override;
+    void ComputeBounds() override;
+    void InsertIntoGrid() override;
+    [[nodiscard]] bool HitTest(int32_t dx, int32_t dy) const override;
+    // The body of the corpse is kept in its amount.
+    [[nodiscard]] uint16_t GetCorpseBody() const { return m_amount; }
+    // The contents item worn on the layer at death, or null.
+    [[nodiscard]] CItem* GetLayerContent(uint8_t layer) const;
     // A layer past the 26 slots is refused.
     bool SetLayerSerial(uint8_t layer, uint32_t serial);
     [[nodiscard]] uint32_t GetLayerSerial(uint8_t layer) const;

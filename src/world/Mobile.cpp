@@ -77,32 +77,6 @@ CItem* CMobile::GetLayerItem(int32_t layer) const
     return layer >= 0 && layer < kLayerCount ? m_layers[static_cast<size_t>(layer)] : nullptr;
 }
 
-void CMobile::Draw(const Rectangle& /*clip*/)
-{
-    // The body drawing comes with the animation frames; until then a mobile only holds its place.
-}
-
-void CMobile::ComputeBounds()
-{
-    int32_t x = ProjectX(m_x, m_y) - m_stepOffsetX;
-    int32_t y = ProjectY(m_x, m_y, m_drawnZ) - m_stepOffsetY;
-    if (IsPlayer())
-    {
-        // The player's tile is the step's source until the step completes; the covered part is added.
-        x += GetWalkQueueState().offsetX;
-        y += GetWalkQueueState().offsetY;
-    }
-    m_rect.left = x - kTileHalf;
-    m_rect.right = x + kTileHalf;
-    m_rect.top = y - kTileSize;
-    m_rect.bottom = y + kTileSize;
-}
-
-bool CMobile::HitTest(int32_t dx, int32_t dy) const
-{
-    return dx >= 0 && dy >= 0 && dx < m_rect.right - m_rect.left && dy < m_rect.bottom - m_rect.top;
-}
-
 void CMobile::InsertIntoGrid()
 {
     if (m_owner != nullptr)

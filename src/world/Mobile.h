@@ -22,8 +22,8 @@ inline constexpr int32_t kMaxPendingMoves = 4;
 inline constexpr uint8_t kLayerMount = 25;
 
 // A character or creature. It holds its equipment in 30 layer slots and walks the moves the server sends
-// through a queue of four. Drawing the body is not built yet: a mobile takes its place in the grid with a
-// tile-sized rectangle and draws nothing.
+// through a queue of four. It is drawn from its animation frames with its mount and equipment
+// (render/MobileDrawing.cpp), seated on a chair when it sits (data/SittingRenderer.cpp).
 class CMobile : public CContainerItem
 {
 public:
@@ -40,6 +40,15 @@ public:
     [[nodiscard]] int32_t GetHeight() const override { return 15; }
     [[nodiscard]] const StaticArtImage* GetImage() const override { return nullptr; }
     [[nodiscard]] bool HitTest(int32_t dx, int32_t dy) const override;
+    // The drawn rectangle of the body, its mount and equipment (world pixels); only the base line and the
+    // cell shift are stored.
+    void ComputeDrawRect(Rectangle& rectangle);
+    // A mobile on a chair: drawn, bounded and picked through the sitting canvas. The player's own mobile
+    // differs in a few rules, which these (and Draw and ComputeBounds) follow for it.
+    void DrawSitting(const Rectangle& clip);
+    void ComputeSittingBounds();
+    // The canvas pixel under a point (world pixels), 0 for none.
+    [[nodiscard]] uint16_t HitTestSitting(int32_t x, int32_t y);
     [[nodiscard]] bool IsWithinRange(int32_t range, int32_t x, int32_t y) const override;
     void SetStatusFlags(uint8_t flags) override;
 
@@ -66,6 +75,10 @@ public:
     [[nodiscard]] int32_t GetAnimInfoTicks() const;
 
     [[nodiscard]] CItem* GetLayerItem(int32_t layer) const;
+    [[nodiscard]] const std::array<CItem*, kLayerCount>& GetLayers() const { return m_layers; }
+    // The frame of the action that plays, -1 while none does.
+    [[nodiscard]] int32_t GetActionFrame() const { return m_actionPlaying ? m_actionFrame : -1; }
+    [[nodiscard]] int32_t GetActionOffset() const { return m_repeatsDone; }
     [[nodiscard]] bool IsMounted() const { return m_mounted; }
     [[nodiscard]] bool HoldsItem() const { return m_holdsItem; }
     [[nodiscard]] int32_t GetPendingCount() const { return m_pendingCount; }
@@ -133,6 +146,9 @@ public:
     bool m_dying = false;
     std::array<int32_t, 6> m_attributes{0, 0, 0, 0, 10, 0}; // hits, max, mana, max, stamina, max
     bool m_dead = false;
+    // How far attached effects widen the screen rectangle.
+    int32_t m_effectGrowthX = 0;
+    int32_t m_effectGrowthY = 0;
 };
 
 // The player's own mobile: walk keys, update range, speed mode and follow state.
@@ -161,6 +177,8 @@ public:
     bool m_following = false;
     uint32_t m_followedSerial = 0;
     uint8_t m_speedMode = 0;
+    // The mobile that a status bar or list under the mouse stands for: it is drawn highlighted.
+    uint32_t m_hoveredSerial = 0;
 
 private:
     std::array<uint32_t, kWalkKeyCount> m_walkKeys{};

@@ -211,6 +211,7 @@ TEST(DataFilesTest, AlternateAnimationFileIsUsedOnceWhenInstalled)
     DataDirectory directory;
     // "anim3" has an index but no data; "anim2" is complete in the sample data.
     directory.Write("anim3.idx", IndexBytes({{0, 4, 0}}));
+    directory.Remove("anim3.mul");
     OpenedDataFiles files(directory.Path());
     const int32_t group = static_cast<int32_t>(sampledata::PeopleGroup(sampledata::body::kHumanMale, 0, 0));
     int32_t length = 0;
@@ -341,6 +342,9 @@ protected:
         std::vector<uint8_t> data = {'a', 'a', 'a', 'a', 'b', 'b', 'b', 'b'};
         m_directory->Write("skills.idx", IndexBytes({{0, 4, 1}, {4, 4, 2}, {-1, 0, 3}}));
         m_directory->Write("skills.mul", data);
+        // The fifth animation pair is not installed.
+        m_directory->Remove("anim5.idx");
+        m_directory->Remove("anim5.mul");
         m_files = std::make_unique<OpenedDataFiles>(m_directory->Path());
     }
     void TearDown() override

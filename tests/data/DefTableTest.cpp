@@ -161,6 +161,7 @@ TEST_F(DefTablesTest, ArtWithPicturesIsNotRemappedAndPartialHueFollowsTheReplace
 TEST_F(DefTablesTest, BodiesServedByAnOptionalFileAreNotRemapped)
 {
     DataDirectory directory;
+    directory.Remove("anim3.mul");
     directory.Write("body.def", "403 {400} 0\n404 {400} 0\n405 {400} 0\n");
     directory.Write("bodyconv.def", "403 400 -1 -1 -1\n404 -1 400 -1 -1\n405 -1 -1 -1 7\n");
     Load(directory);

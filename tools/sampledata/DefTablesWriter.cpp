@@ -47,7 +47,11 @@ std::vector<TextFile> BuildDefTables()
         Lines("body.def", {"# body {replacements} hue", "402 {400} 946", "202 {201} 0"}),
         Lines("corpse.def", {"# corpse body {replacements} hue", "402 {400} 946"}),
         // Body 403 is served by body 400 of the second animation file.
-        Lines("bodyconv.def", {"# body anim2 anim3 anim4 anim5", Num(body::kGuard) + "\t400\t-1\t-1\t-1"}),
+        Lines("bodyconv.def", {"# body anim2 anim3 anim4 anim5", Num(body::kGuard) + "\t400\t-1\t-1\t-1",
+                               Num(body::kKnight) + "\t400\t-1\t-1\t-1",
+                               Num(body::kBlueMonster) + "\t-1\t" + Num(body::kMonster) + "\t-1\t-1",
+                               Num(body::kGreyAnimal) + "\t-1\t-1\t" + Num(body::kAnimal) + "\t-1",
+                               Num(body::kRobed) + "\t-1\t-1\t-1\t" + Num(body::kHumanMale)}),
         // The female body wears the shirt's picture with its own paperdoll gump.
         Lines("Equipconv.def",
               {"# body graphic converted gump hue", Num(body::kHumanFemale) + "\t" + Num(kShirtAnimationId) +
@@ -56,7 +60,11 @@ std::vector<TextFile> BuildDefTables()
               {"# body type flags", Num(body::kMonster) + "\tMONSTER\t0", Num(body::kAnimal) + "\tANIMAL\t0",
                Num(202) + "\tANIMAL\t0", Num(body::kHumanMale) + "\tHUMAN\t0",
                Num(body::kHumanFemale) + "\tHUMAN\t0", Num(402) + "\tHUMAN\t0",
-               Num(body::kGuard) + "\tHUMAN\t0", Num(kShirtAnimationId) + "\tEQUIPMENT\t0"}),
+               Num(body::kGuard) + "\tHUMAN\t0", Num(kShirtAnimationId) + "\tEQUIPMENT\t0",
+               Num(body::kKnight) + "\tHUMAN\t0", Num(body::kMount) + "\tANIMAL\t0",
+               Num(body::kBlueMonster) + "\tMONSTER\t0", Num(body::kGreyAnimal) + "\tANIMAL\t0",
+               Num(body::kRobed) + "\tHUMAN\t0", Num(outfit::kTrousersAnimationId) + "\tEQUIPMENT\t0",
+               Num(outfit::kCapAnimationId) + "\tEQUIPMENT\t0"}),
     };
 }
 

@@ -69,6 +69,8 @@ void AddTileData(FileSet& files)
         tiles.SetLand(tile.graphic, std::move(tile.record));
     for (StaticTile& tile : SampleStaticTiles())
         tiles.SetStatic(tile.graphic, std::move(tile.record));
+    for (auto& [graphic, record] : SampleOutfitTiles())
+        tiles.SetStatic(graphic, std::move(record));
     files["tiledata.mul"] = tiles.Encode();
 
     std::map<uint16_t, AnimDataEntry> cycles;
@@ -232,6 +234,9 @@ std::vector<SampleFile> BuildSampleData()
     AddMultis(files);
     AddPair(files, "anim.idx", "anim.mul", BuildAnimationFiles());
     AddPair(files, "anim2.idx", "anim2.mul", BuildSecondAnimationFiles());
+    AddPair(files, "anim3.idx", "anim3.mul", BuildThirdAnimationFiles());
+    AddPair(files, "anim4.idx", "anim4.mul", BuildFourthAnimationFiles());
+    AddPair(files, "anim5.idx", "anim5.mul", BuildFifthAnimationFiles());
     AddPair(files, "skills.idx", "skills.mul", BuildSkillFiles());
     files["hues.mul"] = EncodeHues();
     files["palette.mul"] = EncodePalette();
