@@ -35,6 +35,10 @@ const uint8_t* SelectUnicodeFont(int font);
 [[nodiscard]] int GetUnicodeFontIndex();
 int PushUnicodeFontStyle(uint32_t style);
 void PopUnicodeFontStyle();
+// Sets the style and the font it chooses without touching what PushUnicodeFontStyle saved, and puts a font
+// and style taken before back as they were: for code that changes the style many times within one call.
+void SetUnicodeFontStyle(uint32_t style);
+void RestoreUnicodeFontState(int font, uint32_t style);
 [[nodiscard]] uint32_t GetUnicodeFontStyle();
 [[nodiscard]] bool IsUnicodeStyleBold();
 [[nodiscard]] bool IsUnicodeStyleItalic();
