@@ -207,6 +207,17 @@ CWideString& CGump::GetToolTipString(CWideString& out, int32_t, int32_t)
     return out;
 }
 
+void CGump::Restore()
+{
+    if (m_minimized == 0)
+        return;
+    m_minimizedX = m_x;
+    m_minimizedY = m_y;
+    m_minimized = 0;
+    m_x = m_normalX;
+    m_y = m_normalY;
+}
+
 void CGump::HandleButton(int32_t) {}
 void CGump::EndKeyboardEdit() {}
 

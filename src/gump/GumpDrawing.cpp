@@ -8,6 +8,7 @@
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
+#include "gump/TooltipGump.h"
 #include "platform/Clock.h"
 #include "windows/character/CharacterServices.h"
 

@@ -116,11 +116,6 @@ bool GetGumpText(int32_t textId, CWideString& out)
     return false;
 }
 
-CGump* CreateToolTipGump(const CWideString&)
-{
-    return nullptr;
-}
-
 bool IsPlayerObject(const CWorldObject*)
 {
     return false;

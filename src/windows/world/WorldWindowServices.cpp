@@ -9,3 +9,18 @@ void ClearCurrentTarget()
 {
     g_targeting = {};
 }
+
+CGump* CreateJournalGump(int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CGump* CreateShopGump(CWorldObject*, int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CGump* CreateContainerGump(CWorldObject*, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return nullptr;
+}
