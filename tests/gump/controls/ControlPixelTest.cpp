@@ -4,6 +4,7 @@
 #include "ControlPixelSupport.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/LabelButtonGump.h"
+#include "gump/controls/ThumbGump.h"
 #include "sampledata/SampleControlGumps.h"
 
 namespace
@@ -37,6 +38,21 @@ TEST_F(ControlPixelTest, Buttons)
     for (CGump* button : std::initializer_list<CGump*>{normal, pressed, hovered, disabled, label, litLabel})
         AddGump(button, panel);
     ExpectPicture({10, 10, 310, 70}, 0xf344c69ef6737588ull, "control-buttons");
+}
+
+TEST_F(ControlPixelTest, ScrollThumbs)
+{
+    using namespace sampledata::gump;
+    CGump* panel = Panel(10, 10, 80, 80, sampledata::Rgb(20, 18, 14));
+    // Drawn one pixel right of its place, at a third of its track; a hovered one shows its hover art.
+    auto* thumb = new CThumbGump(10, 5, 1, 75, panel, kScrollThumb);
+    thumb->SetPosition(1, 3);
+    AddGump(thumb, panel);
+    auto* hovered = new CThumbGump(40, 5, 1, 75, panel, kScrollThumb);
+    hovered->m_hoverArt = kScrollUp;
+    hovered->m_hover = 1;
+    AddGump(hovered, panel);
+    ExpectPicture({10, 10, 90, 90}, 0x0b6cec6e7417ca6full, "control-thumbs");
 }
 
 } // namespace
