@@ -5,6 +5,7 @@
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
+#include "gump/WaitingGump.h"
 #include "windows/character/CharacterServices.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ CGump::~CGump()
         g_optionsGump = nullptr;
     if (g_menubarGump == this)
         g_menubarGump = nullptr;
+    ForgetMessageBoxOwner(this);
     if (m_owner != nullptr)
         DetachObjectGump(m_owner, this);
 

@@ -6,6 +6,8 @@
 #include "GumpTestSupport.h"
 #include "HtmlTestSupport.h"
 #include "comm/ScrollBarControl.h"
+#include "gump/controls/ButtonGump.h"
+#include "gump/controls/ThumbGump.h"
 #include "platform/ShellOpen.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -32,7 +34,10 @@ protected:
             m_art.AddSolid(static_cast<uint32_t>(3500 + i), 4, 4, kFrameColour);
             m_art.AddSolid(static_cast<uint32_t>(3000 + i), 4, 4, kFrameColour);
         }
-        m_art.AddSolid(252, 15, 15, 0x7C00);
+        // The scroll bar: 15 x 15 arrows, a 15 x 20 thumb, a 15 x 10 track tile.
+        for (const uint32_t arrow : {250u, 251u, 252u, 253u})
+            m_art.AddSolid(arrow, 15, 15, 0x7C00);
+        m_art.AddSolid(254, 15, 20, 0x001F);
         m_art.AddSolid(256, 15, 10, 0x03E0);
         platform::ClearRecordedWebLinks();
         platform::SetWebLinkOpenerForTests(
@@ -146,6 +151,55 @@ TEST_F(HtmlGumpTest, WheelArrowsAndAnchorsScrollWithinTheMaximum)
     EXPECT_EQ(view->m_scrollPosition, 322);
     // The release reached the window as well.
     EXPECT_EQ(TakeLog().back(), "window.up 16,16");
+}
+
+TEST_F(HtmlGumpTest, TheScrollBarsArrowsTrackAndThumbScrollTheView)
+{
+    std::u16string text = u"top";
+    for (int i = 0; i < 22; ++i)
+        text += u"<BR>line";
+    CHtmlGump* view = View(kHtmlReadOnly, text);
+    ASSERT_EQ(view->m_scrollMaximum, 322);
+    CScrollBarControl* bar = view->ScrollBar();
+    ASSERT_NE(bar, nullptr);
+    // Beside the text, the view's full height: the down arrow at the bottom, the thumb between the arrows.
+    EXPECT_EQ(bar->m_width, 15);
+    EXPECT_EQ(bar->m_height, 100);
+    ASSERT_NE(bar->DownArrow(), nullptr);
+    EXPECT_EQ(bar->DownArrow()->m_y, 85);
+    ASSERT_NE(bar->Thumb(), nullptr);
+    EXPECT_EQ(bar->Thumb()->m_minY, 15);
+    EXPECT_EQ(bar->Thumb()->m_maxY, 65);
+    EXPECT_EQ(bar->Thumb()->m_y, 15);
+
+    // An arrow scrolls 18 pixels and moves the thumb: 15 + 51 * 18 / 322.
+    bar->DownArrow()->OnMouseDown(1, 1);
+    bar->DownArrow()->OnMouseUp(1, 1);
+    EXPECT_EQ(view->m_scrollPosition, 18);
+    EXPECT_EQ(bar->Thumb()->m_y, 17);
+
+    // A press on the track below the thumb is the down arrow, repeating on the sixth hover tick.
+    bar->OnMouseDown(5, 70);
+    EXPECT_EQ(view->m_scrollPosition, 36);
+    for (int tick = 0; tick < 5; ++tick)
+        bar->OnHoverTick();
+    EXPECT_EQ(view->m_scrollPosition, 36);
+    bar->OnHoverTick();
+    EXPECT_EQ(view->m_scrollPosition, 54);
+    bar->OnMouseUp(5, 70);
+    bar->OnHoverTick();
+    EXPECT_EQ(view->m_scrollPosition, 54);
+    // Above the thumb: up.
+    bar->OnMouseDown(5, 16);
+    bar->OnMouseUp(5, 16);
+    EXPECT_EQ(view->m_scrollPosition, 36);
+
+    // Dragging the thumb to the end of its track scrolls to the end.
+    bar->Thumb()->OnMouseDown(0, 0);
+    bar->Thumb()->HandleCapturedMouseMove(0, 1000);
+    EXPECT_EQ(view->m_scrollPosition, 322);
+    EXPECT_EQ(bar->Thumb()->m_y, 65);
+    bar->Thumb()->OnMouseUp(0, 0);
 }
 
 TEST_F(HtmlGumpTest, OnlyHttpAndHttpsLinksAreOpened)
