@@ -2,6 +2,7 @@
 
 #include "sampledata/GlyphSource.h"
 #include "sampledata/SampleControlGumps.h"
+#include "sampledata/SampleMessageGumps.h"
 
 #include <string_view>
 
@@ -242,6 +243,7 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     arts.emplace_back(gump::kContainerBarrel, PaintContainer(150, 180, Rgb(15, 10, 5)));
     arts.emplace_back(gump::kContainerChest, PaintContainer(240, 160, Rgb(20, 13, 6)));
     AddControlGumpArts(arts);
+    AddMessageGumpArts(arts);
     return arts;
 }
 

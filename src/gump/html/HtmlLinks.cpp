@@ -94,12 +94,15 @@ int32_t CHtmlDocument::LinkAt(int32_t x, int32_t y, std::u16string& href)
                 AddVisitedHref(link.href);
                 return link.inGame != 0 ? 1 : 0;
             }
-            if (StartsWithNoCase(target, u"?Topic"))
-                ShowHelpTopic(NumberAfter(target, 6), false);
-            else if (StartsWithNoCase(target, u"?ForceTopic"))
-                ShowHelpTopic(NumberAfter(target, 11), true);
+            // The help may give this very document's view a new text: nothing of the document is used once
+            // it has been called.
+            const std::u16string help(target);
+            if (StartsWithNoCase(help, u"?Topic"))
+                ShowHelpTopic(NumberAfter(help, 6), false);
+            else if (StartsWithNoCase(help, u"?ForceTopic"))
+                ShowHelpTopic(NumberAfter(help, 11), true);
             else
-                static_cast<void>(OpenContextHelpLink(target));
+                static_cast<void>(OpenContextHelpLink(help));
             return -1;
         }
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "sampledata/Painter.h"
+
+#include <utility>
+#include <vector>
+
+namespace sampledata
+{
+
+// Gump art ids of the message boxes and tooltips.
+namespace gump
+{
+constexpr uint16_t kMessageAltButton = 1150; // normal, under the pointer, pressed
+constexpr uint16_t kMessageOkButton = 1153;  // normal, under the pointer, pressed
+constexpr uint16_t kToolTipBackground = 9274;
+} // namespace gump
+
+void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts);
+
+} // namespace sampledata
