@@ -51,6 +51,16 @@ void ShutdownMusic()
 
 void ServiceSound() {}
 
+void PlaySoundEffect(uint16_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void PlaySoundEffectIfEnabled(uint16_t sound, int32_t pan, int32_t volume)
+{
+    if (g_media.soundOn)
+        PlaySoundEffect(sound, pan, volume, 0, 0, 0);
+}
+
+void PlayWorldSoundEffect(uint16_t, int32_t, int32_t, int32_t, double, int32_t, int32_t, int32_t) {}
+
 void SetSoundEnabled(bool on)
 {
     g_media.soundOn = on;

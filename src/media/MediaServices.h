@@ -14,6 +14,16 @@ void ShutdownMusic();
 // Refills the sound streams; after every dispatched message, once per loop pass and per world step.
 void ServiceSound();
 
+// Sound effects: pan and volume in hundredths of a decibel, the three further values passed on to the sound
+// slot. Until the audio layer is built they play nothing.
+void PlaySoundEffect(uint16_t sound, int32_t pan, int32_t volume, int32_t first, int32_t second,
+                     int32_t third);
+// When sound is on.
+void PlaySoundEffectIfEnabled(uint16_t sound, int32_t pan, int32_t volume);
+// At a map position: volume and pan from where it is relative to the player, scaled by the factor.
+void PlayWorldSoundEffect(uint16_t sound, int32_t x, int32_t y, int32_t z, double volumeFactor, int32_t first,
+                          int32_t second, int32_t third);
+
 void SetSoundEnabled(bool on);
 void SetSoundVolume(int32_t volume); // 0-255
 void SetMusicEnabled(bool on);

@@ -10,6 +10,13 @@ void ClearCurrentTarget()
     g_targeting = {};
 }
 
+void CloseUnreachableContainers() {}
+
+bool IsHouseDesignerActive()
+{
+    return false;
+}
+
 CGump* CreateJournalGump(int32_t, int32_t)
 {
     return nullptr;
