@@ -10,6 +10,7 @@
 #include "data/TextTestSupport.h"
 #include "gump/ContainerArt.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "render/BackBuffer.h"
 #include "render/WorldObject.h"
 
 using namespace gumptest;
@@ -27,6 +28,14 @@ public:
 class GumpFactoryTest : public GumpFixture
 {
 protected:
+    void SetUp() override
+    {
+        GumpFixture::SetUp();
+        // A 640 x 480 screen, whatever an earlier test left.
+        g_backBuffer.ResizeGameArea(640, 480);
+        m_frame.assign(size_t{640} * 480, 0);
+        SelectGumpDC(640, 480, {m_frame.data(), 640, 640, 480});
+    }
     void TearDown() override
     {
         for (CGump* gump = g_topGump; gump != nullptr; gump = gump->m_next)
@@ -40,6 +49,8 @@ protected:
             ++count;
         return count;
     }
+
+    std::vector<uint16_t> m_frame;
 };
 
 TEST_F(GumpFactoryTest, TheWindowShowingTheObjectIsRaisedRestoredAndPutOnScreen)

@@ -24,7 +24,11 @@ protected:
     void SetUp() override
     {
         GumpFixture::SetUp();
+        // A 640 x 480 screen, whatever an earlier test left.
+        g_backBuffer.ResizeGameArea(640, 480);
         g_backBuffer.SetViewPosition(0, 0);
+        m_frame.assign(size_t{640} * 480, 0);
+        SelectGumpDC(640, 480, {m_frame.data(), 640, 640, 480});
         // A 10 x 10 frame, 20 x 10 buttons, a 300 x 200 sign with its drop rectangle at (30, 30).
         for (uint32_t i = 0; i < 9; ++i)
             m_art.AddSolid(CWaitingGump::kFrameArt + i, 10, 10, kArtColour);
@@ -41,6 +45,8 @@ protected:
         DestroyMainMenu();
         FreeAsciiFonts();
     }
+    std::vector<uint16_t> m_frame;
+
     static CButtonGump* ButtonOf(CGump* box) { return dynamic_cast<CButtonGump*>(box->m_firstChild); }
 };
 

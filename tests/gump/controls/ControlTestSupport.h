@@ -1,7 +1,6 @@
 #pragma once
 
 #include "../GumpTestSupport.h"
-#include "app/ClientServices.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
 #include "data/AsciiFont.h"
@@ -106,11 +105,9 @@ protected:
         ResetUnicodeFontStateForTests();
         SetUnicodeSpaceWidth(6);
         Services() = {};
-        InstallGumpServices();
     }
     void TearDown() override
     {
-        RemoveGumpServices();
         Services() = {};
         GumpFixture::TearDown();
         FreeAsciiFonts();
@@ -126,7 +123,8 @@ protected:
         platform::Message message;
         while (m_backend->PeekMessage(message))
             static_cast<void>(MainWndProc(message));
-        Services().mouseTick();
+        const platform::Point mouse = m_backend->Input().MousePosition();
+        GumpInputTick(mouse.x, mouse.y);
     }
     void Inject(const platform::RawEvent& event)
     {
