@@ -1,5 +1,6 @@
-// Laying out and drawing a 20 KB HTML page into a 400-pixel-wide view (every refresh of a view does it
-// again), parsing it, and a memcpy of the same pixels as the baseline measured in the same run.
+// Laying out and drawing a 20 KB HTML page into a 400 x 600 view scrolled to its middle (every refresh of a
+// view lays the whole page out again), parsing it, and a memcpy of the view's pixels as the baseline
+// measured in the same run.
 
 #include "data/UnicodeFont.h"
 #include "gump/html/HtmlDocument.h"
@@ -13,6 +14,7 @@ namespace
 {
 
 constexpr int32_t kViewWidth = 400;
+constexpr int32_t kViewHeight = 600;
 
 // Printable ASCII glyphs of 3 to 7 pixels wide and 10 high, in three identical fonts.
 struct Fonts
@@ -70,12 +72,11 @@ void BM_LayOutAndDrawPage(benchmark::State& state)
     const Fonts fonts;
     const std::u16string page = Page();
     CHtmlDocument document(page, 0, 0x7FFF);
-    PixelBlock sizing(kViewWidth, 1);
-    const int32_t height = document.Render(sizing, nullptr, 0, -1, -1, false);
-    PixelBlock block(kViewWidth, height);
+    PixelBlock block(kViewWidth, kViewHeight);
+    const int32_t height = document.Render(block, nullptr, 0, -1, -1, true);
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(document.Render(block, nullptr, 0, -1, -1, true));
+        benchmark::DoNotOptimize(document.Render(block, nullptr, height / 2, -1, -1, true));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(block.pixels.size() * sizeof(uint16_t)));
@@ -96,14 +97,10 @@ void BM_ParsePage(benchmark::State& state)
 }
 BENCHMARK(BM_ParsePage);
 
-// The baseline: copying the pixels that one drawing of the page fills.
+// The baseline: copying the pixels that one drawing of the view fills.
 void BM_MemcpyPagePixels(benchmark::State& state)
 {
-    const Fonts fonts;
-    CHtmlDocument document(Page(), 0, 0x7FFF);
-    PixelBlock sizing(kViewWidth, 1);
-    const int32_t height = document.Render(sizing, nullptr, 0, -1, -1, false);
-    const std::vector<uint16_t> source(size_t(kViewWidth) * size_t(height), 0x1234);
+    const std::vector<uint16_t> source(size_t(kViewWidth) * size_t(kViewHeight), 0x1234);
     std::vector<uint16_t> target(source.size());
     for (auto _ : state)
     {

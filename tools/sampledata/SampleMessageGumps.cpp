@@ -44,14 +44,6 @@ CImage16 PaintWordButton(std::string_view word, int face)
     return picture;
 }
 
-// A dark tile; drawn on every other pixel it shades what lies below the tooltip.
-CImage16 PaintToolTipBackground()
-{
-    CImage16 picture(16, 16);
-    picture.FillRect(0, 0, 16, 16, Rgb(2, 2, 4));
-    return picture;
-}
-
 } // namespace
 
 void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts)
@@ -62,7 +54,6 @@ void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts)
         arts.emplace_back(uint16_t(gump::kMessageAltButton + face), PaintWordButton("CANCEL", face));
         arts.emplace_back(uint16_t(gump::kMessageOkButton + face), PaintWordButton("OKAY", face));
     }
-    arts.emplace_back(gump::kToolTipBackground, PaintToolTipBackground());
 }
 
 } // namespace sampledata

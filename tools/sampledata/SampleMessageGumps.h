@@ -8,12 +8,11 @@
 namespace sampledata
 {
 
-// Gump art ids of the message boxes and tooltips.
+// Gump art ids of the message boxes (the tooltip background, 9274, is the centre of the frame at 9270).
 namespace gump
 {
 constexpr uint16_t kMessageAltButton = 1150; // normal, under the pointer, pressed
 constexpr uint16_t kMessageOkButton = 1153;  // normal, under the pointer, pressed
-constexpr uint16_t kToolTipBackground = 9274;
 } // namespace gump
 
 void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts);
