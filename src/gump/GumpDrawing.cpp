@@ -10,6 +10,7 @@
 #include "gump/GumpNeeds.h"
 #include "gump/TooltipGump.h"
 #include "platform/Clock.h"
+#include "render/SpanRoutines.h"
 #include "windows/character/CharacterServices.h"
 
 #include <algorithm>
@@ -58,11 +59,6 @@ bool SameText(const CWideString& a, const CWideString& b)
     static constexpr char16_t kEmpty[1] = {0};
     return WideCompare(a.GetText() != nullptr ? a.GetText() : kEmpty,
                        b.GetText() != nullptr ? b.GetText() : kEmpty) == 0;
-}
-
-void CopyRow(uint16_t* destination, const uint16_t* source, int32_t count)
-{
-    std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
 void RestoreSavedAreas()
@@ -376,9 +372,7 @@ void CopyPixelRows(int32_t count, int32_t pixels, uint16_t* destination, const u
 {
     for (int32_t row = 0; row < count; ++row)
     {
-        for (int32_t i = 0; i < pixels; ++i)
-            if (source[i] != 0)
-                destination[i] = source[i];
+        CopyRowTransparent(destination, source, pixels);
         destination += destinationStep;
         source += sourceStep;
     }
@@ -511,11 +505,7 @@ void CGump::Draw(const Rectangle& clip)
                 continue;
             const uint16_t* in = block->Row(y - rect.top) + (area.left - rect.left) + skip;
             if (transparent)
-            {
-                for (int32_t i = 0; i < count; ++i)
-                    if (in[i] != 0)
-                        out[i] = in[i];
-            }
+                CopyRowTransparent(out, in, count);
             else
                 CopyRow(out, in, count);
         }
@@ -552,9 +542,7 @@ void DrawPixelBlockOnScreen(const PixelBlock& block, int32_t x, int32_t y, const
         if (out == nullptr)
             continue;
         const uint16_t* in = block.Row(row - y) + (area.left - x) + skip;
-        for (int32_t i = 0; i < count; ++i)
-            if (in[i] != 0)
-                out[i] = in[i];
+        CopyRowTransparent(out, in, count);
     }
 }
 
