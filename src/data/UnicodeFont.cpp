@@ -388,6 +388,12 @@ int PushUnicodeFontStyle(uint32_t style)
 {
     g_engine.savedFont = g_engine.font;
     g_engine.savedStyle = g_engine.style;
+    SetUnicodeFontStyle(style);
+    return 0;
+}
+
+void SetUnicodeFontStyle(uint32_t style)
+{
     g_engine.style = style;
     int font = 1;
     if ((style & kUnicodeStyleSmall) != 0)
@@ -396,7 +402,12 @@ int PushUnicodeFontStyle(uint32_t style)
         font = 0;
     EnsureLoaded();
     g_engine.font = g_unicodeFonts[static_cast<size_t>(font)] != nullptr ? font : 0;
-    return 0;
+}
+
+void RestoreUnicodeFontState(int font, uint32_t style)
+{
+    g_engine.font = font >= 0 && font < kUnicodeFontCount ? font : 0;
+    g_engine.style = style;
 }
 
 void PopUnicodeFontStyle()

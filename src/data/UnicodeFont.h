@@ -33,8 +33,24 @@ void SetUnicodeFontForTests(int font, std::span<const uint8_t> bytes);
 
 const uint8_t* SelectUnicodeFont(int font);
 [[nodiscard]] int GetUnicodeFontIndex();
+// Selects a font for a scope and selects the one that was current again at its end.
+class CUnicodeFontScope
+{
+public:
+    explicit CUnicodeFontScope(int font) : m_saved(GetUnicodeFontIndex()) { SelectUnicodeFont(font); }
+    ~CUnicodeFontScope() { SelectUnicodeFont(m_saved); }
+    CUnicodeFontScope(const CUnicodeFontScope&) = delete;
+    CUnicodeFontScope& operator=(const CUnicodeFontScope&) = delete;
+
+private:
+    int m_saved;
+};
 int PushUnicodeFontStyle(uint32_t style);
 void PopUnicodeFontStyle();
+// Sets the style and the font it chooses without touching what PushUnicodeFontStyle saved, and puts a font
+// and style taken before back as they were: for code that changes the style many times within one call.
+void SetUnicodeFontStyle(uint32_t style);
+void RestoreUnicodeFontState(int font, uint32_t style);
 [[nodiscard]] uint32_t GetUnicodeFontStyle();
 [[nodiscard]] bool IsUnicodeStyleBold();
 [[nodiscard]] bool IsUnicodeStyleItalic();

@@ -5,6 +5,7 @@
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
+#include "gump/WaitingGump.h"
 #include "windows/character/CharacterServices.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ CGump::~CGump()
         g_optionsGump = nullptr;
     if (g_menubarGump == this)
         g_menubarGump = nullptr;
+    ForgetMessageBoxOwner(this);
     if (m_owner != nullptr)
         DetachObjectGump(m_owner, this);
 
@@ -206,6 +208,17 @@ CWideString& CGump::GetToolTipString(CWideString& out, int32_t, int32_t)
     if (textId == kToolTipFromArt || textId == -1 || !GetGumpText(textId, out))
         out = u"";
     return out;
+}
+
+void CGump::Restore()
+{
+    if (m_minimized == 0)
+        return;
+    m_minimizedX = m_x;
+    m_minimizedY = m_y;
+    m_minimized = 0;
+    m_x = m_normalX;
+    m_y = m_normalY;
 }
 
 void CGump::HandleButton(int32_t) {}

@@ -95,6 +95,9 @@ public:
     void MoveTo(int32_t x, int32_t y, bool keepOnScreen);
     void ClampToScreen();
     void ClampChildToParent();
+    // Back from minimised: the place it had while minimised is kept for next time and the normal place is
+    // taken again.
+    void Restore();
 
     // Nine explicitly given arts (0 = none) into frame 0 inside the rectangle (GumpArtHelpers.cpp).
     void RenderNineSliceFrame(int32_t x, int32_t y, int32_t width, int32_t height, int32_t topLeft,

@@ -8,6 +8,7 @@
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
+#include "gump/TooltipGump.h"
 #include "platform/Clock.h"
 #include "render/SpanRoutines.h"
 #include "windows/character/CharacterServices.h"
@@ -518,14 +519,21 @@ void DrawOwnPixels(CGump& gump, const Rectangle& clip)
     if (gump.m_visible == 0)
         return;
     const PixelBlock* block = gump.Frame(0);
-    const CDrawTarget& target = GetGumpScreenTarget();
-    if (block == nullptr || block->pixels.empty() || !target.IsValid())
+    if (block == nullptr)
         return;
     int32_t x = 0;
     int32_t y = 0;
     GumpToScreen(&gump, x, y);
+    DrawPixelBlockOnScreen(*block, x, y, clip);
+}
+
+void DrawPixelBlockOnScreen(const PixelBlock& block, int32_t x, int32_t y, const Rectangle& clip)
+{
+    const CDrawTarget& target = GetGumpScreenTarget();
+    if (block.pixels.empty() || !target.IsValid())
+        return;
     const Rectangle area =
-        IntersectRect(IntersectRect({x, y, x + block->width, y + block->height}, clip), target.Bounds());
+        IntersectRect(IntersectRect({x, y, x + block.width, y + block.height}, clip), target.Bounds());
     for (int32_t row = area.top; row < area.bottom && area.left < area.right; ++row)
     {
         int32_t count = area.Width();
@@ -533,7 +541,7 @@ void DrawOwnPixels(CGump& gump, const Rectangle& clip)
         uint16_t* out = target.Run(area.left, row, count, skip);
         if (out == nullptr)
             continue;
-        const uint16_t* in = block->Row(row - y) + (area.left - x) + skip;
+        const uint16_t* in = block.Row(row - y) + (area.left - x) + skip;
         CopyRowTransparent(out, in, count);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CGump;
+struct PixelBlock;
 
 // Gumps are drawn over the world view every frame and never into it: for each rectangle shown, the world
 // pixels under every gump are saved, the gumps are drawn bottom to top, the rectangle is presented, and the
@@ -56,3 +57,5 @@ inline constexpr size_t kSaveListCapacity = 32768;
 // 0's picture whether or not the gump is visible.
 void DrawOwnPixels(CGump& gump, const Rectangle& clip);
 [[nodiscard]] bool IsPointInOwnPixels(CGump& gump, int32_t x, int32_t y);
+// A picture with its top-left at the screen point, clipped, zero pixels transparent (while DrawGumps runs).
+void DrawPixelBlockOnScreen(const PixelBlock& block, int32_t x, int32_t y, const Rectangle& clip);

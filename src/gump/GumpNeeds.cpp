@@ -118,12 +118,6 @@ bool GetGumpText(int32_t textId, CWideString& out)
     return false;
 }
 
-// The tooltip window comes with the gump factory's small gumps; until then no tooltip shows.
-CGump* CreateToolTipGump(const CWideString&)
-{
-    return nullptr;
-}
-
 namespace
 {
 

@@ -52,9 +52,6 @@ void SetAsciiFontHooks(AsciiFontHooks hooks);
 // cliloc; false when there is none.
 [[nodiscard]] bool GetGumpText(int32_t textId, CWideString& out);
 
-// The hover tooltip window for a text (it adds itself at the top of the list); null when none can be made.
-[[nodiscard]] CGump* CreateToolTipGump(const CWideString& text);
-
 // World model.
 [[nodiscard]] bool IsPlayerObject(const CWorldObject* object);
 [[nodiscard]] bool IsMobileObject(const CWorldObject* object);

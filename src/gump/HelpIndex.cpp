@@ -1,5 +1,7 @@
 #include "gump/HelpIndex.h"
 
+#include "app/Log.h"
+
 namespace
 {
 
@@ -15,4 +17,17 @@ void InitHelpIndex()
 bool IsHelpIndexReady()
 {
     return g_helpIndexReady;
+}
+
+void ShowHelpTopic(int32_t topicId, bool forced)
+{
+    if (topicId == 0)
+        return;
+    LogMessage("help topic %d asked for%s; the help pages are not built yet", topicId,
+               forced ? " (forced)" : "");
+}
+
+bool OpenContextHelpLink(std::u16string_view)
+{
+    return false;
 }

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] bool IsDue(uint32_t nowMs) const { return nowMs - m_start >= m_duration; }
     [[nodiscard]] SplashDoneCallback Callback() const { return m_callback; }
 
+    // Once a frame with the other gumps: the splash ends by itself when its time is over.
+    void Update() override;
+
 private:
     uint32_t m_start = 0;
     uint32_t m_duration = 0;
@@ -47,6 +50,25 @@ CLiveRef<CSplashGump> g_splash;
 CSplashGump* LiveSplash()
 {
     return g_splash.Get();
+}
+
+// Deletes the splash, then continues the start-up (exactly once: the splash is gone by then).
+void FinishSplash(CSplashGump* splash)
+{
+    const SplashDoneCallback callback = splash->Callback();
+    if (g_modalGump == splash)
+        g_modalGump = nullptr;
+    g_splash = {};
+    splash->Destroy(1);
+    g_backBuffer.RedrawWholeView();
+    if (callback != nullptr)
+        callback();
+}
+
+void CSplashGump::Update()
+{
+    if (IsDue(platform::Ticks()))
+        FinishSplash(this);
 }
 
 } // namespace
@@ -73,16 +95,8 @@ void ShowSplashGump(int32_t gumpArt, uint32_t durationMs, SplashDoneCallback cal
 void UpdateSplashGump(uint32_t nowMs)
 {
     CSplashGump* const splash = LiveSplash();
-    if (splash == nullptr || !splash->IsDue(nowMs))
-        return;
-    const SplashDoneCallback callback = splash->Callback();
-    if (g_modalGump == splash)
-        g_modalGump = nullptr;
-    g_splash = {};
-    splash->Destroy(1);
-    g_backBuffer.RedrawWholeView();
-    if (callback != nullptr)
-        callback();
+    if (splash != nullptr && splash->IsDue(nowMs))
+        FinishSplash(splash);
 }
 
 bool IsSplashShown()

@@ -34,7 +34,9 @@ std::array<uint16_t, 32> HueRamp(int hueNumber)
     // in five steps that then repeat. Hue numbers 1..60 are the pure colours.
     const int index = (hueNumber - 1) % kHueCount;
     const int position = index % 60;
-    const int saturationStep = (index / 60) % 5; // 0: full colour .. 4: nearly grey
+    // 0: full colour .. 4: nearly grey; entry 960 is all grey, the look of a disabled button.
+    constexpr int kDisabledButtonEntry = 960;
+    const int saturationStep = index == kDisabledButtonEntry ? 5 : (index / 60) % 5;
     const std::array<int, 3> base = WheelColour(position);
     std::array<uint16_t, 32> ramp{};
     for (int i = 0; i < 32; ++i)

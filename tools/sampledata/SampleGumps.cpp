@@ -1,6 +1,8 @@
 #include "sampledata/SampleGumps.h"
 
 #include "sampledata/GlyphSource.h"
+#include "sampledata/SampleControlGumps.h"
+#include "sampledata/SampleMessageGumps.h"
 
 #include <string_view>
 
@@ -240,6 +242,8 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     arts.emplace_back(gump::kContainerBackpack, PaintContainer(230, 200, Rgb(18, 11, 5)));
     arts.emplace_back(gump::kContainerBarrel, PaintContainer(150, 180, Rgb(15, 10, 5)));
     arts.emplace_back(gump::kContainerChest, PaintContainer(240, 160, Rgb(20, 13, 6)));
+    AddControlGumpArts(arts);
+    AddMessageGumpArts(arts);
     return arts;
 }
 

@@ -159,3 +159,33 @@ CGump* CreateMenubarGump()
 }
 
 void TickRadarGump(CGump*) {}
+
+CGump* CreateStatusGump(CWorldObject*, bool)
+{
+    return nullptr;
+}
+
+CGump* CreatePaperdollGump(CWorldObject*, int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CGump* CreateOptionsGump()
+{
+    return nullptr;
+}
+
+CGump* CreateRadarGump(int32_t, int32_t, int32_t)
+{
+    return nullptr;
+}
+
+int32_t GetRadarMapSize(const CGump*)
+{
+    return 0;
+}
+
+CGump* CreateCombatAbilityBookGump()
+{
+    return nullptr;
+}

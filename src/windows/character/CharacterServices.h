@@ -92,3 +92,14 @@ void RedrawTargetStatusGump();
 
 // The radar window's tick and its player-marker update (once a frame while it is open).
 void TickRadarGump(CGump* radar);
+
+// The character windows the gump factory builds by kind; each is null until its window is built. The
+// factory adds what they return to the gump list (except the combat-ability book, which adds itself).
+[[nodiscard]] CGump* CreateStatusGump(CWorldObject* owner, bool smallBar);
+[[nodiscard]] CGump* CreatePaperdollGump(CWorldObject* owner, int32_t x, int32_t y);
+[[nodiscard]] CGump* CreateOptionsGump();
+// Kind 5010 or 5011 (the two sizes).
+[[nodiscard]] CGump* CreateRadarGump(int32_t kind, int32_t x, int32_t y);
+// The open radar's map size value.
+[[nodiscard]] int32_t GetRadarMapSize(const CGump* radar);
+[[nodiscard]] CGump* CreateCombatAbilityBookGump();

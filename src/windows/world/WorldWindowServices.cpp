@@ -16,3 +16,18 @@ bool IsHouseDesignerActive()
 {
     return false;
 }
+
+CGump* CreateJournalGump(int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CGump* CreateShopGump(CWorldObject*, int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CGump* CreateContainerGump(CWorldObject*, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return nullptr;
+}

@@ -27,3 +27,12 @@ void CloseUnreachableContainers();
 // CHouseDesigner::IsActive: a design session is on and the player stands inside the house. Never, until the
 // house designer is built.
 [[nodiscard]] bool IsHouseDesignerActive();
+
+// The world windows the gump factory builds by kind; each is null until its window is built.
+class CGump;
+class CWorldObject;
+[[nodiscard]] CGump* CreateJournalGump(int32_t x, int32_t y);
+[[nodiscard]] CGump* CreateShopGump(CWorldObject* owner, int32_t x, int32_t y);
+// A container window showing picture art (width x height) at (x, y).
+[[nodiscard]] CGump* CreateContainerGump(CWorldObject* owner, int32_t art, int32_t x, int32_t y,
+                                         int32_t width, int32_t height);

@@ -1,0 +1,9 @@
+#include "net/GMSSock.h"
+
+#include "app/Log.h"
+
+void SendGMSCommand(int32_t type, std::u16string_view text)
+{
+    LogMessage("GM socket command %d of %zu characters dropped: the GM socket is not connected", type,
+               text.size());
+}

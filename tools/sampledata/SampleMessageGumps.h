@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sampledata/Painter.h"
+
+#include <utility>
+#include <vector>
+
+namespace sampledata
+{
+
+// Gump art ids of the message boxes (the tooltip background, 9274, is the centre of the frame at 9270).
+namespace gump
+{
+constexpr uint16_t kMessageAltButton = 1150; // normal, under the pointer, pressed
+constexpr uint16_t kMessageOkButton = 1153;  // normal, under the pointer, pressed
+} // namespace gump
+
+void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts);
+
+} // namespace sampledata
