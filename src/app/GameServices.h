@@ -14,11 +14,6 @@ struct GameServices
     std::function<void()> reopenSavedContainers; // ReopenSavedContainers: per world step
     // The context help window: F1 opens CContextHelpGump with GetContextHelpText.
     std::function<void()> showContextHelp;
-    // The windows the gump factory opens from the menu keys: OpenGumpForObject(none, kind), 5000 the options
-    // window, 5010 the radar.
-    std::function<void(int32_t kind)> openGump;
-    // The message box: ShowMessageBox(text, 0, 0, 0, 0, 0).
-    std::function<void(const char* text)> showMessageGump;
     // The buff icon bar: ShowBuffIconsGump.
     std::function<void()> showBuffIconsGump;
 

@@ -10,8 +10,10 @@
 #include "app/OptionTables.h"
 #include "app/Startup.h"
 #include "comm/CommServices.h"
+#include "gump/GumpFactory.h"
 #include "gump/GumpInput.h"
 #include "gump/QuitGame.h"
+#include "gump/WaitingGump.h"
 #include "media/MediaServices.h"
 #include "net/GameConnection.h"
 #include "platform/Backend.h"
@@ -212,7 +214,7 @@ void OnCommand(uint32_t command)
     case kCommandOptions:
     case kCommandOptionsAlternate:
         if (InWorld())
-            CallService(Services().openGump, 5000);
+            static_cast<void>(OpenGumpForObject(nullptr, gumpkind::kOptions, nullptr, false, false));
         break;
     case kCommandFullScreen:
     case kCommandToggleFullScreen:
@@ -239,7 +241,7 @@ void OnCommand(uint32_t command)
         break;
     case kCommandRadar:
         if (InWorld())
-            CallService(Services().openGump, 5010);
+            static_cast<void>(OpenGumpForObject(nullptr, gumpkind::kRadarLarge, nullptr, false, false));
         break;
     case kCommandObscenityFilter:
         ToggleOptionAndSave(u"ObscenityFilter", ConfigKeyId::ObscenityFilter);
@@ -584,7 +586,7 @@ void OpenUrlInBrowser(const char* url)
     if (url == nullptr)
         return;
     if (platform::OpenWebLink(url) == platform::WebLinkResult::OpenerFailed)
-        CallService(Services().showMessageGump, "Web browser not found!");
+        static_cast<void>(ShowMessageBox("Web browser not found!", nullptr, false, false));
 }
 
 void KillMouseTimer()

@@ -97,9 +97,6 @@ protected:
         services.isWarMode = [this] { return warMode; };
         services.showContextHelp = [this] { calls.push_back("ContextHelp"); };
         services.saveDesktop = [this] { calls.push_back("SaveDesktop"); };
-        services.openGump = [this](int32_t kind) { calls.push_back("OpenGump " + std::to_string(kind)); };
-        services.showMessageGump = [this](const char* text)
-        { calls.push_back(std::string("Message ") + text); };
     }
 
     // A window over the whole screen that notes the mouse and, while it holds the keyboard focus, the keys

@@ -425,14 +425,14 @@ TEST_F(WindowProcTest, OptionsKeyFieldTakesTheKeyAlone)
 TEST_F(WindowProcTest, CommandsInAndOutOfTheWorld)
 {
     Open();
-    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandOptions));
-    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandRadar));
+    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandWarMode));
     EXPECT_TRUE(calls.empty());
     g_inWorld = true;
+    // The options window and the radar are not built yet: the factory opens nothing for them.
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandOptionsAlternate));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandRadar));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandWarMode));
-    EXPECT_EQ(calls, (std::vector<std::string>{"OpenGump 5000", "OpenGump 5010", "ToggleWar"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"ToggleWar"}));
 
     ASSERT_EQ(GetToggleOption(u"ObscenityFilter"), 1);
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandObscenityFilter));
@@ -513,11 +513,15 @@ TEST_F(WindowProcTest, WebLinksOpenOnlyForTheWeb)
     OpenUrlInBrowser("file:///etc/passwd");
     OpenUrlInBrowser(nullptr);
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(g_topGump, nullptr);
     opens = false;
     OpenUrlInBrowser("http://example.org");
     platform::SetWebLinkOpenerForTests(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a\"b", "http://example.org"}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"Message Web browser not found!"}));
+    // No opener: the player is told in a message box.
+    ASSERT_NE(g_topGump, nullptr);
+    EXPECT_TRUE(g_topGump->IsWaitingGump());
+    EXPECT_EQ(g_modalGump, g_topGump);
 }
 
 TEST(AcceleratorTest, ModifiersMustMatchExactly)
