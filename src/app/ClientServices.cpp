@@ -9,6 +9,7 @@
 #include "gump/GumpDrawing.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"
@@ -83,6 +84,20 @@ bool AlwaysRunOption()
 bool FootstepsOption()
 {
     return GetToggleOption(u"Footsteps") != 0;
+}
+
+// The player's own steps are heard close by; others' by their distance and direction.
+void PlayFootstep(uint16_t sound, bool ownStep, int32_t x, int32_t y)
+{
+    if (ownStep)
+        PlaySoundEffect(sound, 0, -1000, false, 14, true);
+    else
+        PlayWorldSoundEffect(sound, x, y, 1.0f, false, 14, true);
+}
+
+void PlayHurtSound(uint16_t sound)
+{
+    PlaySoundEffectIfEnabled(sound, 0, 0);
 }
 
 bool IsPlayerPlaced()
@@ -235,13 +250,15 @@ void InstallWorldServices()
     services.deletePlayerObject = DeletePlayerObject;
     services.syncPlayerSerial = SyncPlayerSerial;
 
-    // The mouse's walk range, the house designer, barks, hurt sounds, footstep sounds and the container
-    // windows come with their owners; until then walking and mobiles use their defaults.
+    // The mouse's walk range, the house designer, barks and the container windows come with their
+    // owners; until then walking and mobiles use their defaults.
     WalkHooks walk;
     walk.alwaysRun = AlwaysRunOption;
+    walk.playSound = PlayHurtSound;
     SetWalkHooks(walk);
     MobileHooks mobile;
     mobile.footstepsEnabled = FootstepsOption;
+    mobile.playFootstep = PlayFootstep;
     mobile.randomBelow = RandomBelow;
     SetMobileHooks(mobile);
     SetPlayerPlacedTest(IsPlayerPlaced);

@@ -7,6 +7,8 @@
 #include "comm/CommServices.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
 #include "platform/Clock.h"
 #include "windows/character/CharacterServices.h"
 #include "windows/world/WorldWindowServices.h"

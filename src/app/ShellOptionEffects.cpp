@@ -1,7 +1,8 @@
 #include "app/ShellOptionEffects.h"
 
 #include "app/MainWindow.h"
-#include "media/MediaServices.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
 #include "platform/Backend.h"
 
 void CShellOptionEffects::SetFullScreen(bool on)

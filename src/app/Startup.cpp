@@ -27,6 +27,8 @@
 #include "gump/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
