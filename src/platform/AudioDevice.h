@@ -14,7 +14,9 @@ class IAudioDevice
 public:
     virtual ~IAudioDevice() = default;
     [[nodiscard]] virtual const char* Name() const = 0;
-    [[nodiscard]] virtual CAudioMixer& Mixer() = 0;
+    [[nodiscard]] CAudioMixer& Mixer() { return *SharedMixer(); }
+    // For a user that may outlive the device (a source must be removed from a mixer that still exists).
+    [[nodiscard]] virtual std::shared_ptr<CAudioMixer> SharedMixer() = 0;
 };
 
 // The device of this run: headless under ZQ_PLATFORM=headless, else the system's default output through

@@ -71,7 +71,7 @@ inline std::vector<SoundRecord> StandardSounds()
     };
 }
 
-// A copy of the sample data whose sound files hold only the given records, opened, and the sound device
+// A data directory whose sound files hold only the given records, opened, and the sound device
 // on a headless mixer at 22048 frames a second.
 class SoundTest : public testing::Test
 {
@@ -89,7 +89,12 @@ protected:
     void Open(const std::vector<SoundRecord>& records, int32_t indexEntries)
     {
         ResetOptionsToDefaults();
-        m_directory = std::make_unique<datatest::DataDirectory>();
+        // Every other required file holds one absent index entry: the sounds are all these tests read.
+        m_directory = std::make_unique<datatest::DataDirectory>(false);
+        const std::vector<uint8_t> absent = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (const DataFileEntry& row : g_dataFiles)
+            if (row.required)
+                m_directory->Write(row.name, absent);
         std::vector<uint8_t> index;
         std::vector<uint8_t> data;
         for (int32_t id = 0; id < indexEntries; ++id)

@@ -20,10 +20,10 @@ constexpr size_t kRenderChunkFrames = 512;
 class CFluidSynthSequencer : public IMidiSequencer, public IAudioSource
 {
 public:
-    explicit CFluidSynthSequencer(CAudioMixer& mixer) : m_mixer(mixer) {}
+    explicit CFluidSynthSequencer(std::shared_ptr<CAudioMixer> mixer) : m_mixer(std::move(mixer)) {}
     ~CFluidSynthSequencer() override
     {
-        m_mixer.RemoveSource(this);
+        m_mixer->RemoveSource(this);
         if (m_player != nullptr)
         {
             fluid_player_stop(m_player);
@@ -49,7 +49,7 @@ public:
             failure = "FluidSynth has no settings";
             return false;
         }
-        fluid_settings_setnum(m_settings, "synth.sample-rate", m_mixer.OutputRate());
+        fluid_settings_setnum(m_settings, "synth.sample-rate", m_mixer->OutputRate());
         fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
         m_synth = new_fluid_synth(m_settings);
         if (m_synth == nullptr)
@@ -62,7 +62,7 @@ public:
             failure = "FluidSynth could not load the sound font " + soundFont;
             return false;
         }
-        m_mixer.AddSource(this);
+        m_mixer->AddSource(this);
         return true;
     }
 
@@ -74,19 +74,19 @@ public:
         std::vector<uint8_t> bytes;
         if (!ReadWholeFile(path, bytes) || !ReadMidiFileInfo(bytes))
             return false;
-        auto hold = m_mixer.Hold();
+        auto hold = m_mixer->Hold();
         m_file = std::move(bytes);
         return true;
     }
     [[nodiscard]] bool IsOpen() const override
     {
-        auto hold = m_mixer.Hold();
+        auto hold = m_mixer->Hold();
         return !m_file.empty();
     }
 
     bool Play(EndHandler onEnd) override
     {
-        auto hold = m_mixer.Hold();
+        auto hold = m_mixer->Hold();
         if (m_file.empty())
             return false;
         StopPlayer();
@@ -104,12 +104,12 @@ public:
     }
     [[nodiscard]] bool IsPlaying() const override
     {
-        auto hold = m_mixer.Hold();
+        auto hold = m_mixer->Hold();
         return m_player != nullptr && fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
     }
     void Close() override
     {
-        auto hold = m_mixer.Hold();
+        auto hold = m_mixer->Hold();
         StopPlayer();
         m_file.clear();
     }
@@ -117,18 +117,26 @@ public:
     [[nodiscard]] bool SupportsVolume() const override { return true; }
     void SetVolume(uint8_t volume) override
     {
-        auto hold = m_mixer.Hold();
+        auto hold = m_mixer->Hold();
         m_volume = volume;
     }
     [[nodiscard]] uint8_t Volume() const override
     {
-        auto hold = m_mixer.Hold();
+        auto hold = m_mixer->Hold();
         return m_volume;
     }
 
     void Render(std::span<float> stereo, uint32_t /*outputRate*/) override
     {
-        if (m_player == nullptr && fluid_synth_get_active_voice_count(m_synth) == 0)
+        const int status = m_player != nullptr ? fluid_player_get_status(m_player) : FLUID_PLAYER_DONE;
+        if (m_onEnd && status == FLUID_PLAYER_DONE)
+        {
+            EndHandler handler = std::move(m_onEnd);
+            m_onEnd = {};
+            handler();
+        }
+        // An idle synthesiser costs nothing: it renders only while a piece plays or its notes ring out.
+        if (status != FLUID_PLAYER_PLAYING && fluid_synth_get_active_voice_count(m_synth) == 0)
             return;
         const float gain = 32767.0f * static_cast<float>(m_volume) / 255.0f;
         size_t done = 0;
@@ -145,12 +153,6 @@ public:
             }
             done += now;
         }
-        if (m_player != nullptr && m_onEnd && fluid_player_get_status(m_player) == FLUID_PLAYER_DONE)
-        {
-            EndHandler handler = std::move(m_onEnd);
-            m_onEnd = {};
-            handler();
-        }
     }
 
 private:
@@ -166,7 +168,8 @@ private:
         fluid_synth_all_sounds_off(m_synth, -1);
     }
 
-    CAudioMixer& m_mixer;
+    // Shared: the mixer outlives the device when the sequencer goes last.
+    std::shared_ptr<CAudioMixer> m_mixer;
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_player_t* m_player = nullptr;
@@ -182,7 +185,7 @@ private:
 std::unique_ptr<IMidiSequencer> CreateFluidSynthSequencer(IAudioDevice& device, const std::string& soundFont,
                                                           std::string& failure)
 {
-    auto sequencer = std::make_unique<CFluidSynthSequencer>(device.Mixer());
+    auto sequencer = std::make_unique<CFluidSynthSequencer>(device.SharedMixer());
     if (!sequencer->Start(soundFont, failure))
         return nullptr;
     return sequencer;

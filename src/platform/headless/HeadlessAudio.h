@@ -21,7 +21,7 @@ public:
                                   uint32_t periodFrames = kDefaultPeriodFrames);
 
     [[nodiscard]] const char* Name() const override { return "headless"; }
-    [[nodiscard]] CAudioMixer& Mixer() override { return m_mixer; }
+    [[nodiscard]] std::shared_ptr<CAudioMixer> SharedMixer() override { return m_mixer; }
 
     // Mixes the output of that many milliseconds (fractions of a frame carry over to the next call).
     void Advance(uint32_t milliseconds);
@@ -35,7 +35,7 @@ public:
     void SetCapturing(bool on) { m_capturing = on; }
 
 private:
-    CAudioMixer m_mixer;
+    std::shared_ptr<CAudioMixer> m_mixer;
     std::vector<int16_t> m_period;
     std::vector<int16_t> m_captured;
     uint64_t m_framesMixed = 0;

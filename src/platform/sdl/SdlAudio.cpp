@@ -16,7 +16,7 @@ class CSdlAudioDevice : public IAudioDevice
 {
 public:
     CSdlAudioDevice(SDL_AudioDeviceID device, uint32_t rate, uint32_t period)
-        : m_device(device), m_mixer(rate, period)
+        : m_device(device), m_mixer(std::make_shared<CAudioMixer>(rate, period))
     {
     }
     ~CSdlAudioDevice() override
@@ -30,20 +30,20 @@ public:
     CSdlAudioDevice& operator=(const CSdlAudioDevice&) = delete;
 
     [[nodiscard]] const char* Name() const override { return "sdl"; }
-    [[nodiscard]] CAudioMixer& Mixer() override { return m_mixer; }
+    [[nodiscard]] std::shared_ptr<CAudioMixer> SharedMixer() override { return m_mixer; }
 
     void Attach(SDL_AudioDeviceID device) { m_device = device; }
 
     static void Callback(void* self, Uint8* stream, int length)
     {
         auto* const device = static_cast<CSdlAudioDevice*>(self);
-        device->m_mixer.Mix(std::span<int16_t>(reinterpret_cast<int16_t*>(stream),
-                                               static_cast<size_t>(length) / sizeof(int16_t)));
+        device->m_mixer->Mix(std::span<int16_t>(reinterpret_cast<int16_t*>(stream),
+                                                static_cast<size_t>(length) / sizeof(int16_t)));
     }
 
 private:
     SDL_AudioDeviceID m_device;
-    CAudioMixer m_mixer;
+    std::shared_ptr<CAudioMixer> m_mixer;
 };
 
 } // namespace
