@@ -108,7 +108,8 @@ void InitMusic()
     std::string note;
     std::unique_ptr<platform::IMidiSequencer> sequencer =
         platform::CreateMidiSequencer(GetSoundDevice(), note);
-    if (!note.empty())
+    // Without a device the sound code has said so already: one line is enough.
+    if (!note.empty() && GetSoundDevice() != nullptr)
         LogMessage("music: %s; MIDI music plays silently", note.c_str());
     InitMusicOn(std::move(sequencer));
 }
@@ -250,17 +251,19 @@ bool IsMusicEnabled()
 void ApplyMusicRequest(uint16_t track, int32_t kind)
 {
     std::vector<MusicRequest>& requests = g_musicStack.m_requests;
-    const auto eraseOneShot = [&requests]
+    const auto eraseOneShot = []
     {
-        if (const auto found = g_musicStack.FindKind(kMusicKindOneShot); found != requests.end())
-            requests.erase(found);
+        std::vector<MusicRequest>& all = g_musicStack.m_requests;
+        if (const auto found = g_musicStack.FindKind(kMusicKindOneShot); found != all.end())
+            all.erase(found);
     };
-    const auto setBase = [&requests](uint16_t baseTrack)
+    const auto setBase = [](uint16_t baseTrack)
     {
-        if (const auto found = g_musicStack.FindKind(kMusicKindBase); found != requests.end())
+        std::vector<MusicRequest>& all = g_musicStack.m_requests;
+        if (const auto found = g_musicStack.FindKind(kMusicKindBase); found != all.end())
             found->track = baseTrack;
         else
-            requests.push_back({kMusicKindBase, baseTrack});
+            all.push_back({kMusicKindBase, baseTrack});
     };
     if (kind == kMusicKindBase)
     {

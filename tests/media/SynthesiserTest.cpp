@@ -106,8 +106,11 @@ TEST(NoAudioDeviceTest, TheClientGoesOnSilentWithOneLine)
     SetSoundEnabled(false);
     SetSoundEnabled(true);
 
-    // Music keeps its time without a synthesiser.
+    // Music keeps its time without a synthesiser, and says nothing more.
+    testing::internal::CaptureStderr();
     InitMusic();
+    const std::string musicLog = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(musicLog.find("plays silently"), std::string::npos) << musicLog;
     ASSERT_TRUE(g_music.sequencer);
     EXPECT_STREQ(g_music.sequencer->Name(), "silent");
     ShutdownMusic();
