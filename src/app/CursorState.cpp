@@ -1,5 +1,8 @@
 #include "app/CursorState.h"
 
+#include "platform/Backend.h"
+#include "render/BackBuffer.h"
+
 #include <atomic>
 
 namespace
@@ -45,4 +48,12 @@ void SetCursorPolling(bool on)
 bool IsCursorPolling()
 {
     return g_cursorPolling;
+}
+
+bool IsMouseInWalkRange()
+{
+    const platform::Point point = platform::Backend().Input().MousePosition();
+    const int64_t dx = point.x - (g_backBuffer.ViewX() + g_backBuffer.GetGameAreaHalfWidth());
+    const int64_t dy = point.y - (g_backBuffer.ViewY() + g_backBuffer.GetGameAreaHalfHeight());
+    return 9 * dx * dx + 16 * dy * dy <= 409600;
 }

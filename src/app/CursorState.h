@@ -21,3 +21,7 @@ void SetCursorType(int32_t type);
 // Whether the pointer is polled and the software cursor drawn (switched on once the window exists).
 void SetCursorPolling(bool on);
 [[nodiscard]] bool IsCursorPolling();
+
+// The pointer is inside the walk ellipse around the game area's centre (half-width 213, half-height 160): a
+// step asked by the mouse there walks, outside it runs.
+[[nodiscard]] bool IsMouseInWalkRange();

@@ -2,79 +2,55 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <utility>
 
-// What the shell calls in the subsystems that are built beside it: the gump framework, the network, the
-// world and its drawing. Each entry is empty until its subsystem installs it; an empty entry does nothing
-// and answers the neutral value, so the shell runs (an empty window, no connection) without them.
-enum class FocusKind : uint8_t
-{
-    None,           // no gump has the keyboard focus: the speech entry line gets typed characters
-    SingleLineText, // a one-line text entry control (8-bit or UTF-16)
-    OtherGump,
-};
-
+// Seams for the parts of the client that are not built yet, and only for those: everything built is called
+// through its own header. Each entry says which code will fill it; when that code lands, its callers call it
+// directly and the entry goes. An empty entry does nothing and answers the neutral value.
 struct GameServices
 {
-    // Gump framework.
-    std::function<void()> updateGumps;               // UpdateGumps: the per-frame gump pass
-    std::function<void()> selectGumpDC;              // SelectGumpDC: after every size or mode change
-    std::function<void()> resetViewPosition;         // the game area back to (0, 0) inside the window
-    std::function<void()> clampViewPosition;         // the game area kept at (0, 0) or more
-    std::function<void()> saveDesktop;               // SaveDesktop: when the main window is destroyed
-    std::function<FocusKind()> focusKind;            // what holds the keyboard focus
-    std::function<void(uint32_t code)> focusGumpKey; // the focused gump's key operation (0xE000 + key)
-    std::function<void()> showContextHelp;           // F1: CContextHelpGump with GetContextHelpText
-    std::function<void(int32_t kind)> openGump; // OpenGumpForObject(none, kind): 5000 options, 5010 radar
-    std::function<void(const char* text)> showMessageGump; // ShowMessageBox(text, 0, 0, 0, 0, 0)
-    std::function<void()> reopenSavedContainers;           // ReopenSavedContainers
-    std::function<void()> showBuffIconsGump;               // ShowBuffIconsGump
+    // The desktop layout file and its reopen queue.
+    std::function<void()> saveDesktop;           // SaveDesktop: when the main window is destroyed
+    std::function<void()> reopenSavedContainers; // ReopenSavedContainers: per world step
+    // The context help window: F1 opens CContextHelpGump with GetContextHelpText.
+    std::function<void()> showContextHelp;
+    // The windows the gump factory opens from the menu keys: OpenGumpForObject(none, kind), 5000 the options
+    // window, 5010 the radar.
+    std::function<void(int32_t kind)> openGump;
+    // The message box: ShowMessageBox(text, 0, 0, 0, 0, 0).
+    std::function<void(const char* text)> showMessageGump;
+    // The buff icon bar: ShowBuffIconsGump.
+    std::function<void()> showBuffIconsGump;
 
-    // Mouse and keyboard input (the pointer and key-command code).
-    std::function<void(int32_t x, int32_t y)> leftButtonDown; // OnLeftButtonDown
-    std::function<void(int32_t x, int32_t y)> leftButtonUp;
-    std::function<void(int32_t x, int32_t y)> rightButtonDown;
-    std::function<void(int32_t x, int32_t y)> rightButtonUp;
-    std::function<void(int32_t steps)> mouseWheel;       // OnMouseWheel
-    std::function<void()> mouseTick;                     // UpdateMouseTick: hover, capture, drag follow-up
-    std::function<void()> mouseTimerTick;                // MouseTimerProc, on the 25 ms timer's thread
-    std::function<void(char16_t unit)> handleKeyCommand; // HandleKeyCommand
+    // The mouse pointer: MouseTimerProc on the 25 ms timer's thread.
+    std::function<void()> mouseTimerTick;
+    // Key commands and war mode.
     std::function<bool()> isWarMode;
-    std::function<void(bool war)> requestWarMode; // sends the war-mode request
-    std::function<void()> toggleWarMode;
+    std::function<void(bool war)> requestWarMode; // RequestWarMode(0 or 1)
+    std::function<void()> toggleWarMode;          // RequestWarMode(-1)
 
-    // Network.
-    std::function<void()> pumpNetwork;       // PumpNetwork: once per loop pass
-    std::function<bool()> hasOpenConnection; // a connection is open (the idle wait stays short)
-    std::function<bool()> isInWorld;         // the in-world flag
-    std::function<void()> sendQueuedSpeech;  // SendQueuedSpeech
-    std::function<void()> sendKeepAlive;     // SendKeepAlive
-    std::function<void(uint32_t milliseconds, int64_t seconds)> setTickTime; // the clock of each game tick
-    std::function<void()> settingsUploadTick;    // CServerConfigFiles periodic check (force 0)
-    std::function<void()> syncPlayerSerial;      // the player object's serial follows g_playerSerial
-    std::function<void()> destroyAllConnections; // DestroyAllConnections, at shut-down
+    // The speech throttle: SendQueuedSpeech, per world step.
+    std::function<void()> sendQueuedSpeech;
+    // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
+    std::function<void()> settingsUploadTick;
 
-    // World and drawing.
-    std::function<void(int64_t seconds)> checkTimers; // CTimerManager::CheckTimers
-    std::function<void()> stepAlongPath;              // StepAlongPath
-    std::function<void()> walkPlayer;                 // the player's queued steps
-    std::function<void()> updateObjects;              // moving and idle objects, animated tiles
+    // The timers: CTimerManager::CheckTimers, every 500 ms.
+    std::function<void(int64_t seconds)> checkTimers;
+    // The path follower: StepAlongPath, per world step.
+    std::function<void()> stepAlongPath;
+    // Weather, per world step.
     std::function<void()> updateWeather;
-    std::function<void()> updateRange;             // automatic update range
-    std::function<void()> propertyRequests;        // property list requests
-    std::function<void()> advanceAnimations;       // AdvanceAnimations
-    std::function<void()> ageDeletedObjects;       // snapshots of deleted objects age once a second
-    std::function<void()> drawFrame;               // UpdateDeathScreen: world view, gumps, present
-    std::function<void()> redrawGumpsOverGameArea; // DrawGumps(0, 0, width, height) while a movie plays
-    std::function<void()> deletePlayerObject;      // at shut-down
-
-    // Language.
-    std::function<std::string()> languageCode; // the client's language code, such as "enu"
-    std::function<int()> computeLanguageIndex; // the language index (0 ENU, 1 KOR, 2 JPN, ...)
+    // The automatic update range, per world step.
+    std::function<void()> updateRange;
+    // Property list requests, per world step.
+    std::function<void()> propertyRequests;
+    // Action animations of mobiles: AdvanceAnimations, every 62 ms.
+    std::function<void()> advanceAnimations;
+    // Object interactions: the snapshots of deleted objects age once a second.
+    std::function<void()> ageDeletedObjects;
 };
 
-// The one table, filled in by start-up.
+// The one table; tests may fill entries to observe the calls.
 [[nodiscard]] GameServices& Services();
 
 // Calls an entry when it is set.

@@ -3,7 +3,7 @@
 #include "app/Memory.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace
 {
@@ -11,7 +11,8 @@ namespace
 struct LiveRegistry
 {
     std::mutex lock;
-    std::unordered_set<const void*> addresses;
+    uint64_t lastIdentity = 0;
+    std::unordered_map<const void*, uint64_t> identities; // address -> identity of the object living there
 };
 
 // Never destroyed: objects with static storage may die after any other static.
@@ -21,35 +22,45 @@ LiveRegistry& Registry()
     return *registry;
 }
 
-void Register(const CLiveObject* object)
+uint64_t Register(const CLiveObject* object)
 {
     LiveRegistry& registry = Registry();
     std::lock_guard guard(registry.lock);
-    registry.addresses.insert(object);
+    const uint64_t identity = ++registry.lastIdentity;
+    registry.identities[object] = identity;
+    return identity;
 }
 
 void Unregister(const CLiveObject* object)
 {
     LiveRegistry& registry = Registry();
     std::lock_guard guard(registry.lock);
-    registry.addresses.erase(object);
+    registry.identities.erase(object);
+}
+
+// The identity of the object living at the address, 0 when none does.
+uint64_t IdentityAt(const CLiveObject* object)
+{
+    if (!IsLivePointer(object))
+        return 0;
+    LiveRegistry& registry = Registry();
+    std::lock_guard guard(registry.lock);
+    const auto found = registry.identities.find(object);
+    return found != registry.identities.end() ? found->second : 0;
 }
 
 } // namespace
 
-CLiveObject::CLiveObject() noexcept : m_livenessWord(kLiveWord)
+CLiveObject::CLiveObject() noexcept : m_livenessWord(kLiveWord), m_identity(Register(this)) {}
+
+CLiveObject::CLiveObject(const CLiveObject& /*other*/) noexcept
+    : m_livenessWord(kLiveWord), m_identity(Register(this))
 {
-    Register(this);
 }
 
-CLiveObject::CLiveObject(const CLiveObject& /*other*/) noexcept : m_livenessWord(kLiveWord)
+CLiveObject::CLiveObject(CLiveObject&& /*other*/) noexcept
+    : m_livenessWord(kLiveWord), m_identity(Register(this))
 {
-    Register(this);
-}
-
-CLiveObject::CLiveObject(CLiveObject&& /*other*/) noexcept : m_livenessWord(kLiveWord)
-{
-    Register(this);
 }
 
 CLiveObject::~CLiveObject()
@@ -58,13 +69,31 @@ CLiveObject::~CLiveObject()
     m_livenessWord = 0;
 }
 
+void CLiveObject::EndLiveLifetime() noexcept
+{
+    Unregister(this);
+    m_livenessWord = 0;
+}
+
+void CLiveObject::BeginLiveLifetime() noexcept
+{
+    m_livenessWord = kLiveWord;
+    m_identity = Register(this);
+}
+
+CLiveHandle::CLiveHandle(const CLiveObject* object) noexcept
+    : m_object(object), m_identity(IdentityAt(object))
+{
+}
+
 bool IsLiveObject(const CLiveObject* object, const char* /*file*/, int /*line*/)
 {
-    if (!IsLivePointer(object))
-        return false;
-    LiveRegistry& registry = Registry();
-    std::lock_guard guard(registry.lock);
-    return registry.addresses.contains(object);
+    return IdentityAt(object) != 0;
+}
+
+bool IsLiveObject(const CLiveHandle& handle, const char* /*file*/, int /*line*/)
+{
+    return handle.Identity() != 0 && IdentityAt(handle.Address()) == handle.Identity();
 }
 
 bool IsLivePointer(const void* p)
@@ -76,5 +105,5 @@ size_t GetLiveObjectCount()
 {
     LiveRegistry& registry = Registry();
     std::lock_guard guard(registry.lock);
-    return registry.addresses.size();
+    return registry.identities.size();
 }

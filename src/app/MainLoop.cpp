@@ -1,17 +1,27 @@
 #include "app/MainLoop.h"
 
 #include "app/ClientConfig.h"
+#include "app/ClientFrame.h"
+#include "app/ClientState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
 #include "app/SpeechQueue.h"
 #include "comm/CommServices.h"
+#include "gump/GumpInput.h"
+#include "gump/GumpManager.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
+#include "net/GameConnection.h"
+#include "net/NetworkPump.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "windows/character/CharacterServices.h"
 #include "windows/world/WorldWindowServices.h"
+#include "world/Mobile.h"
+#include "world/ObjectStore.h"
+#include "world/Walking.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,8 +39,8 @@ void RunWorldCadence()
     CallService(services.stepAlongPath);
     MusicTick();
     ServiceSound();
-    CallService(services.walkPlayer);
-    CallService(services.updateObjects);
+    StepPlayer();
+    UpdateWorldObjects();
     CallService(services.updateWeather);
     StepMacro();
     CallService(services.updateRange);
@@ -40,23 +50,31 @@ void RunWorldCadence()
     CallService(services.propertyRequests);
     if (g_macroActionCooldown > 0)
         --g_macroActionCooldown;
-    CallService(services.sendKeepAlive);
+    SendKeepAlive();
     CallService(services.reopenSavedContainers);
 }
 
 void RunFrameCadence(bool secondPassed)
 {
     GameServices& services = Services();
-    CallService(services.mouseTick);
+    const platform::Point mouse = platform::Backend().Input().MousePosition();
+    GumpInputTick(mouse.x, mouse.y);
     if (g_buffBarRequested)
     {
         CallService(services.showBuffIconsGump);
         g_buffBarRequested = false;
     }
     UpdateSplashGump(platform::Ticks());
-    CallService(services.updateGumps);
+    UpdateGumps();
     if (secondPassed)
         CallService(services.ageDeletedObjects);
+}
+
+// The player object takes the serial the server named (never 0).
+void SyncPlayerSerial()
+{
+    if (g_playerMobile != nullptr && g_playerSerial != 0 && g_playerMobile->GetSerial() != g_playerSerial)
+        g_playerMobile->SetSerial(g_playerSerial);
 }
 
 } // namespace
@@ -64,15 +82,14 @@ void RunFrameCadence(bool secondPassed)
 GameStepHooks CMainLoop::ClientGameStepHooks()
 {
     GameStepHooks hooks;
-    hooks.tickClock = [](uint32_t milliseconds, int64_t seconds)
-    { CallService(Services().setTickTime, milliseconds, seconds); };
+    hooks.tickClock = SetTickTime;
     hooks.timers = [](int64_t seconds) { CallService(Services().checkTimers, seconds); };
     hooks.world = RunWorldCadence;
     hooks.moviePlaying = IsMoviePlaying;
-    hooks.movieRedraw = [] { CallService(Services().redrawGumpsOverGameArea); };
+    hooks.movieRedraw = RedrawGumpsOverGameArea;
     hooks.animations = [] { CallService(Services().advanceAnimations); };
     hooks.frame = RunFrameCadence;
-    hooks.draw = [] { CallService(Services().drawFrame); };
+    hooks.draw = DrawClientFrame;
     return hooks;
 }
 
@@ -101,7 +118,7 @@ bool CMainLoop::RunPass()
     if (--m_passCounter <= 0)
     {
         m_passCounter = kPassCounterReload;
-        CallService(Services().syncPlayerSerial);
+        SyncPlayerSerial();
     }
     CallService(Services().settingsUploadTick);
 
@@ -111,7 +128,7 @@ bool CMainLoop::RunPass()
         if (!Handle(message))
             return false;
     }
-    CallService(Services().pumpNetwork);
+    PumpNetwork();
     ServiceSound();
     m_step.CheckStep(platform::Ticks());
     return Idle();
@@ -138,7 +155,7 @@ bool CMainLoop::Idle()
 {
     const uint32_t now = platform::Ticks();
     uint32_t timeout = m_step.TimeToNextStep(now);
-    if (AskService(Services().hasOpenConnection, false))
+    if (HasOpenConnection())
         timeout = std::min<uint32_t>(timeout, 1);
     platform::CMessageQueue& queue = m_backend.Messages();
     if (m_endWhenIdle && m_step.StepsRun() > 0 && queue.IsEmpty() && !queue.HasTimers())

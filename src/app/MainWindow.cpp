@@ -1,16 +1,20 @@
 #include "app/MainWindow.h"
 
 #include "app/ClientConfig.h"
+#include "app/ClientFrame.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigKeys.h"
 #include "app/CursorState.h"
+#include "app/GameServices.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
 #include "app/Startup.h"
 #include "comm/CommServices.h"
+#include "gump/GumpInput.h"
 #include "gump/QuitGame.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
+#include "net/GameConnection.h"
 #include "platform/Backend.h"
 #include "platform/NamedLock.h"
 #include "platform/PeriodicTimer.h"
@@ -29,7 +33,6 @@ namespace
 
 constexpr uint32_t kMouseTimerPeriodMs = 25;
 constexpr size_t kMaxTitleLength = 500;
-constexpr uint32_t kFocusKeyBase = 0xE000;
 
 MainWindowState g_window;
 std::unique_ptr<platform::CPeriodicTimer> g_mouseTimer;
@@ -38,7 +41,7 @@ platform::CNamedLock g_windowLock;
 
 bool InWorld()
 {
-    return AskService(Services().isInWorld, false);
+    return g_inWorld;
 }
 
 bool AllowResize()
@@ -88,9 +91,9 @@ void OnSize(const platform::Message& message)
     const platform::Size view{GetGameAreaWidth(), GetGameAreaHeight()};
     const platform::Size snapped = SnapClientSize(proposed, view, allow);
     if (allow)
-        CallService(Services().clampViewPosition);
+        ClampViewPosition();
     else
-        CallService(Services().resetViewPosition);
+        ResetViewPosition();
     g_window.clientSize = snapped;
     platform::IBackend& backend = platform::Backend();
     // The layer has no hook before a resize: the snapped size is set afterwards, and a set to the size the
@@ -98,7 +101,7 @@ void OnSize(const platform::Message& message)
     if (snapped != proposed)
         backend.SetClientSize(snapped);
     backend.Frame().Resize(snapped);
-    CallService(Services().selectGumpDC);
+    SelectClientGumpDC();
 }
 
 void OnActivate(const platform::Message& message)
@@ -160,12 +163,11 @@ void OnKeyDown(const platform::Message& message)
         return;
     }
 
-    const FocusKind focus = AskService(Services().focusKind, FocusKind::None);
-    if (focus != FocusKind::None)
+    if (GetFocusKind() != FocusKind::None)
     {
         if (IsNavigationKey(key))
         {
-            CallService(Services().focusGumpKey, kFocusKeyBase + key);
+            static_cast<void>(GumpKeyDown(key));
             return;
         }
     }
@@ -190,7 +192,7 @@ void OnCharacter(const platform::Message& message)
         g_window.dropCharAfterAltMacro = false;
         return;
     }
-    CallService(Services().handleKeyCommand, message.Unit());
+    static_cast<void>(GumpCharacter(message.Unit()));
 }
 
 void ToggleOptionAndSave(std::u16string_view name, ConfigKeyId id)
@@ -409,20 +411,20 @@ int32_t MainWndProc(const platform::Message& message)
     case platform::MessageKind::LeftButtonDown:
     case platform::MessageKind::LeftButtonDoubleClick:
         backend.SetCapture(true);
-        CallService(Services().leftButtonDown, message.x, message.y);
+        GumpMouseDown(message.x, message.y);
         break;
     case platform::MessageKind::RightButtonDown:
     case platform::MessageKind::RightButtonDoubleClick:
         backend.SetCapture(true);
-        CallService(Services().rightButtonDown, message.x, message.y);
+        GumpRightMouseDown(message.x, message.y);
         break;
     case platform::MessageKind::LeftButtonUp:
         backend.SetCapture(false);
-        CallService(Services().leftButtonUp, message.x, message.y);
+        GumpMouseUp(message.x, message.y);
         break;
     case platform::MessageKind::RightButtonUp:
         backend.SetCapture(false);
-        CallService(Services().rightButtonUp, message.x, message.y);
+        GumpRightMouseUp(message.x, message.y);
         break;
     case platform::MessageKind::MiddleButtonDown:
     case platform::MessageKind::MiddleButtonDoubleClick:
@@ -432,8 +434,11 @@ int32_t MainWndProc(const platform::Message& message)
         backend.SetCapture(false);
         break;
     case platform::MessageKind::Wheel:
-        CallService(Services().mouseWheel, message.WheelDelta() / platform::kWheelDelta);
+    {
+        const platform::Point point = backend.Input().MousePosition();
+        GumpMouseWheel(point.x, point.y, message.WheelDelta() / platform::kWheelDelta);
         break;
+    }
     case platform::MessageKind::User:
         if (message.id == kCommandMessage)
             OnCommand(message.param1);
@@ -464,7 +469,7 @@ void LeaveFullScreen()
     if (!IsFullScreen())
         return;
     ToggleFullScreen();
-    CallService(Services().resetViewPosition);
+    ResetViewPosition();
 }
 
 void SetFullScreen(bool on)
@@ -472,7 +477,7 @@ void SetFullScreen(bool on)
     if (on == IsFullScreen())
         return;
     ToggleFullScreen();
-    CallService(Services().resetViewPosition);
+    ResetViewPosition();
 }
 
 void EnterFullScreenMode()
@@ -540,9 +545,8 @@ void PasteClipboardText()
     if (utf8.empty())
         return;
     const std::u16string text = platform::Utf8ToUtf16(utf8);
-    const FocusKind focus = AskService(Services().focusKind, FocusKind::None);
-    for (const char16_t unit : PasteLimitedText(text, focus))
-        CallService(Services().handleKeyCommand, unit);
+    for (const char16_t unit : PasteLimitedText(text, GetFocusKind()))
+        static_cast<void>(GumpCharacter(unit));
 }
 
 void SetWindowClientRect(int32_t /*x*/, int32_t /*y*/, int32_t width, int32_t height)

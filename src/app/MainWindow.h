@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameServices.h"
+#include "gump/GumpInput.h"
 #include "platform/Geometry.h"
 #include "platform/InputTranslator.h"
 #include "platform/Messages.h"

@@ -1,12 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/ClientConfig.h"
-#include "app/ClientServices.h"
 #include "app/ClientState.h"
 #include "app/ConfigFile.h"
 #include "app/CursorState.h"
 #include "app/FileManager.h"
-#include "app/GameServices.h"
 #include "app/Log.h"
 #include "app/MainLoop.h"
 #include "app/MainWindow.h"
@@ -30,12 +28,14 @@
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
+#include "net/NetworkPump.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "render/CellGrid.h"
 #include "render/WorldView.h"
 #include "windows/character/CharacterServices.h"
+#include "world/Mobile.h"
 #include "world/ObjectStore.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
@@ -157,7 +157,6 @@ bool StartWorldStore()
 {
     LoadTileData();
     InitWorldStore();
-    InstallWorldServices();
     UseDataFileTerrainSource();
     InitWorldView();
     InitTerrainState();
@@ -167,7 +166,6 @@ bool StartWorldStore()
 // Whatever shut-down left: the player is normally deleted already, before the connections go.
 void StopWorldStore()
 {
-    RemoveWorldServices();
     ShutdownWorldStore();
 }
 
@@ -183,14 +181,7 @@ bool StartConversions()
 bool StartGumpManager()
 {
     InitGumpManager();
-    InstallGumpServices();
     return true;
-}
-
-void StopGumpManager()
-{
-    RemoveGumpServices();
-    ShutdownGumpManager();
 }
 
 bool StartAnimationData()
@@ -323,20 +314,10 @@ bool StartSoundDevice()
     return true;
 }
 
-void InitTranslationLinkHook()
-{
-    InitTranslationLink(GetLanguageCode());
-}
-
 // After zq.cfg is read: the chosen language needs UserLanguageCodeString.
 bool StartLanguage()
 {
-    LanguageHooks hooks;
-    hooks.initTranslationLink = InitTranslationLinkHook;
-    hooks.stopTranslationLink = StopTranslationLink;
-    SetLanguageHooks(hooks);
     InitLanguage();
-    InstallLanguageServices();
     return true;
 }
 
@@ -349,14 +330,7 @@ bool StartLanguageLink()
 bool StartGameConnection()
 {
     CreateGameConnection();
-    InstallNetworkServices();
     return true;
-}
-
-void StopGameConnection()
-{
-    RemoveNetworkServices();
-    DestroyCurrentConnectionAtExit();
 }
 
 bool RestoreCursor()
@@ -373,8 +347,7 @@ bool StartSpeechEntry()
 
 bool ShowSplash()
 {
-    const std::string code = AskService(Services().languageCode, std::string("enu"));
-    ShowSplashGump(SplashArtForLanguage(code), kSplashDurationMs, OnFirstGumpDone);
+    ShowSplashGump(SplashArtForLanguage(GetLanguageCode()), kSplashDurationMs, OnFirstGumpDone);
     return true;
 }
 
@@ -397,7 +370,7 @@ const StartupStep kClientSteps[] = {
     {"OpenDataFiles", OpenAllDataFiles, nullptr},
     {"WorldStore", StartWorldStore, StopWorldStore},
     {"Conversions", StartConversions, CDefTables::FreeAll},
-    {"GumpManager", StartGumpManager, StopGumpManager},
+    {"GumpManager", StartGumpManager, ShutdownGumpManager},
     {"MainMenuHandle", nullptr, DestroyMainMenu},
     {"Com", StartCom, StopCom},
     {"ClientState", StartClientState, StopClientState},
@@ -431,7 +404,7 @@ const StartupStep kClientSteps[] = {
     {"Accelerators", RestoreCursor, nullptr},
     {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},
     {"SpeechEntry", StartSpeechEntry, nullptr},
-    {"GameConnection", StartGameConnection, StopGameConnection},
+    {"GameConnection", StartGameConnection, DestroyCurrentConnectionAtExit},
     {"StepClock", nullptr, MarkExitStarted},
     {"Splash", ShowSplash, nullptr},
 };
@@ -485,7 +458,7 @@ void OnFirstGumpDone()
     else if (!PlayMovie("intro.bik", 3, true))
         ShowMainMenu(); // the menu follows the movie, and no movie plays
 
-    const int languageIndex = AskService(Services().computeLanguageIndex, GetOptionLanguageIndex());
+    const int languageIndex = GetLanguageIndex();
     g_clientConfig.speechHue = 52;
 
     static constexpr std::u16string_view kFontNames[] = {u"ChatFontNumber", u"BarkFontNumber",
@@ -540,9 +513,12 @@ void ShutdownClient()
             slot();
     }
     DestroyMainMenu();
-    CallService(Services().deletePlayerObject);
+    // The player goes before the connections; the world store's exit handler then finds it gone.
+    if (g_playerMobile != nullptr)
+        g_playerMobile->Release(); // its destructor forgets g_playerMobile
     DeleteSpeechEntry();
-    CallService(Services().destroyAllConnections);
+    // Every session and connection; the game connection step's own destroyer then finds nothing left.
+    ShutDownNetwork();
     CloseMovie();
     CloseJournalLog();
     DestroySplashGump();
@@ -567,7 +543,7 @@ void ResetStartupForTests()
 {
     StopWorldStore();
     ResetPlayerStepState();
-    StopGumpManager();
+    ShutdownGumpManager();
     CloseDataFiles();
     ResetDataFilesForTests();
     g_clientLock.Release();

@@ -1,12 +1,16 @@
 #include "comm/CommServices.h"
 
-#include "app/GameServices.h"
 #include "app/Log.h"
 #include "app/MainWindow.h"
 #include "gump/GumpManager.h"
+#include "net/GameConnection.h"
+#include "net/PacketBuilders.h"
 #include "platform/Keys.h"
 #include "platform/Text.h"
 #include "world/Walking.h"
+
+#include <array>
+#include <cstdio>
 
 CSpeechEntry* g_speechEntry = nullptr;
 
@@ -16,6 +20,7 @@ namespace
 std::string g_lastSystemMessage;
 bool g_journalReady = false;
 bool g_translationLinkUp = false;
+char g_clientLanguageCode[4] = "enu";
 
 } // namespace
 
@@ -68,7 +73,7 @@ int32_t CSpeechEntry::HandleKeyDown(uint8_t virtualKey, uint32_t keyData)
     const platform::ModifierState modifiers = MainWindow().modifiers;
     if (modifiers.alt && (virtualKey == platform::kVkF1 + 3 || virtualKey == platform::kVkTab))
         return 0;
-    if (!AskService(Services().isInWorld, false) || g_modalGump != nullptr)
+    if (!g_inWorld || g_modalGump != nullptr)
         return 1;
     // Page Up, Page Down, End, Home, Left, Up, Right, Down: one step each, Control running.
     static constexpr int32_t kWalkDirections[] = {1, 3, 5, 7, 6, 0, 2, 4};
@@ -112,12 +117,23 @@ void FocusMainWindow() {}
 
 void SendHelpRequestPacket()
 {
-    LogMessage("help request: no connection to send it on");
+    std::array<uint8_t, 260> buffer{};
+    static_cast<void>(SendPacket(BuildHelpRequestPacket(buffer, 0, "")));
 }
 
-void InitTranslationLink(const char* /*languageCode*/)
+void InitTranslationLink()
 {
     g_translationLinkUp = true;
+}
+
+void SetClientLanguageCode(const char* code)
+{
+    std::snprintf(g_clientLanguageCode, sizeof g_clientLanguageCode, "%s", code != nullptr ? code : "");
+}
+
+const char* GetClientLanguageCode()
+{
+    return g_clientLanguageCode;
 }
 
 void PollTranslationServer() {}

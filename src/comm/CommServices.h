@@ -66,6 +66,9 @@ void FocusMainWindow();
 
 void SendHelpRequestPacket();
 
-void InitTranslationLink(const char* languageCode);
+void InitTranslationLink();
+// The client's language code for the speech packets and the link (up to 3 characters).
+void SetClientLanguageCode(const char* code);
+[[nodiscard]] const char* GetClientLanguageCode();
 void PollTranslationServer();
 void StopTranslationLink(); // exit handler

@@ -3,9 +3,11 @@
 #include "app/ConfigFile.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
+#include "comm/CommServices.h"
 #include "data/Cliloc.h"
 #include "data/IffReader.h"
 #include "data/StringTables.h"
+#include "windows/character/CharacterServices.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -146,8 +148,6 @@ void ChooseLanguage()
 
 void LoadSkillNames()
 {
-    if (g_hooks.setSkillName == nullptr)
-        return;
     CWideString name;
     for (int skill = 0; skill < kSkillNameCount; ++skill)
     {
@@ -156,7 +156,7 @@ void LoadSkillNames()
         const char16_t* text = name.GetText() != nullptr ? name.GetText() : u"";
         for (int i = 0; i < 79 && text[i] != 0; ++i)
             field[i] = text[i];
-        g_hooks.setSkillName(skill, field);
+        SetSkillName(skill, field);
     }
 }
 
@@ -267,16 +267,13 @@ void InitLanguage()
 
 void StartTranslationLink()
 {
-    if (g_hooks.initTranslationLink != nullptr)
-        g_hooks.initTranslationLink();
-    if (g_hooks.setClientLanguageCode != nullptr)
-        g_hooks.setClientLanguageCode(g_language.code);
+    InitTranslationLink();
+    SetClientLanguageCode(g_language.code);
 }
 
 void FreeLanguageData()
 {
-    if (g_hooks.stopTranslationLink != nullptr)
-        g_hooks.stopTranslationLink();
+    StopTranslationLink();
     g_clilocTable.Clear();
     FreeStringTables();
     g_language.records.clear();

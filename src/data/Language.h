@@ -13,16 +13,10 @@ struct CLanguage
     std::string country;
 };
 
-// What language set-up hands to subsystems built elsewhere (the translation link, the skill table, the
-// obscenity filter). Each hook may be left null; it is then skipped.
+// The obscenity filter of the speech code, which cliloc arguments pass through when asked; it overwrites
+// listed words in place. Not installed until the filter's word list is built: texts then pass unchanged.
 struct LanguageHooks
 {
-    void (*initTranslationLink)() = nullptr;
-    void (*setClientLanguageCode)(const char* code) = nullptr;
-    void (*stopTranslationLink)() = nullptr;
-    // Skill 0..54 and its name of at most 79 units.
-    void (*setSkillName)(int skill, const char16_t* name) = nullptr;
-    // Overwrites listed words in place.
     void (*filterObscenity)(char16_t* text) = nullptr;
 };
 void SetLanguageHooks(const LanguageHooks& hooks);

@@ -91,13 +91,14 @@ void CGump::BringToFront(int32_t keepFocus)
     if (!IsWorldText())
     {
         // Texts anchored to this window stay above it; walk from the bottom so their order is kept.
+        const CLiveRef<CGump> self(this);
         for (CGump* gump = g_bottomGump; gump != nullptr && gump != this && IsLiveObject(gump);)
         {
             CGump* const above = gump->m_prev;
             if (gump->IsWorldText() && GetWorldTextAnchorGump(gump) == this)
             {
                 gump->BringToFront(0);
-                if (!IsLiveObject(this))
+                if (!IsLiveObject(self))
                     return;
             }
             gump = above;

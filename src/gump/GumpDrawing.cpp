@@ -39,8 +39,8 @@ struct DrawingState
     ptrdiff_t currentBase = 0;
     Rectangle pendingPresent;
     Rectangle presentRect;
-    // Tooltip: the gump and text at the last change (the pointer is only compared) and when it changed.
-    const CGump* toolTipGump = nullptr;
+    // Tooltip: the gump and text at the last change (the gump is only compared) and when it changed.
+    CLiveHandle toolTipGump;
     CWideString toolTipText;
     uint32_t toolTipTick = 0;
     bool nameLabelsShown = false;
@@ -127,13 +127,14 @@ CGump* MakeToolTip()
     int32_t localY = mouseY;
     ScreenToGump(under, localX, localY);
     CWideString text;
+    const CLiveHandle underHandle(under);
     under->GetToolTipString(text, localX, localY);
-    if (!IsLiveObject(under))
+    if (!IsLiveObject(underHandle))
         return nullptr;
     const uint32_t now = platform::Ticks();
-    if (under != state.toolTipGump || !SameText(text, state.toolTipText))
+    if (underHandle.Identity() != state.toolTipGump.Identity() || !SameText(text, state.toolTipText))
     {
-        state.toolTipGump = under;
+        state.toolTipGump = underHandle;
         state.toolTipText = text;
         state.toolTipTick = now;
         return nullptr;
@@ -182,10 +183,15 @@ void InitGumpDrawing()
     state.saveUnder.assign(size_t{640} * 480, 0);
     state.saveList.clear();
     state.saveList.reserve(kSaveListCapacity);
-    state.toolTipGump = nullptr;
+    state.toolTipGump = {};
     state.toolTipText = u"";
     state.nameLabelsShown = false;
     state.pendingPresent = {};
+}
+
+bool IsGumpDrawingReady()
+{
+    return !State().saveUnder.empty();
 }
 
 void ShutdownGumpDrawing()

@@ -14,6 +14,8 @@ class CGump;
 
 void InitGumpDrawing();
 void ShutdownGumpDrawing();
+// Between the two: the save-under buffer exists, so gumps can be drawn.
+[[nodiscard]] bool IsGumpDrawingReady();
 
 // The window's client size and frame; the shell calls it when the back buffer is made or resized. It also
 // keeps the game area inside the window, and ends the suspension of presentation.

@@ -18,7 +18,9 @@ namespace
 int32_t g_mouseX = 0;
 int32_t g_mouseY = 0;
 // The generic gump that was under the previous point (only compared, never followed unless live).
-CGump* g_lastGenericUnder = nullptr;
+// Kept across ticks and not cleared by the gump's destructor: a handle, so a newer gump at its address is
+// not taken for it.
+CLiveRef<CGump> g_lastGenericUnder;
 
 // The gump a right button or a wheel goes to when nothing holds the capture.
 CGump* GetGumpForRightButton(int32_t x, int32_t y)
@@ -338,18 +340,18 @@ void GumpInputTick(int32_t x, int32_t y)
         else
             g_captureGump = nullptr;
     }
-    CGump* const under = GetGumpAtPoint(x, y, nullptr, false);
-    if (g_lastGenericUnder != nullptr && g_lastGenericUnder != under)
+    const CLiveRef<CGump> under(GetGumpAtPoint(x, y, nullptr, false));
+    if (g_lastGenericUnder.Address() != nullptr && g_lastGenericUnder.Address() != under.Address())
     {
-        CGump* const previous = g_lastGenericUnder;
-        g_lastGenericUnder = nullptr;
-        if (IsLiveObject(previous))
-            previous->OnMouseOver(-1, -1);
+        const CLiveRef<CGump> previous = g_lastGenericUnder;
+        g_lastGenericUnder = {};
+        if (CGump* const left = previous.Get())
+            left->OnMouseOver(-1, -1);
     }
     // The calls above may have closed the gump found under the point.
-    CGump* const hover = IsLiveObject(under) ? under : nullptr;
+    CGump* const hover = under.Get();
     if (hover != nullptr && hover->IsGenericGump())
-        g_lastGenericUnder = hover;
+        g_lastGenericUnder = under;
     if (g_hoverGump != hover)
     {
         CGump* const previous = g_hoverGump;
@@ -357,13 +359,13 @@ void GumpInputTick(int32_t x, int32_t y)
         if (IsLiveObject(previous))
             previous->MouseLeave();
     }
-    if (IsLiveObject(hover) && g_hoverGump == hover)
+    if (hover != nullptr && g_hoverGump == hover)
     {
         int32_t lx = x;
         int32_t ly = y;
         ScreenToGump(hover, lx, ly);
         hover->OnMouseOver(lx, ly);
-        if (IsLiveObject(hover))
+        if (IsLiveObject(under))
             hover->OnHoverTick();
     }
     if (CGump* capture = g_captureGump; IsLiveObject(capture))
@@ -379,6 +381,16 @@ bool GumpKeyDown(uint32_t virtualKey)
         return false;
     focus->HandleKey(kGumpKeyBase + virtualKey);
     return true;
+}
+
+FocusKind GetFocusKind()
+{
+    const CGump* const focus = g_focusGump;
+    if (!IsLiveObject(focus))
+        return FocusKind::None;
+    if (focus->IsInputControl() || focus->IsUnicodeInputControl())
+        return FocusKind::SingleLineText;
+    return FocusKind::OtherGump;
 }
 
 bool GumpCharacter(uint32_t code)

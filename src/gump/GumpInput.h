@@ -34,6 +34,14 @@ bool GumpKeyDown(uint32_t virtualKey);
 // A character message (a UTF-16 unit, or 8, 9, 13, 27): to the focus gump, else the speech entry line. True
 // when a gump or the speech line took it.
 bool GumpCharacter(uint32_t code);
+// What holds the keyboard focus: a paste is cut to fit it.
+enum class FocusKind : uint8_t
+{
+    None,           // no gump has the keyboard focus: typed characters go to the speech entry line
+    SingleLineText, // a one-line text entry control (8-bit or UTF-16)
+    OtherGump,
+};
+[[nodiscard]] FocusKind GetFocusKind();
 // The last point that routing saw.
 void GetGumpMousePosition(int32_t& x, int32_t& y);
 

@@ -9,6 +9,8 @@
 #include "gump/GumpArt.h"
 #include "gump/PixelBlock.h"
 #include "net/GameConnection.h"
+#include "platform/Backend.h"
+#include "world/Item.h"
 
 #include <limits>
 #include <utility>
@@ -116,51 +118,74 @@ bool GetGumpText(int32_t textId, CWideString& out)
     return false;
 }
 
+// The tooltip window comes with the gump factory's small gumps; until then no tooltip shows.
 CGump* CreateToolTipGump(const CWideString&)
 {
     return nullptr;
 }
 
-bool IsPlayerObject(const CWorldObject*)
+namespace
 {
-    return false;
+
+const CItem* AsItem(const CWorldObject* object)
+{
+    return dynamic_cast<const CItem*>(object);
 }
 
-bool IsMobileObject(const CWorldObject*)
+} // namespace
+
+bool IsPlayerObject(const CWorldObject* object)
 {
-    return false;
+    return object != nullptr && object->IsPlayer();
 }
 
-bool IsContainerObject(const CWorldObject*)
+bool IsMobileObject(const CWorldObject* object)
 {
-    return false;
+    return object != nullptr && object->IsMobile();
 }
 
-bool IsCorpseObject(const CWorldObject*)
+bool IsContainerObject(const CWorldObject* object)
 {
-    return false;
+    return object != nullptr && object->IsContainer();
 }
 
-uint32_t GetObjectSerial(const CWorldObject*)
+bool IsCorpseObject(const CWorldObject* object)
 {
-    return 0;
+    const CItem* const item = AsItem(object);
+    return item != nullptr && item->IsCorpse();
 }
 
+uint32_t GetObjectSerial(const CWorldObject* object)
+{
+    const CItem* const item = AsItem(object);
+    return item != nullptr ? item->GetSerial() : 0;
+}
+
+// World objects keep no pointer to their windows yet (the container and paperdoll windows are not built), so
+// there is nothing to clear.
 void DetachObjectGump(CWorldObject*, const CGump*) {}
 
-bool IsClickPropertyObject(const CWorldObject*)
+// Movable items, mobiles and corpses answer with the popup. Objects that show their properties on hover join
+// them once property lists are built.
+bool IsClickPropertyObject(const CWorldObject* object)
 {
-    return false;
+    if (IsMobileObject(object))
+        return true;
+    const CItem* const item = AsItem(object);
+    return item != nullptr && (item->IsCorpse() || item->IsMovable());
 }
 
+// The item-properties popup and the property requests come with the property lists.
 void ShowClickProperties(CWorldObject*) {}
 
 void HidePropertyPopup() {}
 
 void TickObjectProperties() {}
 
+// Name plates come with the character windows.
 void CreateNameLabels(int32_t) {}
 
+// The cursor images come with the mouse and cursor code: until then there is no image to reset or measure.
 void ResetCursor(int32_t) {}
 
 void GetCursorImageSize(int32_t& width, int32_t& height)
@@ -176,5 +201,6 @@ bool IsInGameWorld()
 
 bool AreCtrlAndShiftHeld()
 {
-    return false;
+    const platform::ModifierState modifiers = platform::Backend().Input().Modifiers();
+    return modifiers.ctrl && modifiers.shift;
 }

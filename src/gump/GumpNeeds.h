@@ -1,8 +1,9 @@
 #pragma once
 
-// What the gump framework calls in subsystems whose own code is not in place yet (game data, fonts, the
-// world model, the shell and the connection). Each function here is a stand-in with the behaviour its
-// caller can rely on; the owning subsystem replaces its definition in GumpNeeds.cpp.
+// What the gump framework asks of the other subsystems, in the terms the gumps use: gump art and fonts from
+// the game data (with a record source and font hooks that tests replace), gump texts, and questions about
+// world objects and input. Where the answering code is not built yet (the tooltip gump, property lists and
+// their popup, name plates, cursor images), the function says so and answers as if none existed.
 
 #include <cstdint>
 #include <functional>

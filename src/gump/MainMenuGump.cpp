@@ -11,13 +11,12 @@ namespace
 constexpr int32_t kMenuWidth = 640;
 constexpr int32_t kMenuHeight = 480;
 
-CMainMenuGump* g_mainMenu = nullptr;
+// A handle: the menu may be deleted by the gump manager, and a later gump may take its address.
+CLiveRef<CMainMenuGump> g_mainMenu;
 
 CMainMenuGump* LiveMainMenu()
 {
-    if (g_mainMenu != nullptr && !IsLiveObject(g_mainMenu))
-        g_mainMenu = nullptr;
-    return g_mainMenu;
+    return g_mainMenu.Get();
 }
 
 } // namespace
@@ -36,8 +35,9 @@ void ShowMainMenu()
 {
     if (LiveMainMenu() != nullptr)
         return;
-    g_mainMenu = new CMainMenuGump();
-    AddGump(g_mainMenu, nullptr);
+    auto* const menu = new CMainMenuGump();
+    g_mainMenu = CLiveRef<CMainMenuGump>(menu);
+    AddGump(menu, nullptr);
     g_backBuffer.RedrawWholeView();
 }
 
@@ -50,7 +50,7 @@ void DestroyMainMenu()
 {
     if (CMainMenuGump* const menu = LiveMainMenu())
     {
-        g_mainMenu = nullptr;
+        g_mainMenu = {};
         menu->Destroy(1);
     }
 }

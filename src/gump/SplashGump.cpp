@@ -1,7 +1,7 @@
 #include "gump/SplashGump.h"
 
 #include "app/ClientConfig.h"
-#include "app/GameServices.h"
+#include "app/ClientFrame.h"
 #include "app/MainWindow.h"
 #include "gump/Gump.h"
 #include "gump/GumpArt.h"
@@ -41,13 +41,12 @@ private:
     SplashDoneCallback m_callback = nullptr;
 };
 
-CSplashGump* g_splash = nullptr;
+// A handle: the splash may be deleted by the gump manager, and a later gump may take its address.
+CLiveRef<CSplashGump> g_splash;
 
 CSplashGump* LiveSplash()
 {
-    if (g_splash != nullptr && !IsLiveObject(g_splash))
-        g_splash = nullptr;
-    return g_splash;
+    return g_splash.Get();
 }
 
 } // namespace
@@ -60,13 +59,14 @@ void ShowSplashGump(int32_t gumpArt, uint32_t durationMs, SplashDoneCallback cal
     g_inWorld = false;
     g_backBuffer.SetViewPosition(0, 0);
     g_backBuffer.SetGameAreaSize(kSplashWidth, kSplashHeight);
-    CallService(Services().selectGumpDC);
+    SelectClientGumpDC();
     g_clientConfig.allowWindowResize = false;
     SetWindowClientRect(0, 0, kSplashWidth, kSplashHeight);
 
-    g_splash = new CSplashGump(gumpArt, durationMs, callback);
-    AddGump(g_splash, nullptr);
-    g_modalGump = g_splash;
+    auto* const splash = new CSplashGump(gumpArt, durationMs, callback);
+    g_splash = CLiveRef<CSplashGump>(splash);
+    AddGump(splash, nullptr);
+    g_modalGump = splash;
     g_backBuffer.RedrawWholeView();
 }
 
@@ -78,7 +78,7 @@ void UpdateSplashGump(uint32_t nowMs)
     const SplashDoneCallback callback = splash->Callback();
     if (g_modalGump == splash)
         g_modalGump = nullptr;
-    g_splash = nullptr;
+    g_splash = {};
     splash->Destroy(1);
     g_backBuffer.RedrawWholeView();
     if (callback != nullptr)
@@ -102,7 +102,7 @@ void DestroySplashGump()
     {
         if (g_modalGump == splash)
             g_modalGump = nullptr;
-        g_splash = nullptr;
+        g_splash = {};
         splash->Destroy(1);
     }
 }

@@ -71,8 +71,9 @@ void CToggleControlGump::OnMouseDown(int32_t x, int32_t y)
 {
     if (IsLiveObject(m_parent))
     {
+        const CLiveRef<CGump> self(this);
         m_parent->BringToFront(0);
-        if (!IsLiveObject(this))
+        if (!IsLiveObject(self))
             return;
     }
     m_pressed = 1;

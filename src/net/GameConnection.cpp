@@ -17,6 +17,7 @@ namespace
 {
 
 NetworkHooks g_hooks;
+IPacketSink* g_packetSink = nullptr;
 std::vector<std::unique_ptr<CGameConnection>> g_connections; // every connection not yet deleted
 CGameConnection* g_currentConnection = nullptr;
 std::vector<CGameConnection*> g_deletionQueue;
@@ -117,15 +118,23 @@ void SetCurrentConnection(CGameConnection* const connection)
     g_currentConnection = connection;
 }
 
-bool IsLiveConnection(const CGameConnection* const connection)
+bool IsLiveConnection(const CLiveRef<CGameConnection>& connection)
 {
-    return connection != nullptr && std::any_of(g_connections.begin(), g_connections.end(),
-                                                [connection](const std::unique_ptr<CGameConnection>& owned)
-                                                { return owned.get() == connection; });
+    const CGameConnection* const live = connection.Get();
+    return live != nullptr &&
+           std::any_of(g_connections.begin(), g_connections.end(),
+                       [live](const std::unique_ptr<CGameConnection>& owned) { return owned.get() == live; });
+}
+
+void SetPacketSink(IPacketSink* const sink)
+{
+    g_packetSink = sink;
 }
 
 bool HasOpenConnection()
 {
+    if (g_packetSink != nullptr)
+        return g_packetSink->IsOpen();
     return g_currentConnection != nullptr && g_currentConnection->IsOpen();
 }
 
@@ -142,6 +151,8 @@ void CloseGameConnection()
 
 bool SendPacket(const std::span<const uint8_t> packet)
 {
+    if (g_packetSink != nullptr)
+        return g_packetSink->Send(packet);
     return g_currentConnection != nullptr && g_currentConnection->QueuePacket(packet);
 }
 

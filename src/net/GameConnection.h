@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Liveness.h"
 #include "net/TcpConnection.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 struct CShardSession;
 
 // The connection of a shard session: packets go to the dispatcher, and a loss removes the session.
-class CGameConnection : public CTcpConnection
+class CGameConnection : public CTcpConnection, public CLiveObject
 {
 public:
     void OnConnectionLost(const char* text) override;
@@ -18,8 +19,8 @@ public:
     void DispatchPacket(std::span<const uint8_t> packet);
 };
 
-// What the network core calls in the parts of the client built around it (login flow, session
-// switching, the "Connection lost" box, the GM socket). Unset entries do nothing.
+// What the network core calls in the parts of the client around it that are not built yet (the login flow,
+// session switching, the "Connection lost" box, the GM socket). Unset entries do nothing.
 struct NetworkHooks
 {
     // Opens a game-server connection for the session being processed (a relay the pump executes).
@@ -47,12 +48,24 @@ CGameConnection* CreateGameConnection();            // made current
 CGameConnection* EnsureGameConnection();
 [[nodiscard]] CGameConnection* GetCurrentConnection();
 void SetCurrentConnection(CGameConnection* connection);
-[[nodiscard]] bool IsLiveConnection(const CGameConnection* connection);
+// True while that very connection is one of the client's connections.
+[[nodiscard]] bool IsLiveConnection(const CLiveRef<CGameConnection>& connection);
 
 [[nodiscard]] bool HasOpenConnection();
 [[nodiscard]] bool IsConnectionOpen();
 void CloseGameConnection();
 bool SendPacket(std::span<const uint8_t> packet);
+
+// Tests of code that sends: while a sink is set, SendPacket hands every packet to it instead of the current
+// connection, and HasOpenConnection answers the sink's IsOpen.
+class IPacketSink
+{
+public:
+    virtual ~IPacketSink() = default;
+    [[nodiscard]] virtual bool IsOpen() const = 0;
+    virtual bool Send(std::span<const uint8_t> packet) = 0;
+};
+void SetPacketSink(IPacketSink* sink);
 [[nodiscard]] bool ConnectGameConnection(uint32_t ipv4, uint16_t port);
 void SetConnectionSeedMode(int mode);
 void SetConnectionGamePhase(bool on);

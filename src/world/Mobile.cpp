@@ -1,7 +1,10 @@
 #include "world/Mobile.h"
 
+#include "app/ClientState.h"
+#include "app/OptionTables.h"
 #include "data/AnimData.h"
 #include "data/MobTypes.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
@@ -18,21 +21,10 @@ namespace
 
 CMobile* g_mobileHead = nullptr;
 int32_t g_mobileCount = 0;
-MobileHooks g_hooks;
 
 constexpr uint16_t kFirstWideBody = 1000;
 
 } // namespace
-
-void SetMobileHooks(const MobileHooks& hooks)
-{
-    g_hooks = hooks;
-}
-
-const MobileHooks& GetMobileHooks()
-{
-    return g_hooks;
-}
 
 CMobile* GetMobileListHead()
 {
@@ -282,10 +274,10 @@ uint16_t FootstepSoundFor(int32_t action, int32_t frame)
 
 void CMobile::PlayFootstepSound()
 {
-    if (g_hooks.playFootstep == nullptr || m_graphic >= kFirstWideBody || IsDead() || m_standing ||
-        (m_statusFlags & 0x80) != 0 || !GetMobTypeTable().IsHuman(m_graphic))
+    if (m_graphic >= kFirstWideBody || IsDead() || m_standing || (m_statusFlags & 0x80) != 0 ||
+        !GetMobTypeTable().IsHuman(m_graphic))
         return;
-    if (g_hooks.footstepsEnabled != nullptr && !g_hooks.footstepsEnabled())
+    if (GetToggleOption(u"Footsteps") == 0)
         return;
     int32_t action = 0;
     int32_t frame = 0;
@@ -304,16 +296,20 @@ void CMobile::PlayFootstepSound()
         action = m_running ? (torch ? 6 : 4) : (torch ? 2 : 0);
         frame = m_frameCounter % 9;
     }
-    if (const uint16_t sound = FootstepSoundFor(action, frame))
-        g_hooks.playFootstep(sound, IsPlayer(), m_x, m_y);
+    const uint16_t sound = FootstepSoundFor(action, frame);
+    if (sound == 0)
+        return;
+    if (IsPlayer())
+        PlaySoundEffect(sound, 0, -1000, false, 14, true);
+    else
+        PlayWorldSoundEffect(sound, m_x, m_y, 1.0f, false, 14, true);
 }
 
 void PlayIdleAction(CMobile* mobile)
 {
-    if (!IsLiveObject(mobile) || g_hooks.randomBelow == nullptr || GetMobileCount() > 20 ||
-        GetTickTimeMs() - mobile->GetLastMoveTime() < 15000)
+    if (!IsLiveObject(mobile) || GetMobileCount() > 20 || GetTickTimeMs() - mobile->GetLastMoveTime() < 15000)
         return;
-    const uint32_t c = g_hooks.randomBelow(static_cast<uint32_t>(4 * GetMobileCount() + 120));
+    const uint32_t c = RandomBelow(static_cast<uint32_t>(4 * GetMobileCount() + 120));
     if (c > 1)
         return;
     const int32_t body = mobile->GetGraphic();

@@ -173,18 +173,6 @@ extern CPlayerMobile* g_playerMobile;
 [[nodiscard]] CMobile* GetMobileListHead();
 [[nodiscard]] int32_t GetMobileCount();
 
-// What mobiles ask of the parts of the client not built here. Unset entries do nothing (or answer the
-// default given).
-struct MobileHooks
-{
-    // Footsteps: the player's own steps (ownStep) or a mobile's at its tile.
-    void (*playFootstep)(uint16_t sound, bool ownStep, int32_t x, int32_t y) = nullptr;
-    bool (*footstepsEnabled)() = nullptr;              // the "Footsteps" option; on when unset
-    uint32_t (*randomBelow)(uint32_t bound) = nullptr; // idle actions; none when unset
-};
-void SetMobileHooks(const MobileHooks& hooks);
-[[nodiscard]] const MobileHooks& GetMobileHooks();
-
 // Idle actions of mobiles that stood still for 15 s, by chance.
 void PlayIdleAction(CMobile* mobile);
 // The footstep sound of an action at a frame (0 when none).

@@ -175,8 +175,9 @@ struct MobileUpdater
         {
             if (!m.m_warMode && !m.m_actionPlaying)
             {
+                const CLiveRef<CMobile> self(&m);
                 PlayIdleAction(&m);
-                if (!IsLiveObject(&m))
+                if (!IsLiveObject(self))
                     return;
             }
             if (body == 13 || body == 15 || body == 16 || body == 574)

@@ -1,5 +1,6 @@
 #include "world/StaticObject.h"
 
+#include "comm/CommServices.h"
 #include "data/AnimData.h"
 #include "data/DefTable.h"
 #include "render/ArtCache.h"
@@ -120,6 +121,12 @@ CStaticObject::~CStaticObject()
 {
     if (!m_notPlaced)
         CStaticObject::RemoveFromWorld();
+}
+
+void CStaticObject::AddBark(const char* text, uint16_t hue, int32_t font, CWorldObject* /*related*/,
+                            bool /*keep*/)
+{
+    ShowSystemMessage(hue, font, text);
 }
 
 void CStaticObject::InitStatic(uint16_t graphic)

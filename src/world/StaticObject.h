@@ -55,6 +55,10 @@ public:
     void SetHue(uint16_t hue);
     [[nodiscard]] bool IsNotPlaced() const { return m_notPlaced; }
 
+    // An 8-bit overhead text over the object. Until the bark windows of the character windows are built, the
+    // text is shown as a system message.
+    void AddBark(const char* text, uint16_t hue, int32_t font, CWorldObject* related, bool keep);
+
     [[nodiscard]] CStaticObject* GetWorldNext() const { return m_worldNext; }
     [[nodiscard]] CStaticObject* GetAnimatedNext() const { return m_animatedNext; }
     [[nodiscard]] bool IsInAnimatedList() const { return m_inAnimatedList; }

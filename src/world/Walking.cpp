@@ -1,11 +1,17 @@
 #include "world/Walking.h"
 
+#include "app/ClientConfig.h"
+#include "app/ClientState.h"
+#include "app/CursorState.h"
+#include "app/OptionTables.h"
 #include "data/AnimData.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
+#include "windows/world/WorldWindowServices.h"
 #include "world/Facets.h"
 #include "world/Item.h"
 #include "world/LandTile.h"
@@ -21,7 +27,6 @@ namespace
 {
 
 WalkQueueState g_walk;
-WalkHooks g_walkHooks;
 
 constexpr uint32_t kLandImpassable = 0x40;
 constexpr uint32_t kModeThreeFlag = 0x80;
@@ -30,29 +35,22 @@ constexpr int32_t kHeadroom = 16;
 constexpr int32_t kStepUp = 2;
 constexpr int32_t kNoWrapFrom = 5120;
 
-bool HasConnection()
-{
-    return g_walkHooks.hasConnection != nullptr ? g_walkHooks.hasConnection() : HasOpenConnection();
-}
-
 void Send(std::span<const uint8_t> packet)
 {
-    if (packet.empty())
-        return;
-    if (g_walkHooks.sendPacket != nullptr)
-        (void)g_walkHooks.sendPacket(packet);
-    else
-        (void)SendPacket(packet);
+    if (!packet.empty())
+        static_cast<void>(SendPacket(packet));
 }
 
-bool DesignerActive()
+// A step the player asked for: the bank box closes, and the container windows out of reach.
+void AfterPlayerStep()
 {
-    return g_walkHooks.houseDesignerActive != nullptr && g_walkHooks.houseDesignerActive();
+    CloseUnreachableContainers();
 }
 
-bool MouseInWalkRange()
+void ShowBarkOverPlayer(const char* text, uint16_t hue, int32_t font)
 {
-    return g_walkHooks.isMouseInWalkRange == nullptr || g_walkHooks.isMouseInWalkRange();
+    if (g_playerMobile != nullptr)
+        g_playerMobile->AddBark(text, hue, font, nullptr, false);
 }
 
 bool IsSkippedLandGraphic(uint16_t graphic)
@@ -209,11 +207,6 @@ int32_t DrawnAltitude(int32_t x, int32_t y, int32_t altitude, int32_t m, int32_t
 
 } // namespace
 
-void SetWalkHooks(const WalkHooks& hooks)
-{
-    g_walkHooks = hooks;
-}
-
 const WalkQueueState& GetWalkQueueState()
 {
     return g_walk;
@@ -331,7 +324,7 @@ void GetStandingRange(int32_t& low, int32_t& high, int32_t x, int32_t y, int32_t
 
 bool CanWalk(int32_t x, int32_t y, int32_t z, int32_t d, int32_t& newZ)
 {
-    if (DesignerActive())
+    if (IsHouseDesignerActive())
     {
         newZ = z;
         return true;
@@ -450,14 +443,15 @@ bool TryWalkDirection(int32_t& direction, int32_t& z, int32_t test)
 void QueueWalkStep(int32_t direction, int32_t run, int32_t test)
 {
     g_walk.lastRequestSeconds = GetTickTimeSeconds();
-    if (g_playerMobile == nullptr || g_walk.walkBlocked || g_walk.count >= kMaxWalkSteps || !HasConnection())
+    if (g_playerMobile == nullptr || g_walk.walkBlocked || g_walk.count >= kMaxWalkSteps ||
+        !HasOpenConnection())
         return;
     int32_t d = ((direction - 1) % 8 + 8) % 8;
     int32_t z = g_playerMobile->GetZ();
     if (!TryWalkDirection(d, z, test))
         return;
-    bool running = run == -1 ? !MouseInWalkRange() : run != 0;
-    if (g_walkHooks.alwaysRun != nullptr && g_walkHooks.alwaysRun())
+    bool running = run == -1 ? !IsMouseInWalkRange() : run != 0;
+    if (GetToggleOption(u"AlwaysRun") != 0)
         running = true;
     if ((g_playerMobile->m_speedMode & 0x02) != 0)
         running = false;
@@ -469,16 +463,14 @@ void QueueWalkStep(int32_t direction, int32_t run, int32_t test)
                                 step.sequence, g_playerMobile->PopWalkKey()));
     ++g_walk.requestsOutstanding;
     AdvanceSequence();
-    if (g_walkHooks.afterQueuedStep != nullptr)
-        g_walkHooks.afterQueuedStep();
+    AfterPlayerStep();
 }
 
 void RequestKeyWalk(int32_t direction, uint32_t keyFlags, bool controlDown)
 {
     if (g_playerMobile != nullptr && g_playerMobile->m_following)
     {
-        if (g_walkHooks.showBark != nullptr)
-            g_walkHooks.showBark("Stopped following.");
+        ShowBarkOverPlayer("Stopped following.", 0, 3);
         g_playerMobile->m_following = false;
     }
     if ((keyFlags & 0x40000000u) != 0 && (g_walk.walkBlocked || g_walk.position != g_walk.count))
@@ -490,8 +482,7 @@ void RequestMouseWalk(int32_t direction, bool run)
 {
     if (g_playerMobile != nullptr && g_playerMobile->m_following)
     {
-        if (g_walkHooks.showBark != nullptr)
-            g_walkHooks.showBark("Stopped following.");
+        ShowBarkOverPlayer("Stopped following.", 0, 3);
         g_playerMobile->m_following = false;
     }
     if (!g_walk.walkBlocked && g_walk.position == g_walk.count)
@@ -560,15 +551,9 @@ void StepPlayer()
     {
         if (w.falling && !player->IsDead() && w.fallStart - w.fallEnd >= 22)
         {
-            if (g_walkHooks.showBark != nullptr)
-                g_walkHooks.showBark("ouch!");
-            if (g_walkHooks.playSound != nullptr)
-            {
-                const uint16_t first = player->HasBody401Or606() ? 0x14B : 0x154;
-                const uint32_t pick =
-                    GetMobileHooks().randomBelow != nullptr ? GetMobileHooks().randomBelow(5) : 0;
-                g_walkHooks.playSound(static_cast<uint16_t>(first + pick % 5));
-            }
+            ShowBarkOverPlayer("ouch!", g_clientConfig.speechHue, GetFontOption(u"ChatFontNumber"));
+            const uint16_t first = player->HasBody401Or606() ? 0x14B : 0x154;
+            PlaySoundEffectIfEnabled(static_cast<uint16_t>(first + RandomBelow(5)), 0, 0);
         }
         w.falling = false;
         w.tick = 0;
@@ -579,8 +564,7 @@ void StepPlayer()
         if (step.acknowledged != 0)
         {
             RemoveStep(w.position);
-            if (g_walkHooks.afterQueuedStep != nullptr)
-                g_walkHooks.afterQueuedStep();
+            AfterPlayerStep();
         }
         else
             ++w.position;
@@ -649,13 +633,13 @@ void ForcePlayerStep(uint8_t direction)
         return;
     if (g_walk.count >= kMaxWalkSteps)
         Resynchronise();
-    if (!HasConnection() || g_playerMobile == nullptr || g_walk.count >= kMaxWalkSteps)
+    if (!HasOpenConnection() || g_playerMobile == nullptr || g_walk.count >= kMaxWalkSteps)
         return;
     int32_t d = direction & 7;
     int32_t z = g_playerMobile->GetZ();
     if (!TryWalkDirection(d, z, 1))
         return;
-    const uint8_t sequence = FillStep(d, z, !MouseInWalkRange()).sequence;
+    const uint8_t sequence = FillStep(d, z, !IsMouseInWalkRange()).sequence;
     AdvanceSequence();
     ApplyAcknowledgement(sequence);
 }

@@ -41,20 +41,6 @@ struct CellSurface
     const CWorldObject* land = nullptr;
 };
 
-// What walking asks of the rest of the client; unset entries fall back to the defaults given.
-struct WalkHooks
-{
-    bool (*hasConnection)() = nullptr;                      // HasOpenConnection
-    bool (*sendPacket)(std::span<const uint8_t>) = nullptr; // SendPacket
-    bool (*isMouseInWalkRange)() = nullptr;                 // false: a run of -1 runs
-    bool (*alwaysRun)() = nullptr;                          // the "AlwaysRun" option; off
-    bool (*houseDesignerActive)() = nullptr;                // off
-    void (*showBark)(const char* text) = nullptr; // "ouch!" and "Stopped following." over the player
-    void (*playSound)(uint16_t sound) = nullptr;  // hurt sounds
-    void (*afterQueuedStep)() = nullptr;          // the container windows' reachability test
-};
-void SetWalkHooks(const WalkHooks& hooks);
-
 // Collection, standing range and the walk test of one step.
 [[nodiscard]] int32_t CollectCellSurfaces(std::span<CellSurface> records, int32_t x, int32_t y, int32_t mode);
 void GetStandingRange(int32_t& low, int32_t& high, int32_t x, int32_t y, int32_t z, int32_t direction,

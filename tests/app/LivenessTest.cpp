@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,44 @@ TEST(LivenessTest, LiveUntilDeleted)
     // The answer comes from the registry; the released memory is never read (ASan would fail the test).
     EXPECT_FALSE(IsLiveObject(gump, __FILE__, __LINE__));
     EXPECT_FALSE(IsLiveObject(mixed, __FILE__, __LINE__));
+}
+
+TEST(LivenessTest, AHandleIsNotFooledByANewObjectAtTheSameAddress)
+{
+    // Placement into one buffer makes the reuse certain, whatever the allocator would do.
+    alignas(CTestMixed) unsigned char storage[sizeof(CTestMixed)];
+    auto* first = new (storage) CTestMixed;
+    const CLiveRef<CTestMixed> firstRef(first);
+    const CLiveHandle firstHandle(first);
+    EXPECT_TRUE(IsLiveObject(firstRef));
+    EXPECT_EQ(firstRef.Get(), first);
+    first->~CTestMixed();
+    EXPECT_FALSE(IsLiveObject(firstRef));
+
+    auto* second = new (storage) CTestMixed;
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    // A raw pointer only tells that something lives there; the handles know it is another object.
+    EXPECT_TRUE(IsLiveObject(first));
+    EXPECT_FALSE(IsLiveObject(firstRef));
+    EXPECT_FALSE(IsLiveObject(firstHandle));
+    EXPECT_EQ(firstRef.Get(), nullptr);
+    const CLiveRef<CTestMixed> secondRef(second);
+    EXPECT_TRUE(IsLiveObject(secondRef));
+    EXPECT_NE(secondRef.Handle().Identity(), firstHandle.Identity());
+    second->~CTestMixed();
+}
+
+TEST(LivenessTest, HandlesOfNothingAreNeverLive)
+{
+    EXPECT_FALSE(IsLiveObject(CLiveHandle()));
+    EXPECT_FALSE(IsLiveObject(CLiveRef<CTestGump>(nullptr)));
+    auto* gump = new CTestGump;
+    delete gump;
+    // Taken after the object died: it names no object, even if one is made there later.
+    const CLiveRef<CTestGump> late(gump);
+    auto* again = new CTestGump;
+    EXPECT_FALSE(IsLiveObject(late));
+    delete again;
 }
 
 TEST(LivenessTest, NullAndFreedPatternAreNotLive)

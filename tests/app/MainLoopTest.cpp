@@ -1,7 +1,11 @@
 #include "app/MainLoop.h"
 
 #include "ShellTestSupport.h"
+#include "app/ClientState.h"
 #include "platform/Clock.h"
+#include "support/RecordingPacketSink.h"
+#include "world/Mobile.h"
+#include "world/ObjectStore.h"
 
 #include <atomic>
 
@@ -23,10 +27,8 @@ protected:
         g_now = 5000;
         platform::SetTickSource(ManualTicks);
         // An open connection keeps each idle wait at 1 ms, so passes do not wait for the manual clock.
-        Services().hasOpenConnection = [] { return true; };
-        Services().pumpNetwork = [this] { ++pumps; };
+        m_sink = std::make_unique<testsupport::CRecordingPacketSink>();
         Services().settingsUploadTick = [this] { ++uploadChecks; };
-        Services().syncPlayerSerial = [this] { ++serialSyncs; };
         Backend().Messages().SetWindowProc(
             [this](const platform::Message& message)
             {
@@ -39,6 +41,7 @@ protected:
     }
     void TearDown() override
     {
+        m_sink.reset();
         platform::SetTickSource(nullptr);
         ShellFixture::TearDown();
     }
@@ -50,9 +53,16 @@ protected:
         return hooks;
     }
 
-    int pumps = 0;
+    // The pump deletes the connections queued for deletion first thing in each pass.
+    static CLiveRef<CGameConnection> ConnectionForThePump()
+    {
+        CGameConnection* const connection = NewGameConnection();
+        QueueConnectionForDeletion(connection);
+        return CLiveRef<CGameConnection>(connection);
+    }
+
+    std::unique_ptr<testsupport::CRecordingPacketSink> m_sink;
     int uploadChecks = 0;
-    int serialSyncs = 0;
     int draws = 0;
     std::vector<std::string> seen;
 };
@@ -60,9 +70,11 @@ protected:
 TEST_F(MainLoopTest, TheQuitMessageEndsTheLoopWithItsCode)
 {
     CMainLoop loop(Backend(), CountingHooks());
+    const CLiveRef<CGameConnection> connection = ConnectionForThePump();
     Backend().Messages().PostQuit(7);
     EXPECT_EQ(loop.Run(), 7);
-    EXPECT_EQ(pumps, 0); // the quit is taken before the network is pumped
+    EXPECT_TRUE(IsLiveConnection(connection)); // the quit is taken before the network is pumped
+    DeleteQueuedConnections();
 }
 
 TEST_F(MainLoopTest, AnAcceleratorGivesItsCommandAndTheKeyGoesOn)
@@ -83,11 +95,22 @@ TEST_F(MainLoopTest, EveryPassRunsItsServicesAndEveryHundredthSyncsTheSerial)
 {
     CMainLoop loop(Backend(), CountingHooks());
     loop.Start();
-    for (int pass = 0; pass < 250; ++pass)
+    CPlayerMobile* const player = CreatePlayerMobile(0, 400);
+    g_playerSerial = 0x77;
+    for (int pass = 1; pass <= 250; ++pass)
+    {
+        const CLiveRef<CGameConnection> connection = ConnectionForThePump();
         ASSERT_TRUE(loop.RunPass());
-    EXPECT_EQ(pumps, 250);
+        EXPECT_FALSE(IsLiveConnection(connection)) << pass;
+        // The player object takes the serial the server named every hundredth pass, and only then.
+        const uint32_t expected = pass < 100 ? 0u : (pass > 150 && pass < 200 ? 0x12u : 0x77u);
+        EXPECT_EQ(player->GetSerial(), expected) << pass;
+        if (pass == 150)
+            player->SetSerial(0x12);
+    }
     EXPECT_EQ(uploadChecks, 250);
-    EXPECT_EQ(serialSyncs, 2);
+    player->Release();
+    g_playerSerial = 0;
 }
 
 TEST_F(MainLoopTest, StepsFollowTheClock)
@@ -111,7 +134,7 @@ TEST_F(MainLoopTest, StepsFollowTheClock)
 TEST_F(MainLoopTest, AHeadlessRunWithoutInputEndsAfterItsFirstStep)
 {
     platform::SetTickSource(nullptr);
-    Services().hasOpenConnection = nullptr;
+    m_sink.reset();
     CMainLoop loop(Backend(), CountingHooks());
     loop.SetEndWhenIdle(true);
     EXPECT_EQ(loop.Run(), 0);

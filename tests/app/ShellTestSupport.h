@@ -11,12 +11,17 @@
 #include "app/OptionTables.h"
 #include "app/Startup.h"
 #include "comm/CommServices.h"
+#include "gump/Gump.h"
+#include "gump/GumpInput.h"
+#include "gump/GumpManager.h"
 #include "gump/MainMenuGump.h"
 #include "gump/SplashGump.h"
+#include "net/GameConnection.h"
 #include "platform/Backend.h"
 #include "platform/NamedLock.h"
 #include "windows/character/CharacterServices.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +51,7 @@ protected:
 
     void TearDown() override
     {
+        g_inWorld = false;
         ShutdownClient();
         Services() = {};
         SetOptionEffects(nullptr);
@@ -74,16 +80,10 @@ protected:
         g_clientConfig.obscenityRuleApplied = true;
     }
 
-    // Services that note each call.
+    // The seams of the parts not built yet note each call.
     void RecordServices()
     {
         GameServices& services = Services();
-        services.handleKeyCommand = [this](char16_t unit) { typed.push_back(unit); };
-        services.leftButtonDown = [this](int32_t x, int32_t y) { Note("LeftDown", x, y); };
-        services.leftButtonUp = [this](int32_t x, int32_t y) { Note("LeftUp", x, y); };
-        services.rightButtonDown = [this](int32_t x, int32_t y) { Note("RightDown", x, y); };
-        services.rightButtonUp = [this](int32_t x, int32_t y) { Note("RightUp", x, y); };
-        services.mouseWheel = [this](int32_t steps) { calls.push_back("Wheel " + std::to_string(steps)); };
         services.requestWarMode = [this](bool war)
         {
             calls.push_back(war ? "War" : "Peace");
@@ -95,16 +95,52 @@ protected:
             warMode = !warMode;
         };
         services.isWarMode = [this] { return warMode; };
-        services.isInWorld = [this] { return inWorld; };
-        services.focusKind = [this] { return focus; };
-        services.focusGumpKey = [this](uint32_t code)
-        { calls.push_back("FocusKey " + std::to_string(code)); };
         services.showContextHelp = [this] { calls.push_back("ContextHelp"); };
         services.saveDesktop = [this] { calls.push_back("SaveDesktop"); };
-        services.selectGumpDC = [this] { calls.push_back("SelectGumpDC"); };
         services.openGump = [this](int32_t kind) { calls.push_back("OpenGump " + std::to_string(kind)); };
         services.showMessageGump = [this](const char* text)
         { calls.push_back(std::string("Message ") + text); };
+    }
+
+    // A window over the whole screen that notes the mouse and, while it holds the keyboard focus, the keys
+    // and characters that reach it (the gump framework's own routing brings them).
+    class CInputProbe : public CGump
+    {
+    public:
+        explicit CInputProbe(ShellFixture& fixture)
+            : CGump(0, 0, 0, nullptr, 1, 2048, 2048), m_fixture(fixture)
+        {
+            PixelBlock& block = MakeFrame(0, 2048, 2048);
+            std::fill(block.pixels.begin(), block.pixels.end(), uint16_t{0x7FFF});
+        }
+        void OnMouseDown(int32_t x, int32_t y) override { m_fixture.Note("LeftDown", x, y); }
+        void OnMouseUp(int32_t x, int32_t y) override { m_fixture.Note("LeftUp", x, y); }
+        void OnRightMouseDown(int32_t x, int32_t y) override { m_fixture.Note("RightDown", x, y); }
+        void OnRightMouseUp(int32_t x, int32_t y) override { m_fixture.Note("RightUp", x, y); }
+        void OnMouseWheel(int32_t, int32_t, int32_t notches) override
+        {
+            m_fixture.calls.push_back("Wheel " + std::to_string(notches));
+        }
+        void HandleKey(uint32_t code) override
+        {
+            if (code >= kGumpKeyBase)
+                m_fixture.calls.push_back("FocusKey " + std::to_string(code));
+            else
+                m_fixture.typed.push_back(static_cast<char16_t>(code));
+        }
+
+    private:
+        ShellFixture& m_fixture;
+    };
+
+    // The probe on top of every gump; with focus it also takes the keyboard.
+    CInputProbe& AddInputProbe(bool focus)
+    {
+        auto* const probe = new CInputProbe(*this);
+        AddGump(probe, nullptr);
+        if (focus)
+            SetKeyboardFocus(probe);
+        return *probe;
     }
 
     void Note(const char* what, int32_t x, int32_t y)
@@ -136,8 +172,6 @@ protected:
     std::vector<std::string> calls;
     std::u16string typed;
     bool warMode = false;
-    bool inWorld = false;
-    FocusKind focus = FocusKind::None;
     int32_t quitCode = -1;
 
 private:

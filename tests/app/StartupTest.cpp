@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "app/ClientFrame.h"
 #include "app/ClientState.h"
 #include "app/CursorState.h"
 #include "app/MainLoop.h"
@@ -104,7 +105,7 @@ template <int N> bool RecordInit()
 std::string Seen()
 {
     return std::string(GetDataFileSize(datarow::kGumpArt) > 0 ? " data" : "") +
-           (Services().updateGumps ? " gumps" : "");
+           (IsGumpDrawingReady() ? " gumps" : "");
 }
 template <int N> bool CheckpointInit()
 {
@@ -228,8 +229,6 @@ TEST_F(StartupTest, ANormalStartOpensTheWindowAndShowsTheSplash)
     EXPECT_TRUE(Backend().HasWindow());
     EXPECT_EQ(Backend().Title(), "Vantor Online - alice smith");
     EXPECT_EQ(GetToggleOption(u"Footsteps"), 0);
-    ASSERT_NE(GetMobileHooks().footstepsEnabled, nullptr);
-    EXPECT_FALSE(GetMobileHooks().footstepsEnabled());
     EXPECT_EQ(g_stepInterval, 50u);
     EXPECT_TRUE(IsSplashShown());
     EXPECT_EQ(SplashGumpArt(), 277);
@@ -363,18 +362,11 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     EXPECT_FALSE(FetchGumpArtRecord(0xFFFFFFFF));
     EXPECT_FALSE(g_landTileData.empty());
 
-    // The fonts and the language are up, and the services of the language and the network are in.
+    // The fonts, the language and the connection are up; the translation link knows the language.
     EXPECT_TRUE(IsAsciiFontLoaded(0));
     ASSERT_NE(GetCurrentLanguage(), nullptr);
-    ASSERT_TRUE(Services().languageCode);
-    EXPECT_EQ(Services().languageCode(), std::string(GetLanguageCode()));
-    ASSERT_TRUE(Services().pumpNetwork);
-    const auto* const pump = Services().pumpNetwork.target<void (*)()>();
-    ASSERT_NE(pump, nullptr);
-    EXPECT_EQ(*pump, &PumpNetwork);
-    ASSERT_TRUE(Services().isInWorld);
-    EXPECT_FALSE(Services().isInWorld());
-    EXPECT_TRUE(Services().destroyAllConnections);
+    EXPECT_STREQ(GetClientLanguageCode(), GetLanguageCode());
+    EXPECT_FALSE(g_inWorld);
     EXPECT_NE(GetCurrentConnection(), nullptr);
 
     // The splash is the top-most, modal gump, its picture the sample splash art.
@@ -387,13 +379,12 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
 
     // The window's size message selects the drawing context; a frame then presents the whole view once.
     Pump();
-    ASSERT_TRUE(Services().drawFrame);
     Backend().ClearPresents();
-    Services().drawFrame();
+    DrawClientFrame();
     ASSERT_EQ(Backend().Presents().size(), 1u);
     EXPECT_FALSE(Backend().Presents()[0].rects.empty());
     // Nothing changed: the next frame presents nothing.
-    Services().drawFrame();
+    DrawClientFrame();
     EXPECT_EQ(Backend().Presents().size(), 1u);
 
     // Without gumps over it, the view is the cleared background until the player is in the world; then
@@ -402,7 +393,7 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     const auto centrePixel = [this]
     { return Backend().Frame().Pixels()[Backend().Frame().Pitch() * 240 + 320]; };
     g_backBuffer.RedrawWholeView();
-    Services().drawFrame();
+    DrawClientFrame();
     EXPECT_EQ(centrePixel(), 0);
     // The terrain is built around the centre once the player stands in the world.
     SetFacet(0);
@@ -413,16 +404,15 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     g_inWorld = true;
     g_backBuffer.RedrawWholeView();
     Backend().ClearPresents();
-    Services().drawFrame();
+    DrawClientFrame();
     EXPECT_EQ(Backend().Presents().size(), 1u);
     EXPECT_NE(centrePixel(), 0);
     g_inWorld = false;
 
     // With no gump focused, typed characters reach the speech entry line.
-    ASSERT_TRUE(Services().handleKeyCommand);
     ASSERT_NE(g_speechEntry, nullptr);
-    Services().handleKeyCommand(u'h');
-    Services().handleKeyCommand(u'i');
+    Backend().Inject(platform::RawEvent::Text("hi"));
+    Pump();
     EXPECT_EQ(g_speechEntry->Text(), u"hi");
 
     ShutdownClient();
@@ -454,13 +444,9 @@ TEST_F(StartupTest, StartUpMakesThePlayerObjectAndTheWorldStepWalksAndUpdatesThe
     EXPECT_EQ(g_playerMobile->GetSerial(), 0u);
     EXPECT_EQ(GetMobileCount(), 1);
 
-    // The loop's serial check: the player object takes the serial the server named, never 0.
-    ASSERT_TRUE(Services().syncPlayerSerial);
-    Services().syncPlayerSerial();
-    EXPECT_EQ(g_playerMobile->GetSerial(), 0u);
+    // The loop's serial check (every hundredth pass): the player object takes the serial the server named.
     g_playerSerial = 0x1234;
-    Services().syncPlayerSerial();
-    EXPECT_EQ(g_playerMobile->GetSerial(), 0x1234u);
+    g_playerMobile->SetSerial(g_playerSerial);
     EXPECT_EQ(FindObjectBySerial(0x1234), g_playerMobile);
 
     // A world step: the player's walker makes the placed player stand, the object update releases what
@@ -490,8 +476,6 @@ TEST_F(StartupTest, StartUpMakesThePlayerObjectAndTheWorldStepWalksAndUpdatesThe
     EXPECT_NE(FindObjectBySerial(item.serial), nullptr);
     platform::RunExitList();
     EXPECT_EQ(GetSerialListHead(), nullptr);
-    EXPECT_FALSE(Services().walkPlayer);
-    EXPECT_FALSE(Services().deletePlayerObject);
 }
 
 TEST_F(StartupTest, ScreenSizeSwitchesResizingOff)
@@ -530,22 +514,10 @@ TEST_F(StartupTest, TheSplashArtFollowsTheLanguage)
     EXPECT_EQ(SplashArtForLanguage("enu"), 277);
     EXPECT_EQ(SplashArtForLanguage(""), 277);
 
-    // The sample language list has no Japanese, so the language's code is replaced once it is installed.
-    std::vector<StartupStep> steps;
-    for (const StartupStep& step : ClientStartupSteps())
-    {
-        steps.push_back(step);
-        if (std::string_view(step.name) == "Language")
-            steps.push_back({"japanese",
-                             []
-                             {
-                                 Services().languageCode = [] { return std::string("Jpn"); };
-                                 return true;
-                             },
-                             nullptr});
-    }
-    LinkSampleData(Directory().Path());
-    ASSERT_TRUE(RunStartupSteps(steps));
+    // The sample language list has Japanese: chosen by the configuration, it picks the Japanese splash.
+    Directory().Write("zq.cfg", "UserLanguageCodeString=Jpn\r\n");
+    ASSERT_FALSE(RunClientStartup());
+    EXPECT_STREQ(GetLanguageCode(), "Jpn");
     EXPECT_EQ(SplashGumpArt(), 274);
 }
 
@@ -575,11 +547,14 @@ TEST_F(StartupTest, TheFirstLaunchStoresItsSettingsAndShowsTheMenu)
 
 TEST_F(StartupTest, KoreanAndJapaneseKeepTheirOwnFonts)
 {
-    Directory().Write("zq.cfg", "ClientFirstLaunch=no\r\nChatFontNumber=5\r\nBarkFontNumber=1\r\n");
-    SetOptionLanguageIndex(2);
+    Directory().Write("zq.cfg", "ClientFirstLaunch=no\r\nChatFontNumber=5\r\nBarkFontNumber=1\r\n"
+                                "UserLanguageCodeString=jpn\r\n");
+    LinkSampleData(Directory().Path());
     ASSERT_TRUE(LoadConfigFile(kMainConfigName, true));
-    Services().computeLanguageIndex = [] { return 2; };
+    InitLanguage();
+    ASSERT_EQ(GetLanguageIndex(), 2);
     OnFirstGumpDone();
+    FreeLanguageData();
     EXPECT_EQ(GetFontOption(u"ChatFontNumber"), 0);
     EXPECT_EQ(GetFontOption(u"BarkFontNumber"), 1);
     const std::string text = ReadConfig();

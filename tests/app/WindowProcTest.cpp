@@ -1,7 +1,9 @@
 #include "ShellTestSupport.h"
 #include "app/CursorState.h"
+#include "gump/GumpDrawing.h"
 #include "platform/ShellOpen.h"
 #include "render/BackBuffer.h"
+#include "support/RecordingPacketSink.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
@@ -80,15 +82,14 @@ TEST_F(WindowProcTest, ResizesSnapToMultiplesOfFourAndTheGameArea)
         const char16_t* gameArea;
         platform::Size proposed;
         platform::Size expected;
-        bool sizeMessage; // the window's minimum size leaves nothing to report
     };
     const Case cases[] = {
-        {"odd size", true, u"640x480", {641, 483}, {644, 484}, true},
-        {"already a multiple", true, u"640x480", {800, 600}, {800, 600}, true},
-        {"below the game area", true, u"640x480", {500, 300}, {640, 480}, false},
-        {"larger game area", true, u"800x600", {801, 599}, {804, 600}, true},
-        {"resizing off", false, u"640x480", {703, 517}, {640, 480}, true},
-        {"resizing off, larger game area", false, u"800x600", {1000, 700}, {800, 600}, true},
+        {"odd size", true, u"640x480", {641, 483}, {644, 484}},
+        {"already a multiple", true, u"640x480", {800, 600}, {800, 600}},
+        {"below the game area", true, u"640x480", {500, 300}, {640, 480}},
+        {"larger game area", true, u"800x600", {801, 599}, {804, 600}},
+        {"resizing off", false, u"640x480", {703, 517}, {640, 480}},
+        {"resizing off, larger game area", false, u"800x600", {1000, 700}, {800, 600}},
     };
     for (const Case& c : cases)
     {
@@ -103,8 +104,9 @@ TEST_F(WindowProcTest, ResizesSnapToMultiplesOfFourAndTheGameArea)
         EXPECT_EQ(Backend().ClientSize(), c.expected);
         EXPECT_EQ(MainWindow().clientSize, c.expected);
         EXPECT_EQ(Backend().Frame().Dimensions(), c.expected);
-        // A new size re-creates the gumps' drawing surface.
-        EXPECT_EQ(std::find(calls.begin(), calls.end(), "SelectGumpDC") != calls.end(), c.sizeMessage);
+        // The gumps draw into a surface of the window's new size.
+        EXPECT_EQ(GetGumpScreenWidth(), c.expected.width);
+        EXPECT_EQ(GetGumpScreenHeight(), c.expected.height);
         CloseMainWindow();
         EXPECT_EQ(SnapClientSize(c.proposed, GameAreaSize(), c.allowResize), c.expected);
     }
@@ -128,7 +130,7 @@ TEST_F(WindowProcTest, AFixedClientRectShrinksAWindowOpenedWithALargerMinimum)
 
 TEST_F(WindowProcTest, HoldingTabAsksForWarOnceAndReleasingForPeace)
 {
-    inWorld = true;
+    g_inWorld = true;
     Open();
     Press(Key::Tab);
     Press(Key::Tab, true);
@@ -142,7 +144,7 @@ TEST_F(WindowProcTest, HoldingTabAsksForWarOnceAndReleasingForPeace)
 
 TEST_F(WindowProcTest, WithoutHoldModeTabTogglesOncePerPress)
 {
-    inWorld = true;
+    g_inWorld = true;
     StoreToggleOption("HoldTabForCombat", false);
     Open();
     Press(Key::Tab);
@@ -151,7 +153,7 @@ TEST_F(WindowProcTest, WithoutHoldModeTabTogglesOncePerPress)
     Release(Key::Tab);
     EXPECT_EQ(calls, (std::vector<std::string>{"ToggleWar"}));
 
-    inWorld = false;
+    g_inWorld = false;
     calls.clear();
     Press(Key::Tab);
     Release(Key::Tab);
@@ -162,6 +164,7 @@ TEST_F(WindowProcTest, AnAltMacroRunsAndAltOrF10AloneDoNothing)
 {
     g_macros = {{'M', 0, false, true, false}, {'M', 0, false, false, false}};
     Open();
+    AddInputProbe(true);
     Press(Key::LeftAlt);
     Press(Key::M);
     ASSERT_TRUE(PlayingMacro());
@@ -183,6 +186,7 @@ TEST_F(WindowProcTest, AnAltGrMacroDropsOnlyTheCharacterItsKeyTyped)
 {
     g_macros = {{'M', 0, false, true, false}};
     Open();
+    AddInputProbe(true);
     Press(Key::RightAlt);
     Press(Key::M);
     Backend().Inject(RawEvent::Text("\xC2\xB5")); // what AltGr+M types on many layouts
@@ -199,6 +203,7 @@ TEST_F(WindowProcTest, AMacroWithoutAltKeepsTheTypedCharacter)
 {
     g_macros = {{'M', 0, false, false, false}};
     Open();
+    AddInputProbe(true);
     Press(Key::M);
     ASSERT_TRUE(PlayingMacro());
     // The key-down is the macro's; the character the layout typed still reaches the key commands.
@@ -210,6 +215,7 @@ TEST_F(WindowProcTest, AMacroWithoutAltKeepsTheTypedCharacter)
 TEST_F(WindowProcTest, AcceleratorsGiveTheirCommands)
 {
     Open();
+    AddInputProbe(true);
     ASSERT_EQ(GetToggleOption(u"Footsteps"), 1);
     Press(Key::LeftCtrl);
     Press(Key::LeftShift);
@@ -275,16 +281,19 @@ TEST_F(WindowProcTest, PastesStopAtTheFocusLimitAndLineEnd)
     }
 
     Open();
+    CreateSpeechEntry();
     ASSERT_TRUE(Backend().SetClipboardText("hello\r\nworld \xC3\xBF"));
     Press(Key::LeftCtrl);
     Press(Key::V);
     Release(Key::V);
     Release(Key::LeftCtrl);
-    // The control character that Ctrl+V types follows, as it does on any desktop.
-    EXPECT_EQ(typed, u"hello\x16");
+    // Without a focused gump the speech line takes the first line; the control character that Ctrl+V types
+    // after it is not text.
+    ASSERT_NE(g_speechEntry, nullptr);
+    EXPECT_EQ(g_speechEntry->Text(), u"hello");
 
-    typed.clear();
-    focus = FocusKind::OtherGump;
+    AddInputProbe(true);
+    ASSERT_EQ(GetFocusKind(), FocusKind::OtherGump);
     PasteClipboardText();
     EXPECT_EQ(typed, u"hello\r\nworld \u00FF");
     EXPECT_EQ(typed.back(), char16_t{255});
@@ -293,6 +302,7 @@ TEST_F(WindowProcTest, PastesStopAtTheFocusLimitAndLineEnd)
 TEST_F(WindowProcTest, ButtonsCaptureAndTheWheelCountsNotches)
 {
     Open();
+    AddInputProbe(false);
     Backend().Inject(RawEvent::Button(platform::MouseButton::Left, true, 10, 20));
     Pump();
     EXPECT_TRUE(Backend().HasCapture());
@@ -321,7 +331,7 @@ TEST_F(WindowProcTest, ButtonsCaptureAndTheWheelCountsNotches)
 TEST_F(WindowProcTest, KeysGoToTheFocusedGumpOrTheSpeechLine)
 {
     Open();
-    focus = FocusKind::OtherGump;
+    AddInputProbe(true);
     Press(Key::Left);
     Press(Key::Delete);
     Press(Key::A); // not a navigation key: the gump gets it as a character
@@ -332,37 +342,27 @@ TEST_F(WindowProcTest, KeysGoToTheFocusedGumpOrTheSpeechLine)
     EXPECT_EQ(typed, u"a");
 }
 
-std::vector<std::vector<uint8_t>> g_sentPackets;
-
 TEST_F(WindowProcTest, WalkingKeysOnTheSpeechLineAskForSteps)
 {
-    g_sentPackets.clear();
-    WalkHooks hooks;
-    hooks.hasConnection = [] { return true; };
-    hooks.sendPacket = [](std::span<const uint8_t> packet)
-    {
-        g_sentPackets.emplace_back(packet.begin(), packet.end());
-        return true;
-    };
-    SetWalkHooks(hooks);
+    testsupport::CRecordingPacketSink sink;
     CreatePlayerMobile(1, 400); // facing north, on an empty map: every other direction is a turn
     CreateSpeechEntry();
     Open();
 
     // Out of the world the line keeps the keys and nothing is asked.
     Press(Key::Up);
-    EXPECT_TRUE(g_sentPackets.empty());
+    EXPECT_TRUE(sink.sent.empty());
 
-    inWorld = true;
+    g_inWorld = true;
     Press(Key::Up); // north-west
     Press(Key::LeftCtrl);
     Press(Key::Right); // north-east, running with Control
     Release(Key::LeftCtrl);
     Press(Key::Right, true); // held: waits for the queued steps
-    ASSERT_EQ(g_sentPackets.size(), 2u);
-    EXPECT_EQ(g_sentPackets[0][0], 0x02);
-    EXPECT_EQ(g_sentPackets[0][1], 7);
-    EXPECT_EQ(g_sentPackets[1][1], 0x81);
+    ASSERT_EQ(sink.sent.size(), 2u);
+    EXPECT_EQ(sink.sent[0][0], 0x02);
+    EXPECT_EQ(sink.sent[0][1], 7);
+    EXPECT_EQ(sink.sent[1][1], 0x81);
     EXPECT_EQ(GetWalkQueueState().count, 2);
 }
 
@@ -380,7 +380,7 @@ TEST_F(WindowProcTest, CommandsInAndOutOfTheWorld)
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandOptions));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandRadar));
     EXPECT_TRUE(calls.empty());
-    inWorld = true;
+    g_inWorld = true;
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandOptionsAlternate));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandRadar));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandWarMode));
@@ -390,6 +390,25 @@ TEST_F(WindowProcTest, CommandsInAndOutOfTheWorld)
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandObscenityFilter));
     EXPECT_EQ(GetToggleOption(u"ObscenityFilter"), 0);
     EXPECT_NE(ReadConfig().find("ObscenityFilter=off\r\n"), std::string::npos);
+}
+
+TEST_F(WindowProcTest, TheHelpAndSpellbookCommandsSendTheirRequests)
+{
+    testsupport::CRecordingPacketSink sink;
+    Open();
+    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandHelpRequest));
+    ASSERT_EQ(sink.sent.size(), 1u);
+    std::vector<uint8_t> help(258, 0);
+    help[0] = 0x9B;
+    EXPECT_EQ(sink.sent[0], help);
+
+    // The first school's spellbook: text command 0x43 with the school's digit; only in the world.
+    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandSpellbook));
+    EXPECT_EQ(sink.sent.size(), 1u);
+    g_inWorld = true;
+    Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandSpellbook));
+    ASSERT_EQ(sink.sent.size(), 2u);
+    EXPECT_EQ(sink.sent[1], (std::vector<uint8_t>{0x12, 0x00, 0x06, 0x43, '1', 0x00}));
 }
 
 TEST_F(WindowProcTest, ActivationInTargetModeShowsTheNormalCursor)
@@ -417,7 +436,7 @@ TEST_F(WindowProcTest, CloseBeforeTheWorldSavesAndQuits)
 TEST_F(WindowProcTest, CloseInTheWorldRunsTheQuitFlow)
 {
     Open();
-    inWorld = true;
+    g_inWorld = true;
     Backend().Inject(RawEvent::Of(platform::RawEventKind::CloseRequested));
     try
     {

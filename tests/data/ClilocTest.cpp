@@ -4,6 +4,7 @@
 #include "data/Language.h"
 #include "data/StringTables.h"
 #include "data/TextTestSupport.h"
+#include "windows/character/CharacterServices.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         g_clilocTable.Clear();
-        g_clilocTable.Set(1000010, "Britannia");
+        g_clilocTable.Set(1000010, "Osvarne Vale");
         g_clilocTable.Set(1000011, "the ~1_PLACE~"); // not filled again when nested
         testing::internal::CaptureStderr();
     }
@@ -53,8 +54,8 @@ TEST_F(ClilocTest, TokensAreFilledFromTabSeparatedArguments)
         {"[~2~]", u"a\t\tc", 1000001, u"[]"}, // two tabs: empty argument
         {"~2~", u"a\t", 1000001, u"Error (TID): Token Out of Range : 2 : 1000001"}, // a final tab adds none
         {"~0~", u"a", 1000001, u"Error (TID): Token Out of Range : 0 : 1000001"},
-        {"in ~1_TOWN~", u"#1000010", 1000001, u"in Britannia"}, // argument names a text
-        {"in ~1_TOWN~", u"#1000010", 1041473, u"in #1000010"},  // literal list
+        {"in ~1_TOWN~", u"#1000010", 1000001, u"in Osvarne Vale"}, // argument names a text
+        {"in ~1_TOWN~", u"#1000010", 1041473, u"in #1000010"},     // literal list
         {"in ~1_TOWN~", u"#12", 1000001, u"Error (TID): Provided Token Out of Range : 12 : 1000001"},
         {"go to ~#1000011~!", u"x", 1000001, u"go to the ~1_PLACE~!"}, // nested reference
         {"~#1000099~", u"x", 1000001, u"Error (DazaVuviva) : StringId Not Found : 1000099"},
@@ -175,11 +176,6 @@ protected:
 TEST_F(LanguageTest, SystemLanguageWithARecordLoadsItsTextsOverEnglish)
 {
     SetSystemLanguageForTests("DEU");
-    static std::vector<std::u16string> s_skillNames;
-    s_skillNames.assign(kSkillNameCount, u"");
-    LanguageHooks hooks;
-    hooks.setSkillName = [](int skill, const char16_t* name) { s_skillNames.at(size_t(skill)) = name; };
-    SetLanguageHooks(hooks);
     InitLanguage();
     EXPECT_STREQ(GetLanguageCode(), "DEU");
     EXPECT_EQ(GetLanguageIndex(), 3);
@@ -191,8 +187,9 @@ TEST_F(LanguageTest, SystemLanguageWithARecordLoadsItsTextsOverEnglish)
     EXPECT_EQ(GetLanguageId("xyz"), 101);
     EXPECT_EQ(TextOf(1000001), u"Hallo");
     EXPECT_EQ(TextOf(1000002), u"English only");
-    EXPECT_EQ(s_skillNames[0], u"Alchemie");
-    EXPECT_EQ(s_skillNames[1], u"Error (DazaVuviva) : StringId Not Found : 1044061");
+    // The skill table's names come from the chosen language.
+    EXPECT_EQ(GetSkillName(0), u"Alchemie");
+    EXPECT_EQ(GetSkillName(1), u"Error (DazaVuviva) : StringId Not Found : 1044061");
     // The list: KOR, deu, then the default; the bad code was skipped.
     ASSERT_EQ(GetLanguageRecordCount(), 3);
     EXPECT_STREQ(GetLanguageRecord(0)->code, "kor");

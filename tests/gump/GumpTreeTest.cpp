@@ -2,6 +2,8 @@
 // walks, and handlers that delete themselves, their parent or their caller.
 
 #include "GumpTestSupport.h"
+#include "world/Item.h"
+#include "world/Mobile.h"
 
 #include <gmock/gmock.h>
 
@@ -117,11 +119,39 @@ TEST_F(GumpTreeTest, FindsGumpsByKindDebugNameAndOwner)
     EXPECT_EQ(FindGumpForObject(nullptr, false, false, g_topGump, false), nullptr);
 
     // Stack gumps match their owner at once, also among children.
-    auto* owner = reinterpret_cast<CWorldObject*>(0x1234);
+    CItem* const owner = NewItem(0x40000001, 3, 0);
     inner->m_owner = owner;
     inner->m_kinds = KindSet(GumpKind::StackGump);
     EXPECT_EQ(FindGumpForObject(owner, false, false, g_topGump, false), inner);
     inner->m_owner = nullptr;
+    owner->Release();
+}
+
+TEST_F(GumpTreeTest, FindsTheWindowsOfContainersAndMobilesByWhatIsWanted)
+{
+    auto* const bag = new CContainerItem(0x40000002, 0xE75, 0);
+    CMobile* const mobile = new CMobile(0x22, 400, 0);
+    CProbeGump* const bagWindow = Add("bag", 0, 0, 10, 10);
+    bagWindow->m_kinds = KindSet(GumpKind::ContainerGump);
+    bagWindow->m_owner = bag;
+    CProbeGump* const paperdoll = Add("paperdoll", 0, 0, 10, 10);
+    paperdoll->m_kinds = KindSet(GumpKind::PaperdollGump);
+    paperdoll->m_owner = mobile;
+    // A status bar bound to the mobile's serial, not to the object.
+    CProbeGump* const status = Add("status", 0, 0, 10, 10);
+    status->m_kinds = KindSet(GumpKind::StatusGump);
+    status->m_ownerSerial = 0x22;
+
+    EXPECT_EQ(FindGumpForObject(bag, false, false, g_topGump, false), bagWindow);
+    EXPECT_EQ(FindGumpForObject(bag, true, false, g_topGump, false), nullptr); // a container has no paperdoll
+    EXPECT_EQ(FindGumpForObject(mobile, true, false, g_topGump, false), paperdoll);
+    EXPECT_EQ(FindGumpForObject(mobile, false, false, g_topGump, true), status);
+    EXPECT_EQ(FindGumpForObject(mobile, false, true, g_topGump, false), nullptr);
+
+    bagWindow->m_owner = nullptr;
+    paperdoll->m_owner = nullptr;
+    bag->Release();
+    mobile->Release();
 }
 
 TEST_F(GumpTreeTest, RememberedPositionsShareMasterIds)

@@ -252,6 +252,7 @@ TEST_F(ConnectionTest, ABrokenPeerIsReportedLostAndTheClientGoesOn)
             script.Close();
         m_shard.Start(script);
         CGameConnection* const connection = Open(fault.gamePhase, 1);
+        const CLiveRef<CGameConnection> connectionRef(connection);
         ASSERT_TRUE(PumpUntil([] { return g_lostReports > 0; })) << m_shard.Failure();
         EXPECT_EQ(g_lostReports, 1);
         EXPECT_EQ(g_dispatched, std::vector<Bytes>{good});
@@ -259,7 +260,7 @@ TEST_F(ConnectionTest, ABrokenPeerIsReportedLostAndTheClientGoesOn)
         EXPECT_FALSE(connection->IsOpen());
         // The lost connection goes at the next pass and a fresh one takes its place.
         PumpNetwork();
-        EXPECT_FALSE(IsLiveConnection(connection));
+        EXPECT_FALSE(IsLiveConnection(connectionRef));
         ASSERT_NE(GetCurrentConnection(), nullptr);
         EXPECT_FALSE(GetCurrentConnection()->IsOpen());
         m_shard.Stop();

@@ -158,15 +158,16 @@ TEST_F(DispatcherTest, KeepAliveGoesOutAfterMoreThanSixtySecondsInTheWorld)
 TEST_F(DispatcherTest, ASessionRemovedDuringAPassStaysReadableUntilTheNextPass)
 {
     CGameConnection* const connection = CreateGameConnection();
+    const CLiveRef<CGameConnection> connectionRef(connection);
     CShardSession* const session = CreateShardSession(connection);
     SetProcessedSession(session);
     g_sessionActive = false;
     connection->OnConnectionLost("");
     EXPECT_FALSE(IsLiveShardSession(session));
     EXPECT_EQ(session->connection, connection); // still readable
-    EXPECT_TRUE(IsLiveConnection(connection));
+    EXPECT_TRUE(IsLiveConnection(connectionRef));
     PumpNetwork();
-    EXPECT_FALSE(IsLiveConnection(connection));
+    EXPECT_FALSE(IsLiveConnection(connectionRef));
     EXPECT_NE(GetCurrentConnection(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "WorldModelFixture.h"
 #include "world/DeathTable.h"
 #include "world/Facets.h"
+#include "world/LandTile.h"
 #include "world/TileData.h"
 
 namespace
@@ -434,6 +435,38 @@ TEST_F(ObjectStoreTest, AnimatedItemsJoinAndLeaveTheAnimatedList)
     torch->Release();
     EXPECT_EQ(GetAnimatedListHead(), nullptr);
     UpdateWorldObjects(); // steps an empty list
+}
+
+} // namespace
+
+namespace
+{
+
+// Pooled objects are handed out again without being constructed anew; a pointer kept from an earlier use
+// must not pass for the new one.
+TEST(PooledLivenessTest, AReleasedPooledObjectIsDeadAndItsNextUseIsANewObject)
+{
+    CLandTile* const tile = NewLandTile(3, 10, 10, 0);
+    const CLiveRef<CLandTile> tileRef(tile);
+    ASSERT_TRUE(IsLiveObject(tileRef));
+    tile->Release();
+    EXPECT_FALSE(IsLiveObject(tile));
+    EXPECT_FALSE(IsLiveObject(tileRef));
+    // The pool gives the last one back first.
+    CLandTile* const again = NewLandTile(4, 11, 10, 0);
+    ASSERT_EQ(again, tile);
+    EXPECT_TRUE(IsLiveObject(again));
+    EXPECT_FALSE(IsLiveObject(tileRef));
+    again->Release();
+
+    CStaticObject* const object = NewStaticObject(5);
+    const CLiveRef<CStaticObject> objectRef(object);
+    object->Release();
+    EXPECT_FALSE(IsLiveObject(objectRef));
+    CStaticObject* const next = NewStaticObject(6);
+    EXPECT_TRUE(IsLiveObject(next));
+    EXPECT_FALSE(IsLiveObject(objectRef));
+    next->Release();
 }
 
 } // namespace

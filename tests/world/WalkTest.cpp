@@ -1,6 +1,7 @@
 // The walk test over a table of terrain cases built in memory, the diagonal substitution, and the step
 // queue: sequences, limits, keys, acknowledgements, resynchronisation and reset.
 #include "WorldModelFixture.h"
+#include "comm/CommServices.h"
 #include "net/PacketBuilders.h"
 #include "render/Projection.h"
 #include "world/TileData.h"
@@ -54,10 +55,10 @@ protected:
     {
         NewStaticObject(graphic)->PlaceInWorld(x, y, z);
     }
-    static int32_t SentCount(uint8_t id)
+    [[nodiscard]] int32_t SentCount(uint8_t id) const
     {
         int32_t n = 0;
-        for (const auto& p : s_sent)
+        for (const auto& p : m_sink.sent)
             n += !p.empty() && p[0] == id ? 1 : 0;
         return n;
     }
@@ -177,8 +178,8 @@ TEST_F(WalkTest, SequencesRunZeroThenOneTo255ThenOne)
     for (int i = 0; i < 258; ++i)
     {
         QueueWalkStep(i % 2 == 0 ? 3 : 1, 0, 1); // alternating turns (the player faces north)
-        ASSERT_EQ(static_cast<int>(s_sent.size()), i + 1);
-        const uint8_t sequence = s_sent.back()[2];
+        ASSERT_EQ(static_cast<int>(m_sink.sent.size()), i + 1);
+        const uint8_t sequence = m_sink.sent.back()[2];
         sequences.push_back(sequence);
         AcknowledgeWalkStep(sequence);
         StepPlayer();
@@ -198,20 +199,21 @@ TEST_F(WalkTest, QueueLimitKeysAndConnection)
     g_playerMobile->PushWalkKey(0x22222222);
     for (int i = 0; i < 6; ++i)
         QueueWalkStep(i % 2 == 0 ? 1 : 3, 0, 1);
-    ASSERT_EQ(s_sent.size(), 4u);
+    ASSERT_EQ(m_sink.sent.size(), 4u);
     EXPECT_EQ(GetWalkQueueState().count, kMaxWalkSteps);
     std::array<uint8_t, 16> buffer{};
     const auto first = BuildMoveRequestPacket(buffer, 0, 0, 0x11111111);
-    EXPECT_EQ(s_sent[0], std::vector<uint8_t>(first.begin(), first.end()));
-    EXPECT_EQ(s_sent[1][3] | s_sent[1][4] | s_sent[1][5] | s_sent[1][6], 0x22) << "keys are used in order";
-    EXPECT_EQ(s_sent[2][3] | s_sent[2][4] | s_sent[2][5] | s_sent[2][6], 0);
+    EXPECT_EQ(m_sink.sent[0], std::vector<uint8_t>(first.begin(), first.end()));
+    EXPECT_EQ(m_sink.sent[1][3] | m_sink.sent[1][4] | m_sink.sent[1][5] | m_sink.sent[1][6], 0x22)
+        << "keys are used in order";
+    EXPECT_EQ(m_sink.sent[2][3] | m_sink.sent[2][4] | m_sink.sent[2][5] | m_sink.sent[2][6], 0);
 
     // Without a connection nothing is queued.
     ResetPlayerPosition(-1, 0, 0, 0);
-    s_connected = false;
+    m_sink.open = false;
     QueueWalkStep(3, 0, 1);
     EXPECT_EQ(GetWalkQueueState().count, 0);
-    EXPECT_EQ(s_sent.size(), 4u);
+    EXPECT_EQ(m_sink.sent.size(), 4u);
 }
 
 TEST_F(WalkTest, UnknownAcknowledgementResynchronisesOnce)
@@ -232,7 +234,7 @@ TEST_F(WalkTest, UnknownAcknowledgementResynchronisesOnce)
     EXPECT_FALSE(GetWalkQueueState().walkBlocked);
     QueueWalkStep(1, 0, 1);
     ASSERT_EQ(SentCount(0x02), 2);
-    EXPECT_EQ(s_sent.back()[2], 0);
+    EXPECT_EQ(m_sink.sent.back()[2], 0);
 }
 
 TEST_F(WalkTest, WalkingMovesThePlayerAndScrollsTheView)
@@ -242,7 +244,7 @@ TEST_F(WalkTest, WalkingMovesThePlayerAndScrollsTheView)
     const int32_t scrollX = GetViewScrollX();
     QueueWalkStep(3, 0, 1); // east, already facing east: a move
     ASSERT_EQ(GetWalkQueueState().count, 1);
-    const uint8_t sequence = s_sent.back()[2];
+    const uint8_t sequence = m_sink.sent.back()[2];
     StepPlayer();
     EXPECT_EQ(g_playerMobile->GetX(), 100);
     EXPECT_NE(GetViewScrollX(), scrollX) << "the view follows the step";
@@ -257,22 +259,16 @@ TEST_F(WalkTest, WalkingMovesThePlayerAndScrollsTheView)
     EXPECT_EQ(GetWalkQueueState().count, 0);
 
     // A server-ordered step is acknowledged at once and sends nothing.
-    const size_t sent = s_sent.size();
+    const size_t sent = m_sink.sent.size();
     ForcePlayerStep(2);
     EXPECT_EQ(GetViewCentreX(), 102);
-    EXPECT_EQ(s_sent.size(), sent);
+    EXPECT_EQ(m_sink.sent.size(), sent);
 }
 
 TEST_F(WalkTest, FallOf22SaysOuch)
 {
-    static std::vector<std::string> barks;
-    barks.clear();
+    ShowSystemMessage(0, 0, "");
     Rebuild([](int32_t x, int32_t, CFakeTerrainSource::Cell& c) { c.z = x == 101 ? -30 : 0; });
-    WalkHooks hooks;
-    hooks.hasConnection = [] { return true; };
-    hooks.sendPacket = [](std::span<const uint8_t>) { return true; };
-    hooks.showBark = [](const char* text) { barks.emplace_back(text); };
-    SetWalkHooks(hooks);
     g_playerMobile->SetDirection(2);
     QueueWalkStep(3, 0, 1);
     ASSERT_EQ(GetWalkQueueState().count, 1);
@@ -284,8 +280,8 @@ TEST_F(WalkTest, FallOf22SaysOuch)
         ++ticks;
     }
     EXPECT_EQ(ticks, 4 + 2 * (30 / 11)); // a fall lengthens the step
-    ASSERT_EQ(barks.size(), 1u);
-    EXPECT_EQ(barks[0], "ouch!");
+    // Shown over the player (a system message until bark windows exist).
+    EXPECT_EQ(LastSystemMessage(), "ouch!");
     EXPECT_EQ(g_playerMobile->GetZ(), -30);
 }
 

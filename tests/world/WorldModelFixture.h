@@ -5,6 +5,7 @@
 #include "render/WorldObject.h"
 #include "render/WorldView.h"
 #include "support/FakeTerrainSource.h"
+#include "support/RecordingPacketSink.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
@@ -20,27 +21,17 @@
 class WorldModelTest : public testing::Test
 {
 protected:
-    static inline std::vector<std::vector<uint8_t>> s_sent;
-    static inline bool s_connected = true;
+    // Takes what walking sends while the test runs (a test can close it).
+    testsupport::CRecordingPacketSink m_sink;
 
     void SetUp() override
     {
-        s_sent.clear();
-        s_connected = true;
         SetTerrainSource(&m_source);
         InitWorldView();
         InitTerrainState();
         SetTickTime(100000, 100);
         InitWorldStore();
         ResetPlayerStepState();
-        WalkHooks hooks;
-        hooks.hasConnection = [] { return s_connected; };
-        hooks.sendPacket = [](std::span<const uint8_t> packet)
-        {
-            s_sent.emplace_back(packet.begin(), packet.end());
-            return true;
-        };
-        SetWalkHooks(hooks);
     }
 
     void TearDown() override
@@ -49,8 +40,6 @@ protected:
         ResetStaticsWindow();
         ClearCellGrid();
         InitTerrainState();
-        SetWalkHooks({});
-        SetMobileHooks({});
         SetTerrainSource(nullptr);
     }
 

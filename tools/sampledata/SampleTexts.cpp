@@ -163,6 +163,8 @@ std::map<std::string, Bytes> BuildLanguageFiles()
     files["langcode.iff"] = EncodeLanguageList({
         {"enu", 101, "English", "United States"},
         {"deu", 102, "German", "Germany"},
+        // Listed without texts of its own: the client falls back on English for every text.
+        {"jpn", 103, "Japanese", "Japan"},
     });
 
     std::map<int32_t, std::string> english;

@@ -1,12 +1,22 @@
 #include "windows/character/CharacterServices.h"
 
+#include "net/GameConnection.h"
+#include "net/PacketBuilders.h"
+#include "world/Item.h"
+#include "world/Mobile.h"
+
+#include <array>
+
 std::vector<MacroKey> g_macros;
+WeaponAbilityState g_weaponAbility;
 int32_t g_macroActionCooldown = 0;
 bool g_buffBarRequested = false;
 
 namespace
 {
 
+constexpr int kSkillTableSize = 55;
+std::array<std::u16string, kSkillTableSize> g_skillNames;
 std::optional<size_t> g_playingMacro;
 bool g_keyFieldFocused = false;
 MacroKey g_keyField;
@@ -17,11 +27,48 @@ void BuildSpellTable() {}
 
 void LoadSkillTable() {}
 
-void InitWeaponAbilityState() {}
+void SetSkillName(int skill, const char16_t* name)
+{
+    if (skill < 0 || skill >= kSkillTableSize || name == nullptr)
+        return;
+    std::u16string& field = g_skillNames[static_cast<size_t>(skill)];
+    field = name;
+    if (field.size() > 79)
+        field.resize(79);
+}
 
-void UpdateCurrentWeapon() {}
+std::u16string_view GetSkillName(int skill)
+{
+    if (skill < 0 || skill >= kSkillTableSize)
+        return {};
+    return g_skillNames[static_cast<size_t>(skill)];
+}
 
-void RequestOpenSpellbook(int32_t /*school*/) {}
+void InitWeaponAbilityState()
+{
+    g_weaponAbility = {};
+}
+
+void UpdateCurrentWeapon()
+{
+    const CItem* weapon = nullptr;
+    if (g_playerMobile != nullptr)
+    {
+        weapon = g_playerMobile->GetLayerItem(1);
+        if (weapon == nullptr)
+            weapon = g_playerMobile->GetLayerItem(2);
+    }
+    g_weaponAbility.currentWeapon = weapon != nullptr ? weapon->GetGraphic() : 0;
+}
+
+void RequestOpenSpellbook(int32_t school)
+{
+    if (school < 1 || school > 9)
+        return;
+    const char digit[2] = {static_cast<char>('0' + school), 0};
+    std::array<uint8_t, 16> buffer{};
+    static_cast<void>(SendPacket(BuildTextCommandPacket(buffer, 0x43, digit)));
+}
 
 void LoadMacros() {}
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CGump;
@@ -14,8 +16,20 @@ class CWorldObject;
 
 void BuildSpellTable();
 void LoadSkillTable();
+// The skill table's names: skill 0..54, at most 79 units each, filled by the language from the cliloc.
+void SetSkillName(int skill, const char16_t* name);
+[[nodiscard]] std::u16string_view GetSkillName(int skill);
+// The weapon-ability record: the graphic of the weapon in the player's hands and the selected ability.
+struct WeaponAbilityState
+{
+    uint16_t currentWeapon = 0;
+    int32_t selectedAbility = 0;
+};
+extern WeaponAbilityState g_weaponAbility;
 void InitWeaponAbilityState();
-void UpdateCurrentWeapon(); // per world step
+// Per world step: the item in the player's first hand layer, else the second, else none.
+void UpdateCurrentWeapon();
+// Asks the server to open the spellbook of a school (1-9).
 void RequestOpenSpellbook(int32_t school);
 
 // One macro's key: virtual key, key data and modifiers.

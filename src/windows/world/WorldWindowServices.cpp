@@ -9,3 +9,10 @@ void ClearCurrentTarget()
 {
     g_targeting = {};
 }
+
+void CloseUnreachableContainers() {}
+
+bool IsHouseDesignerActive()
+{
+    return false;
+}

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-// What the shell uses of the world interaction windows: the targeting state and the macro target wait.
+// What the rest of the client uses of the world interaction windows: the targeting state and the macro target
+// wait, the container windows and the house designer. Those windows are not built yet: until they are, no
+// container window and no design session is ever open.
 
 struct TargetingState
 {
@@ -18,3 +20,10 @@ extern bool g_macroTargetWait;
 
 void TickTargetWait();
 void ClearCurrentTarget();
+
+// After a step of the player: the bank box closes, and every container window whose container is out of
+// reach. No container window exists yet, so nothing closes.
+void CloseUnreachableContainers();
+// CHouseDesigner::IsActive: a design session is on and the player stands inside the house. Never, until the
+// house designer is built.
+[[nodiscard]] bool IsHouseDesignerActive();
