@@ -1,5 +1,6 @@
 // Drawing the gump layer over a full frame: 50 open windows, each with a nine-piece background and a few
-// controls, saved, drawn, presented and restored, straight and across the ring's wrap point.
+// controls, saved, drawn, presented and restored, straight and across the ring's wrap point; in gump pixels
+// per second beside a memcpy of the same pixels and of one whole frame.
 
 #include "gump/Gump.h"
 #include "gump/GumpArtHelpers.h"
@@ -8,12 +9,21 @@
 #include "gump/GumpNeeds.h"
 #include "render/BackBuffer.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <map>
 #include <vector>
 
 namespace
 {
+
+// Pixels per second of CPU time: the machines are shared, so CPU time says more than the wall clock.
+void SetPixelRate(benchmark::State& state, double pixelsPerIteration)
+{
+    state.counters["pixels"] =
+        benchmark::Counter(pixelsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
+}
 
 std::vector<uint8_t> SolidGumpArt(uint16_t width, uint16_t height, uint16_t colour)
 {
@@ -31,10 +41,29 @@ std::vector<uint8_t> SolidGumpArt(uint16_t width, uint16_t height, uint16_t colo
     return bytes;
 }
 
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+
+// The pixels of a gump's rectangle that lie on the screen.
+double OnScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const int32_t w = std::min(x + width, kScreenWidth) - std::max(x, 0);
+    const int32_t h = std::min(y + height, kScreenHeight) - std::max(y, 0);
+    return w > 0 && h > 0 ? double(w) * h : 0;
+}
+
 struct Scene
 {
     std::map<uint32_t, std::pair<std::vector<uint8_t>, uint32_t>> art;
     std::vector<uint16_t> frame;
+    double gumpPixels = 0; // every gump's pixels on the screen, overlaps counted each time
+    struct Placed
+    {
+        int32_t x;
+        int32_t y;
+        const PixelBlock* block;
+    };
+    std::vector<Placed> placed; // every gump at its screen position, bottom first
 
     Scene()
     {
@@ -58,13 +87,19 @@ struct Scene
         SelectGumpDC(640, 480, {frame.data(), 640, 640, 480});
         for (int i = 0; i < 50; ++i)
         {
-            auto* window = new CGump((i * 37) % 480, (i * 23) % 340, 0, nullptr, 1, 160, 140);
+            const int32_t x = (i * 37) % 480;
+            const int32_t y = (i * 23) % 340;
+            auto* window = new CGump(x, y, 0, nullptr, 1, 160, 140);
+            gumpPixels += OnScreenPixels(x, y, 160, 140);
             DrawNineSlice(2600, window->MakeFrame(0, 160, 140), true);
+            placed.push_back({x, y, window->Frame(0)});
             AddGump(window, nullptr);
             for (int c = 0; c < 4; ++c)
             {
                 auto* control = new CGump(10 + c * 36, 100, 0, nullptr, 1, 30, 20);
+                gumpPixels += OnScreenPixels(x + 10 + c * 36, y + 100, 30, 20);
                 DrawNineSlice(2600, control->MakeFrame(0, 30, 20), true);
+                placed.push_back({x + 10 + c * 36, y + 100, control->Frame(0)});
                 AddGump(control, window);
             }
         }
@@ -90,8 +125,48 @@ void BM_DrawFiftyWindowsFullFrame(benchmark::State& state)
         benchmark::DoNotOptimize(scene.frame.data());
     }
     state.SetItemsProcessed(state.iterations() * 50);
+    SetPixelRate(state, scene.gumpPixels);
 }
 BENCHMARK(BM_DrawFiftyWindowsFullFrame)->Arg(0)->Arg(1)->ArgNames({"wrapped"});
+
+// What the memory can do with the same bytes: every gump's on-screen rows copied into the frame with memcpy,
+// from the same pictures to the same places.
+void BM_GumpPixelsMemcpy(benchmark::State& state)
+{
+    Scene scene;
+    std::vector<uint16_t> frame(size_t{kScreenWidth} * kScreenHeight);
+    for (auto _ : state)
+    {
+        for (const Scene::Placed& gump : scene.placed)
+        {
+            const int32_t left = std::max(gump.x, 0);
+            const int32_t right = std::min(gump.x + gump.block->width, kScreenWidth);
+            if (right <= left)
+                continue;
+            for (int32_t y = std::max(gump.y, 0); y < std::min(gump.y + gump.block->height, kScreenHeight);
+                 ++y)
+                std::memcpy(frame.data() + size_t(y) * kScreenWidth + left,
+                            gump.block->Row(y - gump.y) + (left - gump.x), size_t(right - left) * 2);
+        }
+        benchmark::ClobberMemory();
+    }
+    SetPixelRate(state, scene.gumpPixels);
+}
+BENCHMARK(BM_GumpPixelsMemcpy);
+
+// What the memory can do at best: one frame copied whole.
+void BM_GumpFrameMemcpy(benchmark::State& state)
+{
+    const std::vector<uint16_t> from(size_t{kScreenWidth} * kScreenHeight, 0x1234);
+    std::vector<uint16_t> to(from.size());
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+    SetPixelRate(state, double(from.size()));
+}
+BENCHMARK(BM_GumpFrameMemcpy);
 
 } // namespace
 

@@ -1,13 +1,25 @@
 // Game-phase receive and send costs: Huffman decoding of 1 MiB of compressed traffic beside zlib's
-// inflate of the same traffic, the connection's whole receive path, and the Twofish key stream per MiB.
+// inflate of the same traffic, the connection's whole receive path (with and without the object store
+// behind it), and the Twofish key stream per MiB.
 
 #include "../tests/support/HuffmanEncoder.h"
 #include "net/GameConnection.h"
 #include "net/GameStreamCipher.h"
 #include "net/HuffmanDecoder.h"
+#include "net/NetworkPump.h"
 #include "net/PacketDispatcher.h"
 #include "net/PacketFramer.h"
+#include "net/PacketReader.h"
 #include "net/PacketTable.h"
+#include "net/ReceivePad.h"
+#include "net/ShardSession.h"
+#include "platform/Socket.h"
+#include "render/CellGrid.h"
+#include "render/WorldView.h"
+#include "testshard/TestShard.h"
+#include "world/ObjectStore.h"
+#include "world/Terrain.h"
+#include "world/TerrainSource.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -188,39 +200,177 @@ void BM_GamePhaseFraming(benchmark::State& state)
 }
 BENCHMARK(BM_GamePhaseFraming)->Unit(benchmark::kMillisecond);
 
-std::size_t g_dispatchedPackets = 0;
+constexpr uint32_t kLoopback = 0x7F000001u;
 
-void CountPacket(std::span<const uint8_t> /*packet*/)
+// What the socket brings: the traffic with the connection's receive pad on it, ending on a whole pad
+// (empty packets make up the length) so that every pass over it lines up with the pad again.
+struct PaddedTraffic
 {
-    ++g_dispatchedPackets;
+    CGameConnection* connection = nullptr;
+    Bytes socketBytes;
+};
+
+// A connection in the game phase to a listener on loopback (which never answers), so that its ciphers
+// are keyed as for a server, with its shard session.
+PaddedTraffic OpenPaddedConnection(const Traffic& traffic, testshard::CTestShard& shard)
+{
+    PaddedTraffic result;
+    platform::SetLocalIpv4AddressForTests(kLoopback);
+    SetConnectionSeed(0);
+    if (!shard.Listen())
+        return result;
+    CGameConnection* const connection = CreateGameConnection();
+    (void)CreateShardSession(connection);
+    connection->SetSeedMode(1);
+    connection->SetGamePhase(true);
+    if (!connection->Connect(kLoopback, shard.Port()))
+        return result;
+    result.socketBytes = traffic.compressed;
+    while (result.socketBytes.size() % CReceivePad::kPadSize != 0)
+        result.socketBytes.push_back(0xD0); // an end symbol alone: an empty packet, never delivered
+    CGameStreamCipher cipher;
+    CReceivePad pad;
+    if (!cipher.Init(StreamKeyWord(GetConnectionSeed(), 1)) || !pad.Init(cipher.Block()))
+        return result;
+    pad.Apply(result.socketBytes);
+    result.connection = connection;
+    return result;
 }
 
-// The whole receive path of a connection per read: framer, pause queue and dispatcher.
-void BM_GameConnectionReceive(benchmark::State& state)
+void CloseNetwork(testshard::CTestShard& shard)
+{
+    ShutDownNetwork();
+    shard.Stop();
+    platform::SetLocalIpv4AddressForTests(std::nullopt);
+}
+
+// Feeds the socket bytes as reads of kReadSize, each a pass of the pump: the pad comes off, the packets
+// are decoded, cut, passed through the pause queue and dispatched.
+bool FeedAllReads(CGameConnection& connection, const Bytes& socketBytes, Bytes& read)
+{
+    for (std::size_t at = 0; at < socketBytes.size(); at += kReadSize)
+    {
+        const std::size_t size = std::min(kReadSize, socketBytes.size() - at);
+        std::copy_n(socketBytes.begin() + static_cast<std::ptrdiff_t>(at), size, read.begin());
+        if (!connection.FeedReceivedBytes({read.data(), size}))
+            return false;
+    }
+    return true;
+}
+
+// The whole receive path of the client as it stands: pad, decoder, framer, pause queue and the
+// dispatcher with its own table of handlers.
+void BM_ReceivePath(benchmark::State& state)
 {
     const Traffic& traffic = GameTraffic();
-    for (int id = 0; id < 256; ++id)
-        if (id != kPauseControlPacket)
-            (void)SetPacketHandlerForTests(static_cast<uint8_t>(id), &CountPacket);
-    CGameConnection* const connection = CreateGameConnection();
-    connection->SetGamePhase(true);
+    testshard::CTestShard shard;
+    const PaddedTraffic padded = OpenPaddedConnection(traffic, shard);
+    if (padded.connection == nullptr)
+    {
+        state.SkipWithError("no connection");
+        CloseNetwork(shard);
+        return;
+    }
+    Bytes read(kReadSize);
+    const uint64_t before = padded.connection->m_receiveTotals.packets;
+    for (auto _ : state)
+        if (!FeedAllReads(*padded.connection, padded.socketBytes, read))
+        {
+            state.SkipWithError("the connection closed");
+            break;
+        }
+    if (padded.connection->m_receiveTotals.packets - before != traffic.packets.size() * state.iterations())
+        state.SkipWithError("wrong packet count");
+    SetCounters(state, traffic, padded.socketBytes.size());
+    CloseNetwork(shard);
+}
+BENCHMARK(BM_ReceivePath)->Unit(benchmark::kMillisecond);
+
+// The world packets of the traffic, read with the codec and applied to the object store as their
+// handlers will: items and mobiles updated, hit points found by serial.
+void ApplyWorldItem(const std::span<const uint8_t> packet)
+{
+    CPacketReader reader(packet);
+    ObjectUpdateRecord record;
+    record.serial = reader.ReadLong();
+    record.graphic = reader.ReadShort();
+    record.x = static_cast<int16_t>(reader.ReadShort());
+    record.y = static_cast<int16_t>(reader.ReadShort());
+    record.z = static_cast<int8_t>(reader.ReadByte());
+    (void)UpdateObjectFromServer(record);
+}
+
+void ApplyMobileMoving(const std::span<const uint8_t> packet)
+{
+    CPacketReader reader(packet);
+    ObjectUpdateRecord record;
+    record.serial = reader.ReadLong();
+    record.graphic = reader.ReadShort();
+    record.x = static_cast<int16_t>(reader.ReadShort());
+    record.y = static_cast<int16_t>(reader.ReadShort());
+    record.z = static_cast<int8_t>(reader.ReadByte());
+    record.direction = reader.ReadByte();
+    record.hue = reader.ReadShort();
+    record.statusFlags = reader.ReadByte();
+    (void)UpdateObjectFromServer(record);
+}
+
+void ApplyUpdateHits(const std::span<const uint8_t> packet)
+{
+    CPacketReader reader(packet);
+    benchmark::DoNotOptimize(FindObjectBySerial(reader.ReadLong()));
+}
+
+// Flat land and no tile data: every item is a plain item.
+class CEmptyTerrainSource final : public ITerrainSource
+{
+public:
+    std::span<const uint8_t> GetMapBlock(int32_t, int32_t) override { return m_block; }
+    std::span<const uint8_t> GetStaticsBlock(int32_t, int32_t) override { return {}; }
+    std::span<const uint8_t> GetArtRecord(uint32_t) override { return {}; }
+    LandTileInfo GetLandTileInfo(uint16_t) override { return {}; }
+    StaticTileInfo GetStaticTileInfo(uint16_t) override { return {}; }
+
+private:
+    std::vector<uint8_t> m_block = std::vector<uint8_t>(kMapBlockBytes, 0);
+};
+
+// The same path with the world packets applied to the object store: some 4,000 items and 64 mobiles
+// keep being updated around the view centre.
+void BM_ReceivePathWorldUpdates(benchmark::State& state)
+{
+    const Traffic& traffic = GameTraffic();
+    CEmptyTerrainSource terrain;
+    SetTerrainSource(&terrain);
+    InitWorldView();
+    InitTerrainState();
+    SetTickTime(100000, 100);
+    InitWorldStore();
+    SetViewCentre(1416, 1616, 0);
+    (void)CreatePlayerMobile(0x1000, 400);
+    const PacketHandler saved[] = {SetPacketHandlerForTests(0x1A, &ApplyWorldItem),
+                                   SetPacketHandlerForTests(0x77, &ApplyMobileMoving),
+                                   SetPacketHandlerForTests(0xA1, &ApplyUpdateHits)};
+    testshard::CTestShard shard;
+    const PaddedTraffic padded = OpenPaddedConnection(traffic, shard);
     Bytes read(kReadSize);
     for (auto _ : state)
-    {
-        g_dispatchedPackets = 0;
-        for (std::size_t at = 0; at < traffic.compressed.size(); at += kReadSize)
+        if (padded.connection == nullptr || !FeedAllReads(*padded.connection, padded.socketBytes, read))
         {
-            const std::size_t size = std::min(kReadSize, traffic.compressed.size() - at);
-            std::copy_n(traffic.compressed.begin() + static_cast<std::ptrdiff_t>(at), size, read.begin());
-            if (!connection->FeedReceivedBytes({read.data(), size}))
-                break;
+            state.SkipWithError("the connection closed");
+            break;
         }
-        if (g_dispatchedPackets != traffic.packets.size())
-            state.SkipWithError("wrong packet count");
-    }
-    SetCounters(state, traffic, traffic.compressed.size());
+    SetCounters(state, traffic, padded.socketBytes.size());
+    CloseNetwork(shard);
+    (void)SetPacketHandlerForTests(0x1A, saved[0]);
+    (void)SetPacketHandlerForTests(0x77, saved[1]);
+    (void)SetPacketHandlerForTests(0xA1, saved[2]);
+    ShutdownWorldStore();
+    ClearCellGrid();
+    InitTerrainState();
+    SetTerrainSource(nullptr);
 }
-BENCHMARK(BM_GameConnectionReceive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivePathWorldUpdates)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibInflateSameTraffic(benchmark::State& state)
 {

@@ -1,5 +1,5 @@
-// The walk test of one step over a cell with a few statics, and one world step with 1,000 mobiles in view
-// that keep receiving moves.
+// The walk test of one step over a cell with a few statics, one world step with 1,000 mobiles in view
+// that keep receiving moves, and one with 10,000 items beside them.
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "render/WorldView.h"
@@ -12,6 +12,7 @@
 #include "world/Walking.h"
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -122,6 +123,59 @@ void BM_WorldStepWith1000Mobiles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WorldStepWith1000Mobiles);
+
+// One world step of a crowded town: 10,000 items and 1,000 mobiles in range. Each step the server re-sends
+// a tenth of the items and, every fourth step, moves every mobile; then the per-tick update runs. The
+// client steps the world every 50 ms; percent_of_50ms_step is the part of that budget one step takes in
+// CPU time.
+void BM_WorldStepWith10000ItemsAnd1000Mobiles(benchmark::State& state)
+{
+    CBenchWorld world;
+    std::vector<ObjectUpdateRecord> mobiles;
+    for (uint32_t i = 0; i < 1000; ++i)
+    {
+        ObjectUpdateRecord r;
+        r.serial = 0x100 + i;
+        r.graphic = 400;
+        r.x = static_cast<int16_t>(1000 - 15 + static_cast<int32_t>(i % 31));
+        r.y = static_cast<int16_t>(1000 - 15 + static_cast<int32_t>(i / 31));
+        mobiles.push_back(r);
+        (void)UpdateObjectFromServer(r);
+    }
+    std::vector<ObjectUpdateRecord> items;
+    for (uint32_t i = 0; i < 10000; ++i)
+    {
+        ObjectUpdateRecord r;
+        r.serial = 0x40000000u + i * 7;
+        r.graphic = static_cast<uint16_t>(0x0EED + i % 16);
+        r.amount = 1;
+        r.x = static_cast<int16_t>(1000 - 17 + static_cast<int32_t>(i % 35));
+        r.y = static_cast<int16_t>(1000 - 17 + static_cast<int32_t>((i / 35) % 35));
+        items.push_back(r);
+        (void)UpdateObjectFromServer(r);
+    }
+    uint32_t tick = 0;
+    const std::clock_t start = std::clock();
+    for (auto _ : state)
+    {
+        if (tick % 4 == 0)
+            for (ObjectUpdateRecord& r : mobiles)
+            {
+                r.x = static_cast<int16_t>(r.x + ((tick / 4) % 2 == 0 ? 1 : -1));
+                (void)UpdateObjectFromServer(r);
+            }
+        for (std::size_t i = tick % 10; i < items.size(); i += 10)
+            (void)UpdateObjectFromServer(items[i]);
+        SetTickTime(100000 + tick * 76, 100);
+        UpdateWorldObjects();
+        ++tick;
+    }
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    state.SetItemsProcessed(state.iterations());
+    if (state.iterations() > 0)
+        state.counters["percent_of_50ms_step"] = 100 * seconds / double(state.iterations()) / 0.050;
+}
+BENCHMARK(BM_WorldStepWith10000ItemsAnd1000Mobiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

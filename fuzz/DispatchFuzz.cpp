@@ -14,11 +14,16 @@
 namespace
 {
 
-// A connection holds about a megabyte of buffers; it is made once and reused while it lives.
-CGameConnection* Reuse(CGameConnection* connection)
+// A connection holds about a megabyte of buffers; it is made once and reused while it lives. A handle, so
+// a connection made later at a deleted one's address is not taken for it.
+CGameConnection* Reuse(CLiveRef<CGameConnection>& kept)
 {
-    if (!IsLiveConnection(connection))
+    CGameConnection* connection = IsLiveConnection(kept) ? kept.Get() : nullptr;
+    if (connection == nullptr)
+    {
         connection = NewGameConnection();
+        kept = CLiveRef<CGameConnection>(connection);
+    }
     connection->Close();
     return connection;
 }
@@ -27,8 +32,8 @@ CGameConnection* Reuse(CGameConnection* connection)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t size)
 {
-    static CGameConnection* s_current = nullptr;
-    static CGameConnection* s_background = nullptr;
+    static CLiveRef<CGameConnection> s_current;
+    static CLiveRef<CGameConnection> s_background;
     if (size < 1)
         return 0;
     const uint8_t flags = data[0];
@@ -37,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t siz
     const bool splitRandomly = (flags & 4) != 0;
     const bool withSessions = (flags & 8) != 0; // a loss then removes the session and deletes the connection
 
-    s_current = Reuse(s_current);
-    s_background = Reuse(s_background);
-    SetCurrentConnection(s_current);
+    CGameConnection* const current = Reuse(s_current);
+    CGameConnection* const other = Reuse(s_background);
+    SetCurrentConnection(current);
     if (withSessions)
     {
-        (void)CreateShardSession(s_current);
-        (void)CreateShardSession(s_background);
+        (void)CreateShardSession(current);
+        (void)CreateShardSession(other);
     }
-    CGameConnection* const connection = background ? s_background : s_current;
+    CGameConnection* const connection = background ? other : current;
     connection->SetGamePhase(gamePhase);
 
     std::vector<uint8_t> stream(data + 1, data + size);

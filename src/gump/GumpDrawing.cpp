@@ -9,6 +9,7 @@
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "platform/Clock.h"
+#include "render/SpanRoutines.h"
 #include "windows/character/CharacterServices.h"
 
 #include <algorithm>
@@ -57,11 +58,6 @@ bool SameText(const CWideString& a, const CWideString& b)
     static constexpr char16_t kEmpty[1] = {0};
     return WideCompare(a.GetText() != nullptr ? a.GetText() : kEmpty,
                        b.GetText() != nullptr ? b.GetText() : kEmpty) == 0;
-}
-
-void CopyRow(uint16_t* destination, const uint16_t* source, int32_t count)
-{
-    std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
 void RestoreSavedAreas()
@@ -375,9 +371,7 @@ void CopyPixelRows(int32_t count, int32_t pixels, uint16_t* destination, const u
 {
     for (int32_t row = 0; row < count; ++row)
     {
-        for (int32_t i = 0; i < pixels; ++i)
-            if (source[i] != 0)
-                destination[i] = source[i];
+        CopyRowTransparent(destination, source, pixels);
         destination += destinationStep;
         source += sourceStep;
     }
@@ -510,11 +504,7 @@ void CGump::Draw(const Rectangle& clip)
                 continue;
             const uint16_t* in = block->Row(y - rect.top) + (area.left - rect.left) + skip;
             if (transparent)
-            {
-                for (int32_t i = 0; i < count; ++i)
-                    if (in[i] != 0)
-                        out[i] = in[i];
-            }
+                CopyRowTransparent(out, in, count);
             else
                 CopyRow(out, in, count);
         }
@@ -544,9 +534,7 @@ void DrawOwnPixels(CGump& gump, const Rectangle& clip)
         if (out == nullptr)
             continue;
         const uint16_t* in = block->Row(row - y) + (area.left - x) + skip;
-        for (int32_t i = 0; i < count; ++i)
-            if (in[i] != 0)
-                out[i] = in[i];
+        CopyRowTransparent(out, in, count);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "net/HuffmanTable.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace
 {
@@ -41,6 +43,86 @@ static_assert(
     }(),
     "the code must be complete");
 
+// The fast path looks at kWindowBits bits at once and takes every whole code in them, up to
+// kMaxSymbolsPerEntry bytes. An entry's low byte holds the bits they take (bits 0-3) and their count
+// (bits 6-7), so that an entry below 64 has no bytes; its upper three bytes are the bytes themselves,
+// first byte lowest. A count of 0 means the window starts with the end symbol, whose length is then the
+// entry's bits.
+constexpr unsigned kWindowBits = 13;
+constexpr unsigned kMaxSymbolsPerEntry = 3;
+constexpr std::size_t kMultiTableSize = std::size_t{1} << kWindowBits;
+static_assert(kWindowBits > kHuffmanMaxBits, "the first code always lies wholly in the window");
+static_assert(kWindowBits < 16, "an entry's length fits in 4 bits");
+static_assert(std::endian::native == std::endian::little, "an entry's bytes are stored as they lie");
+
+constexpr uint32_t EntryLength(const uint32_t entry)
+{
+    return entry & 63u;
+}
+
+constexpr uint32_t EntryCount(const uint32_t entry)
+{
+    return (entry >> 6) & 3u;
+}
+
+constexpr std::array<uint32_t, kMultiTableSize> kMultiTable = []
+{
+    std::array<uint32_t, kMultiTableSize> table{};
+    for (uint32_t window = 0; window < kMultiTableSize; ++window)
+    {
+        uint32_t bytes = 0;
+        uint32_t used = 0;
+        uint32_t count = 0;
+        while (count < kMaxSymbolsPerEntry)
+        {
+            // The next kHuffmanMaxBits bits after the used ones, zeros past the window.
+            const uint32_t next =
+                ((window << used) & (kMultiTableSize - 1)) >> (kWindowBits - kHuffmanMaxBits);
+            const DecodeEntry entry = kDecodeTable[next];
+            if (used + entry.bitCount > kWindowBits)
+                break;
+            if (entry.symbol == kHuffmanEndSymbol)
+            {
+                if (count == 0)
+                    used = entry.bitCount;
+                break;
+            }
+            bytes |= uint32_t{entry.symbol} << (8 + 8 * count);
+            used += entry.bitCount;
+            ++count;
+        }
+        table[window] = bytes | count << 6 | used;
+    }
+    return table;
+}();
+
+// The bits each entry takes, apart, so that the shift of the bit buffer waits on one byte load and
+// nothing else. The end symbol takes none here: the look-ups after it in a batch meet it again and add
+// nothing, so a batch needs one test at its end.
+constexpr std::array<uint8_t, kMultiTableSize> kMultiTableLengths = []
+{
+    std::array<uint8_t, kMultiTableSize> lengths{};
+    for (std::size_t window = 0; window < kMultiTableSize; ++window)
+        lengths[window] =
+            EntryCount(kMultiTable[window]) == 0 ? 0 : static_cast<uint8_t>(EntryLength(kMultiTable[window]));
+    return lengths;
+}();
+
+inline uint64_t LoadBigEndian64(const uint8_t* bytes)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+// The bits of bitCount pending bits that are stream, the rest cleared.
+inline uint64_t KeepPending(const uint64_t bits, const unsigned bitCount)
+{
+    return bitCount == 0 ? 0 : bits & (~uint64_t{0} << (64 - bitCount));
+}
+
 } // namespace
 
 CHuffmanDecoder::CHuffmanDecoder(const std::size_t outputCapacity)
@@ -57,13 +139,6 @@ void CHuffmanDecoder::Reset()
     m_bitCount = 0;
 }
 
-std::span<const uint8_t> CHuffmanDecoder::Packet() const
-{
-    if (!m_packetDone)
-        return {};
-    return {m_output.get(), m_length};
-}
-
 CHuffmanDecoder::EResult CHuffmanDecoder::HuffmanDecode(const std::span<const uint8_t> input,
                                                         std::size_t& consumed)
 {
@@ -76,43 +151,91 @@ CHuffmanDecoder::EResult CHuffmanDecoder::HuffmanDecode(const std::span<const ui
         m_length = 0;
     }
 
-    std::size_t next = 0;
+    // The state lives in locals while decoding, so that storing output never makes the compiler reload
+    // it. The bit buffer holds the pending bits from its top down; bytes go in whole, so the lowest
+    // bitCount % 8 pending bits are what is left of the last byte taken.
+    const uint8_t* const begin = input.data();
+    const uint8_t* const end = begin + input.size();
+    const uint8_t* in = begin;
+    uint64_t bits = m_bits;
+    unsigned bitCount = m_bitCount;
+    uint8_t* const outBegin = m_output.get();
+    uint8_t* const outEnd = outBegin + m_capacity;
+    uint8_t* out = outBegin + m_length;
+
+    // Four look-ups of up to kWindowBits bits each after a refill to 56 bits or more; each writes 4
+    // bytes and keeps up to 3 of them.
+    constexpr std::size_t kLookupsPerRefill = 4;
+    constexpr std::ptrdiff_t kFastOutputRoom = kLookupsPerRefill * kMaxSymbolsPerEntry + 1;
+    uint32_t entry = 0;
+    while (end - in >= 8 && outEnd - out >= kFastOutputRoom)
+    {
+        // Takes whole bytes up to 56..63 bits; the bits ORed in below them are the stream's next bits
+        // and are ORed in again, the same, by the next refill.
+        bits |= LoadBigEndian64(in) >> bitCount;
+        in += (63 - bitCount) >> 3;
+        bitCount |= 56;
+        for (std::size_t lookup = 0; lookup < kLookupsPerRefill; ++lookup)
+        {
+            const std::size_t window = bits >> (64 - kWindowBits);
+            entry = kMultiTable[window];
+            const unsigned length = kMultiTableLengths[window];
+            const uint32_t bytes = entry >> 8;
+            std::memcpy(out, &bytes, sizeof bytes);
+            out += EntryCount(entry);
+            bits <<= length;
+            bitCount -= length;
+        }
+        if (entry < 64) // no bytes: the end symbol
+            goto endSymbol;
+    }
+
+    // Near the end of the input or of the output: one code at a time, each checked against the bits
+    // that have really arrived.
+    bits = KeepPending(bits, bitCount);
     for (;;)
     {
-        while (m_bitCount < kHuffmanMaxBits && next < input.size())
+        while (bitCount <= 56 && in != end)
         {
-            m_bits = (m_bits << 8) | input[next++];
-            m_bitCount += 8;
+            bits |= uint64_t{*in++} << (56 - bitCount);
+            bitCount += 8;
         }
-        // Pending bits, left-aligned in an 11-bit window (missing bits as zeros).
-        const uint32_t window = m_bitCount >= kHuffmanMaxBits
-                                    ? (m_bits >> (m_bitCount - kHuffmanMaxBits)) & (kDecodeTableSize - 1)
-                                    : (m_bits << (kHuffmanMaxBits - m_bitCount)) & (kDecodeTableSize - 1);
-        const DecodeEntry entry = kDecodeTable[window];
-        if (entry.bitCount > m_bitCount)
+        const DecodeEntry code = kDecodeTable[bits >> (64 - kHuffmanMaxBits)];
+        if (code.bitCount > bitCount)
         {
-            // The code continues in bytes not yet received.
-            consumed = next;
+            // The code continues in bytes not yet received; every input byte was taken.
+            m_bits = bits;
+            m_bitCount = bitCount;
+            m_length = static_cast<std::size_t>(out - outBegin);
+            consumed = input.size();
             return EResult::NeedMore;
         }
-        m_bitCount -= entry.bitCount;
-        m_bits &= (uint32_t{1} << m_bitCount) - 1;
-
-        if (entry.symbol == kHuffmanEndSymbol)
+        if (code.symbol == kHuffmanEndSymbol)
         {
-            // The rest of the byte that holds the end symbol is padding.
-            m_bitCount -= m_bitCount % 8;
-            m_bits &= (uint32_t{1} << m_bitCount) - 1;
-            m_packetDone = true;
-            consumed = next;
-            return EResult::PacketComplete;
+            entry = code.bitCount;
+            goto endSymbol;
         }
-        if (m_length == m_capacity)
+        if (out == outEnd)
         {
             m_broken = true;
-            consumed = next;
+            m_bits = 0;
+            m_bitCount = 0;
+            consumed = static_cast<std::size_t>(in - begin);
             return EResult::Overflow;
         }
-        m_output[m_length++] = static_cast<uint8_t>(entry.symbol);
+        *out++ = static_cast<uint8_t>(code.symbol);
+        bits <<= code.bitCount;
+        bitCount -= code.bitCount;
     }
+
+endSymbol:
+    // The rest of the byte that holds the end symbol is padding; the whole bytes still pending were
+    // not used and are given back, so the next packet starts at the next byte of the input.
+    bitCount -= EntryLength(entry);
+    consumed = static_cast<std::size_t>(in - begin) - bitCount / 8;
+    m_bits = 0;
+    m_bitCount = 0;
+    m_length = static_cast<std::size_t>(out - outBegin);
+    m_packetDone = true;
+    return EResult::PacketComplete;
 }

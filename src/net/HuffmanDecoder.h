@@ -28,7 +28,12 @@ public:
 
     // The packet completed by the last call, valid until the next call. Empty when the end symbol
     // followed another end symbol at once.
-    [[nodiscard]] std::span<const uint8_t> Packet() const;
+    [[nodiscard]] std::span<const uint8_t> Packet() const
+    {
+        if (!m_packetDone)
+            return {};
+        return {m_output.get(), m_length};
+    }
 
     // Forgets the partial packet and the pending bits (a new connection).
     void Reset();
@@ -39,6 +44,6 @@ private:
     std::size_t m_length = 0;
     bool m_packetDone = false;
     bool m_broken = false;
-    uint32_t m_bits = 0; // pending bits, the oldest in the highest used position
-    int m_bitCount = 0;  // how many of m_bits are pending
+    uint64_t m_bits = 0;     // pending bits from the top down; the bits below them are zero
+    unsigned m_bitCount = 0; // how many of m_bits are pending (fewer than a code's length)
 };

@@ -239,6 +239,7 @@ bool CTcpConnection::FlushOutput()
 
 bool CTcpConnection::OnReadable()
 {
+    m_receiveTicks = platform::Ticks();
     bool peerClosed = false;
     bool failed = false;
     bool received = false;
@@ -285,12 +286,13 @@ bool CTcpConnection::TakeReceivedBytes(const std::span<uint8_t> bytes)
         m_receivePad.Apply(bytes);
     if (!m_framer.Receive(bytes))
         return false;
-    m_receiveMeter.Add(static_cast<uint32_t>(bytes.size()), platform::Ticks());
+    m_receiveMeter.Add(static_cast<uint32_t>(bytes.size()), m_receiveTicks);
     return true;
 }
 
 bool CTcpConnection::FeedReceivedBytes(const std::span<uint8_t> bytes)
 {
+    m_receiveTicks = platform::Ticks();
     const uint32_t closes = m_closeCount;
     if (!TakeReceivedBytes(bytes))
         return false;
@@ -320,16 +322,15 @@ void CTcpConnection::ProcessReceived()
             OnConnectionLost("");
             return;
         }
+        if (!m_pauseQueue.IsPaused() && !packet.empty())
+        {
+            // Nothing held: the packet goes to the dispatcher as the pause queue would send it.
+            HandlePacket(packet);
+            if (m_closeCount != closes)
+                return;
+            continue;
+        }
         if (!m_pauseQueue.DeliverPacket(packet, m_framer.IsGamePhase(), dispatch) || m_closeCount != closes)
             return;
     }
-}
-
-void CTcpConnection::RecordReceiveStats(const std::span<const uint8_t> packet)
-{
-    if (packet.empty())
-        return;
-    const uint32_t length = static_cast<uint32_t>(packet.size());
-    m_receiveStatistics.Add(packet[0], length);
-    m_receiveTotals.Add(length, platform::Ticks());
 }

@@ -119,7 +119,15 @@ public:
     [[nodiscard]] std::size_t SendLength() const { return m_sendLength; }
     [[nodiscard]] std::span<const uint8_t> SendBuffer() const { return {m_sendBuffer.get(), m_sendLength}; }
 
-    void RecordReceiveStats(std::span<const uint8_t> packet);
+    // Counts a dispatched packet at the time its receive pass began.
+    void RecordReceiveStats(const std::span<const uint8_t> packet)
+    {
+        if (packet.empty())
+            return;
+        const auto length = static_cast<uint32_t>(packet.size());
+        m_receiveStatistics.Add(packet[0], length);
+        m_receiveTotals.Add(length, m_receiveTicks);
+    }
 
     bool m_multiShard = false; // opened for a shard session that logs in by itself
     bool m_loggedIn = false;   // the world was entered on this connection
@@ -142,4 +150,5 @@ private:
     CGameStreamCipher m_streamCipher;
     CReceivePad m_receivePad;
     std::unique_ptr<std::array<uint8_t, 16384>> m_readChunk;
+    uint32_t m_receiveTicks = 0; // the clock, read once per receive pass, for the receive meters
 };

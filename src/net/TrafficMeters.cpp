@@ -28,17 +28,3 @@ void CByteRateMeter::Add(const uint32_t bytes, const uint32_t nowMs)
         ++m_first;
     }
 }
-
-void CPacketStatistics::Add(const uint8_t id, const uint32_t bytes)
-{
-    ++byId[id].packets;
-    byId[id].bytes += bytes;
-}
-
-void CTrafficTotals::Add(const uint32_t bytes, const uint32_t nowMs)
-{
-    if (packets == 0)
-        firstPacketMs = nowMs;
-    this->bytes += bytes;
-    ++packets;
-}

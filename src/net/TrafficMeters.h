@@ -35,14 +35,24 @@ struct CPacketStatistics
         uint64_t bytes = 0;
     };
 
-    void Add(uint8_t id, uint32_t bytes);
+    void Add(const uint8_t id, const uint32_t bytes)
+    {
+        ++byId[id].packets;
+        byId[id].bytes += bytes;
+    }
 
     std::array<Entry, 256> byId{};
 };
 
 struct CTrafficTotals
 {
-    void Add(uint32_t bytes, uint32_t nowMs);
+    void Add(const uint32_t bytes, const uint32_t nowMs)
+    {
+        if (packets == 0)
+            firstPacketMs = nowMs;
+        this->bytes += bytes;
+        ++packets;
+    }
 
     uint32_t firstPacketMs = 0;
     uint64_t bytes = 0;

@@ -25,27 +25,6 @@ Rectangle CDrawTarget::Bounds() const
     return {0, clampRow(top), m_pitch, clampRow(bottom)};
 }
 
-uint16_t* CDrawTarget::Run(int32_t x, int32_t y, int32_t& count, int32_t& skip) const
-{
-    skip = 0;
-    if (count <= 0 || !IsValid())
-        return nullptr;
-    const auto size = static_cast<ptrdiff_t>(m_memory.size());
-    ptrdiff_t first = m_baseOffset + ptrdiff_t{y} * m_pitch + x;
-    ptrdiff_t end = first + count;
-    if (end <= 0 || first >= size)
-        return nullptr;
-    if (first < 0)
-    {
-        skip = static_cast<int32_t>(-first);
-        first = 0;
-    }
-    if (end > size)
-        end = size;
-    count = static_cast<int32_t>(end - first);
-    return m_memory.data() + first;
-}
-
 uint16_t* CDrawTarget::Pixel(int32_t x, int32_t y) const
 {
     if (!IsValid())

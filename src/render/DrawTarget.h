@@ -31,7 +31,27 @@ public:
 
     // The run of count pixels at (x, y) held to memory: returns the first writable pixel and sets skip to the
     // number of pixels cut from the run's start and count to what remains; null when nothing remains.
-    [[nodiscard]] uint16_t* Run(int32_t x, int32_t y, int32_t& count, int32_t& skip) const;
+    [[nodiscard]] uint16_t* Run(int32_t x, int32_t y, int32_t& count, int32_t& skip) const
+    {
+        // Inline: the drivers ask for one run per row.
+        skip = 0;
+        if (count <= 0 || !IsValid())
+            return nullptr;
+        const auto size = static_cast<ptrdiff_t>(m_memory.size());
+        ptrdiff_t first = m_baseOffset + ptrdiff_t{y} * m_pitch + x;
+        ptrdiff_t end = first + count;
+        if (end <= 0 || first >= size)
+            return nullptr;
+        if (first < 0)
+        {
+            skip = static_cast<int32_t>(-first);
+            first = 0;
+        }
+        if (end > size)
+            end = size;
+        count = static_cast<int32_t>(end - first);
+        return m_memory.data() + first;
+    }
     // One pixel, or null outside memory.
     [[nodiscard]] uint16_t* Pixel(int32_t x, int32_t y) const;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -57,7 +58,26 @@ void CopyRowGrey(uint16_t* destination, const uint16_t* source, int count)
         destination[i] = g_greyTable[source[i] & 0x7FFFu];
 }
 
-void DrawDiamond(SpanRoutine span, uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+// A land row is at most 44 pixels: copied inline with 16-byte moves, the last one overlapping the one
+// before it, instead of a call per row.
+inline void CopyLandRow(uint16_t* destination, const uint16_t* source, int count)
+{
+    constexpr int kMove = 8; // pixels per 16-byte move
+    if (count >= kMove)
+    {
+        int i = 0;
+        for (; i + kMove <= count; i += kMove)
+            std::memcpy(destination + i, source + i, kMove * sizeof(uint16_t));
+        if (i < count)
+            std::memcpy(destination + count - kMove, source + count - kMove, kMove * sizeof(uint16_t));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i];
+}
+
+template <typename Span>
+void DrawDiamond(const Span& span, uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
     const LandArtImage* const image = GetLandArtImage(landArtId);
     if (image == nullptr)
@@ -69,6 +89,21 @@ void DrawDiamond(SpanRoutine span, uint32_t landArtId, int32_t x, int32_t y, con
     const int32_t endColumn = std::min(clip.right - x, kLandSize);
     const int32_t firstRow = std::max(clip.top - y, 0);
     const int32_t endRow = clip.bottom - y < kLandSize ? clip.bottom - y : kLandSize - 1;
+    if (firstRow >= endRow)
+        return;
+    uint16_t* const firstPixel = target.Pixel(x, y + firstRow);
+    if (firstColumn == 0 && endColumn == kLandSize && firstPixel != nullptr &&
+        target.Pixel(x + kLandSize - 1, y + endRow - 1) != nullptr)
+    {
+        // The whole width of the rows lies in the clip and in memory: no row needs holding to either.
+        uint16_t* rowStart = firstPixel;
+        for (int32_t r = firstRow; r < endRow; ++r, rowStart += target.Pitch())
+        {
+            const LandDiamondRow& row = g_rows[static_cast<size_t>(r)];
+            span(rowStart + row.column, image->pixels.data() + row.dataStart, row.length);
+        }
+        return;
+    }
     for (int32_t r = firstRow; r < endRow; ++r)
     {
         const LandDiamondRow& row = g_rows[static_cast<size_t>(r)];
@@ -88,7 +123,7 @@ void DrawDiamond(SpanRoutine span, uint32_t landArtId, int32_t x, int32_t y, con
 
 void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
-    DrawDiamond(CopyRow, landArtId, x, y, clip);
+    DrawDiamond(CopyLandRow, landArtId, x, y, clip);
 }
 
 void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)

@@ -4,6 +4,11 @@
 #include "render/PixelFormat.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -86,13 +91,48 @@ uint16_t ShadePixel(uint16_t destination, uint32_t level)
 
 void CopyRow(uint16_t* destination, const uint16_t* source, int count)
 {
-    for (int i = 0; i < count; ++i)
-        destination[i] = source[i];
+    if (count > 0)
+        std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count)
 {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: an opaque stretch is copied whole, a transparent one skipped, and only a
+    // stretch with both keeps its transparent pixels' destination.
+    const __m128i zero = _mm_setzero_si128();
+    const auto keepClear = [](__m128i* out, const __m128i pixels, const __m128i clear)
+    {
+        _mm_storeu_si128(
+            out, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(out)), _mm_andnot_si128(clear, pixels)));
+    };
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 8));
+        const __m128i firstClear = _mm_cmpeq_epi16(first, zero);
+        const __m128i secondClear = _mm_cmpeq_epi16(second, zero);
+        auto* const out = reinterpret_cast<__m128i*>(destination + i);
+        if (_mm_movemask_epi8(_mm_or_si128(firstClear, secondClear)) == 0)
+        {
+            _mm_storeu_si128(out, first);
+            _mm_storeu_si128(out + 1, second);
+            continue;
+        }
+        const int firstMask = _mm_movemask_epi8(firstClear);
+        const int secondMask = _mm_movemask_epi8(secondClear);
+        if (firstMask == 0)
+            _mm_storeu_si128(out, first);
+        else if (firstMask != 0xFFFF)
+            keepClear(out, first, firstClear);
+        if (secondMask == 0)
+            _mm_storeu_si128(out + 1, second);
+        else if (secondMask != 0xFFFF)
+            keepClear(out + 1, second, secondClear);
+    }
+#endif
+    for (; i < count; ++i)
         if (source[i] != 0)
             destination[i] = source[i];
 }

@@ -14,6 +14,7 @@ namespace
 {
 
 CItem* g_serialHead = nullptr;
+uint64_t g_serialLinkCount = 0;
 
 // Storage for blocks of 64 plain items. An item is constructed when taken and destroyed when given back,
 // so a released item no longer answers the liveness test while its memory stays in the pool.
@@ -80,6 +81,93 @@ CItem* GetSerialListHead()
     return g_serialHead;
 }
 
+// Every item of the serial list by serial: a hash table of buckets chained through the items, grown
+// to keep at most one item per bucket on average. The list is linked at its head, so of items with the
+// same serial the one linked last comes first in it.
+class CSerialIndex
+{
+public:
+    static void Insert(CItem* item)
+    {
+        if (m_buckets.empty() || m_count >= m_buckets.size())
+            Grow();
+        CItem*& bucket = m_buckets[BucketOf(item->m_serial)];
+        item->m_serialIndexNext = bucket;
+        bucket = item;
+        ++m_count;
+    }
+
+    static void Remove(CItem* item)
+    {
+        if (m_buckets.empty())
+            return;
+        for (CItem** link = &m_buckets[BucketOf(item->m_serial)]; *link != nullptr;
+             link = &(*link)->m_serialIndexNext)
+            if (*link == item)
+            {
+                *link = item->m_serialIndexNext;
+                item->m_serialIndexNext = nullptr;
+                --m_count;
+                return;
+            }
+    }
+
+    [[nodiscard]] static CItem* Find(uint32_t serial)
+    {
+        if (m_buckets.empty())
+            return nullptr;
+        CItem* found = nullptr;
+        for (CItem* item = m_buckets[BucketOf(serial)]; item != nullptr; item = item->m_serialIndexNext)
+            if (item->m_serial == serial &&
+                (found == nullptr || item->m_serialLinkOrder > found->m_serialLinkOrder))
+                found = item;
+        return found;
+    }
+
+private:
+    static constexpr size_t kFirstBucketBits = 10;
+
+    [[nodiscard]] static size_t BucketOf(uint32_t serial)
+    {
+        // Fibonacci hashing: serials come in runs, and the top bits of the product spread them.
+        return static_cast<size_t>((serial * 0x9E3779B97F4A7C15ull) >> (64 - m_bucketBits));
+    }
+
+    static void Grow()
+    {
+        std::vector<CItem*> old = std::move(m_buckets);
+        m_bucketBits = old.empty() ? kFirstBucketBits : m_bucketBits + 1;
+        m_buckets.assign(size_t{1} << m_bucketBits, nullptr);
+        for (CItem* chain : old)
+            while (chain != nullptr)
+            {
+                CItem* const next = chain->m_serialIndexNext;
+                CItem*& bucket = m_buckets[BucketOf(chain->m_serial)];
+                chain->m_serialIndexNext = bucket;
+                bucket = chain;
+                chain = next;
+            }
+    }
+
+    static inline std::vector<CItem*> m_buckets;
+    static inline size_t m_bucketBits = 0;
+    static inline size_t m_count = 0;
+};
+
+CItem* FindInSerialList(uint32_t serial)
+{
+    return CSerialIndex::Find(serial);
+}
+
+void CItem::SetSerial(uint32_t serial)
+{
+    if (m_inSerialList)
+        CSerialIndex::Remove(this);
+    m_serial = serial;
+    if (m_inSerialList)
+        CSerialIndex::Insert(this);
+}
+
 CItem::CItem(uint32_t serial, uint16_t graphic, uint8_t increment) : m_serial(serial)
 {
     m_graphic = static_cast<uint16_t>(graphic & 0x3FFF);
@@ -116,12 +204,15 @@ void CItem::LinkSerialList()
         g_serialHead->m_serialPrevious = this;
     g_serialHead = this;
     m_inSerialList = true;
+    m_serialLinkOrder = ++g_serialLinkCount;
+    CSerialIndex::Insert(this);
 }
 
 void CItem::UnlinkSerialList()
 {
     if (!m_inSerialList)
         return;
+    CSerialIndex::Remove(this);
     if (m_serialPrevious != nullptr)
         m_serialPrevious->m_serialNext = m_serialNext;
     else

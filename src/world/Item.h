@@ -44,7 +44,8 @@ public:
     [[nodiscard]] CWideString GetDisplayName() const;
 
     [[nodiscard]] uint32_t GetSerial() const { return m_serial; }
-    void SetSerial(uint32_t serial) { m_serial = serial; }
+    // The serial index follows the change.
+    void SetSerial(uint32_t serial);
     [[nodiscard]] CContainerItem* GetOwner() const { return m_owner; }
     // The outermost holder (this item when it lies in the world).
     [[nodiscard]] const CItem* GetOutermostOwner() const;
@@ -62,6 +63,7 @@ public:
 protected:
     friend class CContainerItem;
     friend class CMobile;
+    friend class CSerialIndex;
     void LinkSerialList();
     void UnlinkSerialList();
     // Takes the item out of its holder's contents or layer slot (no redraws).
@@ -71,6 +73,8 @@ protected:
     CContainerItem* m_owner = nullptr;
     CItem* m_serialNext = nullptr;
     CItem* m_serialPrevious = nullptr;
+    CItem* m_serialIndexNext = nullptr; // the next item in this item's bucket of the serial index
+    uint64_t m_serialLinkOrder = 0;     // when it was linked: the newest of equal serials comes first
     CItem* m_contentNext = nullptr;
     CItem* m_contentPrevious = nullptr;
     uint8_t m_statusFlags = 0;
@@ -155,6 +159,9 @@ private:
 
 // The serial list: every item and mobile (the player's mobile included).
 [[nodiscard]] CItem* GetSerialListHead();
+// The first item of the serial list with the serial, null when none has it; in constant time, from an
+// index kept beside the list.
+[[nodiscard]] CItem* FindInSerialList(uint32_t serial);
 
 // Graphic predicates on raw graphics.
 [[nodiscard]] bool IsFleshGraphicId(uint16_t graphic);

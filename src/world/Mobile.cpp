@@ -239,7 +239,7 @@ void CMobile::StopAnimation()
 
 void CMobile::StartDeath(uint32_t corpseSerial, bool fall)
 {
-    m_serial |= 0x80000000u;
+    SetSerial(m_serial | 0x80000000u);
     if (corpseSerial != 0)
         (void)AddToDeathTable(corpseSerial, m_serial, m_direction, fall ? 1 : 0);
     int32_t action = fall ? 21 : 22;

@@ -267,10 +267,7 @@ CItem* FindObjectBySerial(uint32_t serial)
 {
     if (g_playerMobile != nullptr && g_playerMobile->GetSerial() == serial)
         return g_playerMobile;
-    for (CItem* item = GetSerialListHead(); item != nullptr; item = item->GetSerialNext())
-        if (item->GetSerial() == serial)
-            return item;
-    return nullptr;
+    return FindInSerialList(serial);
 }
 
 CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)

@@ -5,6 +5,7 @@
 #include "net/PacketFramer.h"
 #include "net/ReceivePad.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <gcrypt.h>
@@ -220,6 +221,27 @@ TEST_F(CipherTest, ThePadRepeatsEverySixteenBytes)
     std::array<uint8_t, 1> byte{0};
     pad.Apply(byte);
     EXPECT_EQ(byte[0], pad.Pad()[0]);
+}
+
+TEST_F(CipherTest, ThePadRunsOnAcrossReadsOfEveryLength)
+{
+    CReceivePad pad;
+    ASSERT_TRUE(pad.Init(Counting()));
+    for (std::size_t first = 0; first < 20; ++first)
+    {
+        // A read of `first` bytes, then reads of growing length, 820 bytes in all.
+        pad.Reset();
+        Bytes zeros(first + 800, 0);
+        std::size_t at = 0;
+        for (std::size_t length = first; at < zeros.size(); length = length % 40 + 1)
+        {
+            const std::size_t size = std::min(length, zeros.size() - at);
+            pad.Apply(std::span(zeros).subspan(at, size));
+            at += size;
+        }
+        for (std::size_t i = 0; i < zeros.size(); ++i)
+            ASSERT_EQ(zeros[i], pad.Pad()[i % 16]) << first << " " << i;
+    }
 }
 
 // Frozen from an independent model of the login cipher with the built-in constants.

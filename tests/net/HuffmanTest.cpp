@@ -180,4 +180,38 @@ TEST(HuffmanDecoder, APacketThatOutgrowsTheOutputIsReportedForGood)
     EXPECT_EQ(DecodeAll(exact, encoded, {encoded.size()}), std::vector<Bytes>{full});
 }
 
+TEST(HuffmanDecoder, LongPacketsGiveTheSameBytesAtEverySplit)
+{
+    // Long enough for the decoder's wide reads: short codes many to a read, long ones across reads.
+    Bytes values(256);
+    for (int i = 0; i < 256; ++i)
+        values[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i * 37);
+    const std::vector<Bytes> packets = {values, Bytes(300, 0x00), {}, Bytes(40, 0xA6), {0x55}, values};
+    test_support::CHuffmanEncoder encoder;
+    for (const Bytes& packet : packets)
+        encoder.AddPacket(packet);
+    const Bytes& stream = encoder.Bytes();
+    for (std::size_t split = 0; split <= stream.size(); ++split)
+    {
+        CHuffmanDecoder decoder;
+        ASSERT_EQ(DecodeAll(decoder, stream, {split, stream.size() - split}), packets)
+            << "split at " << split;
+    }
+}
+
+TEST(HuffmanDecoder, EveryOutputSizeUpToTheCapacityFitsAndOneMoreOverflows)
+{
+    Bytes packet;
+    for (std::size_t capacity = 1; capacity <= 48; ++capacity)
+    {
+        packet.push_back(static_cast<uint8_t>(capacity % 3 == 0 ? 0x00 : capacity * 71));
+        const Bytes encoded = HuffmanEncode(packet);
+        CHuffmanDecoder fits(capacity);
+        EXPECT_EQ(DecodeAll(fits, encoded, {encoded.size()}), std::vector<Bytes>{packet}) << capacity;
+        CHuffmanDecoder tooSmall(capacity - 1);
+        std::size_t consumed = 0;
+        EXPECT_EQ(tooSmall.HuffmanDecode(encoded, consumed), CHuffmanDecoder::EResult::Overflow) << capacity;
+    }
+}
+
 } // namespace

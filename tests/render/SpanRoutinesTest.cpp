@@ -160,4 +160,33 @@ TEST(ColourTables, HoldTheirDefinedValues)
     EXPECT_EQ(PackRgb16(255, 128, 8), 0x7E01);
 }
 
+TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
+{
+    // Runs of opaque and transparent pixels of every length from 1 to 19, starting anywhere in the row,
+    // so that run edges fall on and off every boundary of the routine's blocks.
+    for (int offset = 0; offset < 17; ++offset)
+        for (int opaque = 1; opaque < 20; ++opaque)
+            for (int clear = 1; clear < 20; clear += 3)
+            {
+                const int count = 70 - offset;
+                std::vector<uint16_t> source(70, 0);
+                for (int i = 0; i < count; ++i)
+                    source[size_t(offset + i)] = (i % (opaque + clear)) < opaque ? uint16_t(0x100 + i) : 0;
+                std::vector<uint16_t> destination(70);
+                for (int i = 0; i < 70; ++i)
+                    destination[size_t(i)] = uint16_t(0x7000 + i);
+                std::vector<uint16_t> expected = destination;
+                for (int i = offset; i < 70; ++i)
+                    if (source[size_t(i)] != 0)
+                        expected[size_t(i)] = source[size_t(i)];
+                CopyRowTransparent(destination.data() + offset, source.data() + offset, count);
+                ASSERT_EQ(destination, expected) << offset << " " << opaque << " " << clear;
+            }
+    // A count of zero writes nothing.
+    uint16_t one = 0x1234;
+    const uint16_t other = 0x5555;
+    CopyRowTransparent(&one, &other, 0);
+    EXPECT_EQ(one, 0x1234);
+}
+
 } // namespace

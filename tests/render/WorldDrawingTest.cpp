@@ -92,6 +92,67 @@ TEST_F(WorldDrawingTest, TheLandDiamondDropsTheLowerRowsOuterPixelsAndItsLastRow
     g_greyTable[0x1000 + 22 * 64 + 5] = 0;
 }
 
+TEST_F(WorldDrawingTest, TheLandDiamondIsTheSameWhereverTheClipAndTheMemoryCutIt)
+{
+    std::vector<uint8_t> art;
+    for (int row = 0; row < kLandSize; ++row)
+        for (int i = 0; i < LandRowLength(row); ++i)
+            testimages::Put16(art, static_cast<uint32_t>(0x1000 + row * 64 + i));
+    m_source.art[7] = art;
+    // The diamond's pixel at (column, row) of its box, 0 where it has none.
+    const auto diamond = [](int32_t column, int32_t row) -> uint16_t
+    {
+        if (row < 0 || row >= 43 || column < 0 || column >= kLandSize)
+            return 0;
+        const int32_t first = row < 22 ? 21 - row : row - 21;
+        const int32_t length = row < 22 ? 2 * row + 2 : 86 - 2 * row;
+        if (column < first || column >= first + length)
+            return 0;
+        return static_cast<uint16_t>(0x1000 + row * 64 + (column - first) + (row < 22 ? 0 : 1));
+    };
+    struct Case
+    {
+        int32_t x;
+        int32_t y;
+        Rectangle clip;
+        int32_t memoryRows; // rows of the target that exist
+    };
+    const Case cases[] = {
+        {10, 10, {0, 0, kSize, kSize}, kSize},         // wholly inside
+        {10, 10, {31, 0, kSize, kSize}, kSize},        // clipped on the left
+        {10, 10, {0, 0, 40, kSize}, kSize},            // clipped on the right
+        {10, 10, {0, 25, kSize, 40}, kSize},           // clipped above and below
+        {-7, 10, {0, 0, kSize, kSize}, kSize},         // past the target's left edge
+        {kSize - 30, 10, {0, 0, kSize, kSize}, kSize}, // past its right edge
+        {10, 10, {0, 0, kSize, kSize}, 40},            // memory ends inside the diamond
+        {10, -20, {0, -40, kSize, kSize}, kSize},      // memory starts inside it
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint16_t> pixels(size_t{kSize} * size_t(c.memoryRows), kBackground);
+        SetDrawTarget(pixels.data(), kSize, c.memoryRows);
+        DrawFlatLandTile(7, c.x, c.y, c.clip);
+        for (int32_t at = 0; at < static_cast<int32_t>(pixels.size()); ++at)
+        {
+            // Memory address at lies in row at / pitch, column at % pitch; a run that leaves the right edge
+            // goes on in the next row of memory.
+            uint16_t expected = kBackground;
+            for (int32_t row = 0; row < kLandSize; ++row)
+            {
+                const int32_t column = at - ((c.y + row) * kSize + c.x);
+                const int32_t screenX = c.x + column;
+                if (column < 0 || column >= kLandSize || c.y + row < c.clip.top ||
+                    c.y + row >= c.clip.bottom || screenX < c.clip.left || screenX >= c.clip.right)
+                    continue;
+                if (const uint16_t value = diamond(column, row); value != 0)
+                    expected = value;
+            }
+            ASSERT_EQ(pixels[size_t(at)], expected)
+                << "tile at " << c.x << "," << c.y << " memory rows " << c.memoryRows << ", pixel " << at;
+        }
+    }
+}
+
 TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
 {
     std::vector<std::vector<testimages::ArtRun>> rows(4, {{0, std::vector<uint16_t>(4, kColour)}});

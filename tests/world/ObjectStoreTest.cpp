@@ -469,4 +469,57 @@ TEST(PooledLivenessTest, AReleasedPooledObjectIsDeadAndItsNextUseIsANewObject)
     next->Release();
 }
 
+// The rule the index must keep: the player first, else the first object of the serial list.
+CItem* FirstInSerialList(uint32_t serial)
+{
+    if (g_playerMobile != nullptr && g_playerMobile->GetSerial() == serial)
+        return g_playerMobile;
+    for (CItem* item = GetSerialListHead(); item != nullptr; item = item->GetSerialNext())
+        if (item->GetSerial() == serial)
+            return item;
+    return nullptr;
+}
+
+TEST_F(ObjectStoreTest, FindingBySerialFollowsDeletionReuseAndSerialChanges)
+{
+    // Enough objects that the index grows several times while they come.
+    std::vector<uint32_t> serials;
+    for (uint32_t i = 0; i < 3000; ++i)
+    {
+        const uint32_t serial = i % 3 == 0 ? 0x100 + i : 0x40000000u + i * 0x10001u;
+        serials.push_back(serial);
+        ASSERT_NE(UpdateObjectFromServer(Item(serial, i % 3 == 0 ? 400 : kPlainGraphic, 101, 100)), nullptr);
+    }
+    for (const uint32_t serial : serials)
+        ASSERT_EQ(FindObjectBySerial(serial), FirstInSerialList(serial)) << std::hex << serial;
+    EXPECT_EQ(FindObjectBySerial(0x40000000u + 3000 * 0x10001u), nullptr);
+
+    // Deleted serials are gone; a serial used again finds the new object, in a reused pool slot.
+    for (std::size_t i = 1; i < serials.size(); i += 2)
+        DeleteObjectFromServer(serials[i]);
+    for (std::size_t i = 0; i < serials.size(); ++i)
+        ASSERT_EQ(FindObjectBySerial(serials[i]), i % 2 == 1 ? nullptr : FirstInSerialList(serials[i]));
+    CItem* const again = UpdateObjectFromServer(Item(serials[1], kPlainGraphic, 102, 100));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FindObjectBySerial(serials[1]), again);
+
+    // Two objects with one serial: the newer comes first in the list and is found until it goes.
+    CItem* const older = FindObjectBySerial(serials[2]);
+    CItem* const newer = NewItem(serials[2], kPlainGraphic, 0);
+    EXPECT_EQ(GetSerialListHead(), newer);
+    EXPECT_EQ(FindObjectBySerial(serials[2]), newer);
+    newer->Release();
+    EXPECT_EQ(FindObjectBySerial(serials[2]), older);
+
+    // A dying mobile is found by its changed serial only; the player by its new one.
+    auto* const mobile = static_cast<CMobile*>(FindObjectBySerial(serials[0]));
+    ASSERT_NE(mobile, nullptr);
+    mobile->StartDeath(0, false);
+    EXPECT_EQ(FindObjectBySerial(serials[0]), nullptr);
+    EXPECT_EQ(FindObjectBySerial(serials[0] | 0x80000000u), mobile);
+    g_playerMobile->SetSerial(0x7777);
+    EXPECT_EQ(FindObjectBySerial(0x7777), g_playerMobile);
+    EXPECT_EQ(FindInSerialList(0x7777), FirstInSerialList(0x7777));
+}
+
 } // namespace

@@ -1,0 +1,130 @@
+// A busy frame at 800 x 600, redrawn whole and presented: the sample map's land and statics, 100 mobiles
+// and 20 windows of gump art with text and check boxes over it, beside a memcpy of the frame in the same
+// run. Mobiles are in the grid (their bodies are not drawn yet); the windows use the controls that exist.
+#include "SampleScene.h"
+#include "data/AsciiFont.h"
+#include "gump/Gump.h"
+#include "gump/GumpArtHelpers.h"
+#include "gump/GumpDrawing.h"
+#include "gump/GumpManager.h"
+#include "gump/GumpNeeds.h"
+#include "gump/ToggleControlGump.h"
+#include "net/GameConnection.h"
+#include "sampledata/SampleGumps.h"
+#include "world/ObjectStore.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace bench_support;
+
+constexpr double kFramePixels = double{kSceneWidth} * kSceneHeight;
+constexpr int32_t kWindowWidth = 220;
+constexpr int32_t kWindowHeight = 160;
+constexpr int32_t kFont = 1;
+
+class CBusyFrame
+{
+public:
+    CBusyFrame()
+    {
+        SetTickTime(100000, 100);
+        InitWorldStore();
+        (void)CreatePlayerMobile(0x1000, 400);
+        for (uint32_t i = 0; i < 100; ++i)
+        {
+            ObjectUpdateRecord mobile;
+            mobile.serial = 0x100 + i;
+            mobile.graphic = 400;
+            mobile.x = static_cast<int16_t>(kSceneCentreX - 5 + static_cast<int32_t>(i % 10));
+            mobile.y = static_cast<int16_t>(kSceneCentreY - 5 + static_cast<int32_t>(i / 10));
+            mobile.direction = static_cast<uint8_t>(i % 8);
+            (void)UpdateObjectFromServer(mobile);
+        }
+
+        InitAsciiFonts();
+        InitGumpManager();
+        m_frame.assign(static_cast<size_t>(kFramePixels), 0);
+        SelectGumpDC(kSceneWidth, kSceneHeight, {m_frame.data(), kSceneWidth, kSceneWidth, kSceneHeight});
+        for (int32_t i = 0; i < 20; ++i)
+        {
+            const int32_t x = (i % 5) * 150 + (i / 5) * 20;
+            const int32_t y = (i / 5) * 120 + (i % 5) * 10;
+            auto* const window = new CGump(x, y, 0, nullptr, 1, kWindowWidth, kWindowHeight);
+            PixelBlock& picture = window->MakeFrame(0, kWindowWidth, kWindowHeight);
+            DrawNineSlice(sampledata::gump::kFrameBases[i % 8], picture, true);
+            for (int32_t line = 0; line < 4; ++line)
+            {
+                const std::string text = "Window " + std::to_string(i) + ", line " + std::to_string(line);
+                DrawAsciiText(kFont, 0, text.c_str(), picture, 16, 30 + line * 18);
+            }
+            AddGump(window, nullptr);
+            for (int32_t box = 0; box < 2; ++box)
+                AddGump(new CToggleControlGump(16 + box * 100, 120, 0, sampledata::gump::kCheckBoxOff,
+                                               sampledata::gump::kCheckBoxOn, kFont, 0,
+                                               box == 0 ? "Shown" : "Locked", box == 0, 0, 0),
+                        window);
+        }
+    }
+    ~CBusyFrame()
+    {
+        ShutdownGumpManager();
+        ShutdownWorldStore();
+        FreeAsciiFonts();
+    }
+    CBusyFrame(const CBusyFrame&) = delete;
+    CBusyFrame& operator=(const CBusyFrame&) = delete;
+
+    [[nodiscard]] const std::vector<uint16_t>& Frame() const { return m_frame; }
+
+private:
+    std::vector<uint16_t> m_frame;
+};
+
+void SetPixelRate(benchmark::State& state)
+{
+    state.counters["pixels"] =
+        benchmark::Counter(kFramePixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_BusyFrame(benchmark::State& state)
+{
+    static CSampleScene scene;
+    if (!scene.Ready())
+    {
+        state.SkipWithError("the sample data could not be written or opened");
+        return;
+    }
+    CBusyFrame frame;
+    for (auto _ : state)
+    {
+        RedrawWholeView();
+        DrawWorldView();
+        DrawGumps({0, 0, kSceneWidth, kSceneHeight}, true);
+        benchmark::DoNotOptimize(frame.Frame().data());
+    }
+    SetPixelRate(state);
+}
+BENCHMARK(BM_BusyFrame);
+
+void BM_BusyFrameMemcpy(benchmark::State& state)
+{
+    const std::vector<uint16_t> from(static_cast<size_t>(kFramePixels), 0x1234);
+    std::vector<uint16_t> to(from.size());
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+    SetPixelRate(state);
+}
+BENCHMARK(BM_BusyFrameMemcpy);
+
+} // namespace
+
+BENCHMARK_MAIN();
