@@ -830,7 +830,15 @@ bool LoadConfigFile(std::string_view fileName, bool perCharacter)
     const std::vector<ConfigLine> lines = SplitConfigLines(bytes);
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        const ConfigKeyValue pair = SplitConfigLine(lines[i].text);
+        // The key reader skips leading delimiters, so "=value" would read its value as the key.
+        const std::string_view text = lines[i].text;
+        const size_t first = text.find_first_not_of(" \t\f");
+        if (first != std::string_view::npos && text[first] == '=')
+        {
+            LogMessage("%s line %zu: no key before the '='; ignored", name.c_str(), i + 1);
+            continue;
+        }
+        const ConfigKeyValue pair = SplitConfigLine(text);
         const ConfigKeyId id = FindConfigKey(pair.key);
         if (id == ConfigKeyId::NoKey)
         {

@@ -390,6 +390,20 @@ void Init()
     platform::RegisterExitHandler(&Shutdown);
 }
 
+BaseDirSource GetBaseDirSource()
+{
+    Init();
+    const std::vector<std::string>& arguments = S().arguments;
+    const bool named = std::any_of(arguments.begin() + std::min<size_t>(1, arguments.size()), arguments.end(),
+                                   [](const std::string& argument) { return argument.rfind("-r", 0) == 0; });
+    if (!named)
+        return BaseDirSource::CurrentDirectory;
+    const auto directory = DataDirArgument(arguments);
+    if (!directory)
+        return BaseDirSource::EmptyArgument;
+    return *directory == S().baseDir ? BaseDirSource::Argument : BaseDirSource::CurrentDirectory;
+}
+
 void Shutdown()
 {
     // Files still open are left to their holders (and to the runtime at process end): closing them here

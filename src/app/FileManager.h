@@ -33,6 +33,16 @@ void SetCommandLine(int argc, const char* const* argv);
 // Builds the search paths once; every other operation calls it when needed.
 void Init();
 
+// How the data directory was chosen: named by "-r", a "-r" with no directory after it, or no "-r" at all;
+// the current directory serves in the last two cases.
+enum class BaseDirSource
+{
+    Argument,
+    EmptyArgument,
+    CurrentDirectory,
+};
+[[nodiscard]] BaseDirSource GetBaseDirSource();
+
 // Forgets every record and search path (the exit handler; tests start over with it). Files still open
 // stay open.
 void Shutdown();

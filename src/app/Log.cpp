@@ -2,6 +2,7 @@
 
 #include "platform/Exit.h"
 #include "platform/MessageBox.h"
+#include "platform/Text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -42,17 +43,17 @@ void FormatEntry(char (&message)[kLogMessageSize], const char* format, va_list a
     message[kLogMessageSize - 1] = '\0';
 }
 
-// One line on stderr: line breaks inside the message become spaces, trailing ones are dropped.
+// One line on stderr: line breaks inside the message become spaces, trailing ones are dropped, and what
+// is left of control characters and bytes that are not UTF-8 is shown escaped, never sent to the terminal.
 void WriteStderrLine(const char* caption, const char* message)
 {
-    std::string line = caption;
-    line += message;
-    while (line.size() > std::char_traits<char>::length(caption) &&
-           (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    for (char& c : line)
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    for (char& c : text)
         if (c == '\n' || c == '\r')
             c = ' ';
+    std::string line = caption + platform::EscapeForLog(text);
     if (line.empty())
         return;
     line += '\n';

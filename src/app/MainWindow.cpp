@@ -549,6 +549,18 @@ void PasteClipboardText()
         static_cast<void>(GumpCharacter(unit));
 }
 
+void FitWindowToGameArea()
+{
+    platform::IBackend& backend = platform::Backend();
+    if (!backend.HasWindow())
+        return;
+    const platform::Size current = backend.ClientSize();
+    const platform::Size fitted =
+        SnapClientSize(current, {GetGameAreaWidth(), GetGameAreaHeight()}, AllowResize());
+    if (fitted != current)
+        SetWindowClientRect(0, 0, fitted.width, fitted.height);
+}
+
 void SetWindowClientRect(int32_t /*x*/, int32_t /*y*/, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0)

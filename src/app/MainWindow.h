@@ -94,6 +94,10 @@ void PasteClipboardText();
 [[nodiscard]] std::u16string_view PasteLimitedText(std::u16string_view text, FocusKind focus);
 
 void SetWindowClientRect(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// After the game area changed size: the client area is raised to at least the game area, or made exactly the
+// game area while resizing is off, as a size message would snap it.
+void FitWindowToGameArea();
 // The window's place on the desktop is the window manager's: always (0, 0) here.
 void GetWindowPos(int32_t& x, int32_t& y);
 

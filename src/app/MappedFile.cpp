@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -84,5 +85,8 @@ void CMappedFile::ReportError(bool reportErrors, const char* format, int errorCo
         return;
     char text[kErrorTextSize];
     std::snprintf(text, sizeof text, format, m_path.c_str(), errorCode);
+    // The number alone means little to a person: what it stands for goes on a line beside the box.
+    LogError("%s: %s", m_path.c_str(),
+             m_size == 0 && errorCode == EINVAL ? "the file is empty" : std::strerror(errorCode));
     platform::ShowMessageBox(kFileErrorCaption, text);
 }

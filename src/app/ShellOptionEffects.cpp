@@ -1,9 +1,11 @@
 #include "app/ShellOptionEffects.h"
 
+#include "app/ClientFrame.h"
 #include "app/MainWindow.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "platform/Backend.h"
+#include "render/BackBuffer.h"
 
 void CShellOptionEffects::SetFullScreen(bool on)
 {
@@ -14,6 +16,13 @@ void CShellOptionEffects::SetFullScreen(bool on)
 bool CShellOptionEffects::IsFullScreen() const
 {
     return ::IsFullScreen();
+}
+
+void CShellOptionEffects::SetGameAreaSize(int32_t width, int32_t height)
+{
+    g_backBuffer.SetGameAreaSize(width, height);
+    SelectClientGumpDC();
+    FitWindowToGameArea();
 }
 
 void CShellOptionEffects::SetSoundEnabled(bool on)

@@ -4,6 +4,7 @@
 #include "app/ClientState.h"
 #include "app/ConfigFile.h"
 #include "app/CursorState.h"
+#include "app/DisplayTest.h"
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/MainLoop.h"
@@ -356,6 +357,7 @@ bool ShowSplash()
 const StartupStep kClientSteps[] = {
     {"PatchHandOff", nullptr, nullptr, "RunPatchHandOff (patch hand-off; returns false when done)"},
     {"Log", StartLog, CloseLog},
+    {"DisplayTest", TestForDisplay, nullptr}, // without a display the client would run unseen
     {"ClientWindowTest", TestForClientWindow, nullptr},
     {"FileManager", StartFileManager, FileManager::Shutdown},
     {"SpellTable", StartSpellTable, nullptr},

@@ -2,6 +2,7 @@
 
 #include "app/FileManager.h"
 #include "app/Log.h"
+#include "data/OptionalFiles.h"
 #include "platform/MessageBox.h"
 
 std::vector<AnimDataEntry> g_animData;
@@ -15,6 +16,13 @@ constexpr size_t kRecordFileSize = 68;
 constexpr size_t kGroupHeaderSize = 4;
 constexpr uint8_t kDefaultInterval = 8;
 
+constexpr OptionalFile kAnimDataFile{"animdata.mul", "animated tiles and effects stand still",
+                                     kGroupHeaderSize + 8 * kRecordFileSize, 0,
+                                     (kGroupHeaderSize + 8 * kRecordFileSize) * kAnimDataCount / 8};
+constexpr OptionalFile kAnimInfoFile{"animinfo.mul",
+                                     "every body takes 4 frames a walking step and 2 a running step", 2, 0,
+                                     2 * kAnimInfoCount};
+
 bool ReadExactly(FILE* file, void* destination, size_t n)
 {
     return FileManager::Read(destination, 1, n, file) == n;
@@ -27,9 +35,12 @@ void LoadAnimData()
     g_animData.assign(kAnimDataCount, AnimDataEntry{});
     for (AnimDataEntry& entry : g_animData)
         entry.interval = kDefaultInterval;
-    FILE* file = FileManager::Open("animdata.mul", "rb");
-    if (file == nullptr)
+    FILE* file = FileManager::Open(kAnimDataFile.name, "rb");
+    if (!ReportOptionalFile(kAnimDataFile, file))
+    {
+        FileManager::Close(file);
         return;
+    }
     int refused = 0;
     for (int32_t i = 0; i < kAnimDataCount; ++i)
     {
@@ -69,7 +80,9 @@ void FreeAnimData()
 void LoadAnimInfo()
 {
     g_animInfo.fill(AnimInfoEntry{});
-    FILE* file = FileManager::Open("animinfo.mul", "rb");
+    FILE* file = FileManager::Open(kAnimInfoFile.name, "rb");
+    // An empty or short file is read all the same: its missing records count as damaged ones.
+    static_cast<void>(ReportOptionalFile(kAnimInfoFile, file));
     if (file == nullptr)
         return;
     bool damaged = false;

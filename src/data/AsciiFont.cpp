@@ -1,5 +1,6 @@
 #include "data/AsciiFont.h"
 
+#include "app/DataDirectory.h"
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
@@ -244,9 +245,13 @@ void InitAsciiFonts()
 bool LoadAsciiFonts()
 {
     FILE* file = FileManager::Open(kFontsFileName, "rb");
-    if (file == nullptr)
-        LogFatal("Cannot open '%s'.\n", kFontsFileName);
-    const int32_t size = FileManager::GetFileSize(file);
+    // An empty file holds no font at all, which leaves the client as unable to show text as a missing one.
+    const int32_t size = file != nullptr ? FileManager::GetFileSize(file) : 0;
+    if (size <= 0)
+    {
+        FileManager::Close(file);
+        LogFatal("Cannot open '%s'.\n\n%s", kFontsFileName, DataDirectoryFacts(kFontsFileName).c_str());
+    }
     std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
     const size_t read = bytes.empty() ? 0 : FileManager::Read(bytes.data(), 1, bytes.size(), file);
     FileManager::Close(file);

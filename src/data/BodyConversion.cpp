@@ -1,6 +1,7 @@
 #include "data/BodyConversion.h"
 
 #include "app/FileManager.h"
+#include "data/OptionalFiles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,9 @@ bool NextLine(FILE* file, char (&line)[kLineSize])
 bool LoadBodyConv()
 {
     FILE* file = OpenInDataDirectory("bodyconv.def");
+    static constexpr OptionalFile kBodyConvFile{"bodyconv.def",
+                                                "bodies are drawn only from the first animation files"};
+    static_cast<void>(ReportOptionalFile(kBodyConvFile, file));
     if (file == nullptr)
         return false;
     char line[kLineSize];
@@ -58,6 +62,8 @@ bool LoadEquipConv()
 {
     g_equipConv.clear();
     FILE* file = OpenInDataDirectory("Equipconv.def");
+    static constexpr OptionalFile kEquipConvFile{"Equipconv.def", "every body wears items in their own art"};
+    static_cast<void>(ReportOptionalFile(kEquipConvFile, file));
     if (file == nullptr)
         return false;
     char line[kLineSize];

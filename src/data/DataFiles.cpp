@@ -1,8 +1,10 @@
 #include "data/DataFiles.h"
 
+#include "app/DataDirectory.h"
 #include "app/ExitStarted.h"
 #include "app/FileManager.h"
 #include "app/Log.h"
+#include "data/DataFileCheck.h"
 #include "platform/Exit.h"
 #include "render/ImageFormats.h"
 
@@ -131,6 +133,13 @@ void WriteLe32(uint8_t* p, uint32_t value)
         p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+std::string FormatMissingRequiredFile(const char* name)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, kMissingRequiredFile, name);
+    return text;
+}
+
 std::string DataFilePath(const char* name)
 {
     return std::string(FileManager::GetBaseDir()) + name;
@@ -216,13 +225,15 @@ void OpenDataFiles()
     for (DataFileEntry& entry : g_dataFiles)
     {
         FILE* file = FileManager::OpenPath(DataFilePath(entry.name).c_str(), "rb");
-        if (file != nullptr)
-        {
+        // An empty required file serves no record and cannot be mapped: it counts as missing.
+        const bool opened = file != nullptr;
+        const int32_t size = opened ? FileManager::GetFileSize(file) : 0;
+        FileManager::Close(file);
+        if (opened && (size > 0 || !entry.required))
             entry.present = 1;
-            FileManager::Close(file);
-        }
         else if (entry.required)
-            LogFatal(kMissingRequiredFile, entry.name);
+            LogFatal("%s\n%s", FormatMissingRequiredFile(entry.name).c_str(),
+                     DataDirectoryFacts(entry.name).c_str());
     }
     for (int row = 0; row < kDataFileCount; ++row)
     {
@@ -230,6 +241,7 @@ void OpenDataFiles()
         if (g_dataFiles[row].present)
             MapRow(row);
     }
+    CheckDataFiles();
 }
 
 void CloseDataFiles()

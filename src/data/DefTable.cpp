@@ -4,6 +4,7 @@
 #include "data/ArtLoader.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"
+#include "data/OptionalFiles.h"
 #include "world/TileData.h"
 
 #include <cctype>
@@ -93,6 +94,8 @@ std::optional<DefRecord> CDefTable::ParseLine(const char* line)
 void CDefTable::Load(const std::string& path)
 {
     FILE* file = FileManager::OpenPath(path.c_str(), "r");
+    const OptionalFile shape{path.c_str(), "nothing is remapped through it"};
+    static_cast<void>(ReportOptionalFile(shape, file));
     if (file == nullptr)
         return;
     char line[kLineSize];

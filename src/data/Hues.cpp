@@ -2,6 +2,7 @@
 
 #include "app/FileManager.h"
 #include "data/AnimData.h"
+#include "data/OptionalFiles.h"
 #include "render/SpanRoutines.h"
 
 #include <cstring>
@@ -18,6 +19,11 @@ namespace
 constexpr size_t kEntryFileSize = 88;
 constexpr size_t kGroupHeaderSize = 4;
 
+constexpr OptionalFile kHuesFile{"hues.mul", "every hue colours pictures black",
+                                 kGroupHeaderSize + 8 * kEntryFileSize, 0,
+                                 (kGroupHeaderSize + 8 * kEntryFileSize) * kHueCount / 8};
+constexpr OptionalFile kPaletteFile{"palette.mul", "the 256-colour palette stays black", 1, 0, 768};
+
 uint16_t Le16(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -33,7 +39,8 @@ bool ReadExactly(FILE* file, uint8_t* destination, size_t n)
 
 void LoadHues()
 {
-    if (FILE* file = FileManager::Open("hues.mul", "rb"))
+    FILE* const file = FileManager::Open(kHuesFile.name, "rb");
+    if (ReportOptionalFile(kHuesFile, file))
     {
         uint8_t record[kEntryFileSize];
         for (int32_t i = 0; i < kHueCount; ++i)
@@ -49,8 +56,8 @@ void LoadHues()
             entry.tableEnd = Le16(record + 66);
             std::memcpy(entry.name, record + 68, sizeof entry.name);
         }
-        FileManager::Close(file);
     }
+    FileManager::Close(file);
     // Colour 0 would be transparent; a recoloured pixel never is.
     for (HueEntry& entry : g_hues)
         for (uint16_t& colour : entry.colours)
@@ -63,12 +70,11 @@ void LoadHues()
 void LoadPalette()
 {
     g_paletteColours.fill(0);
-    if (FILE* file = FileManager::Open("palette.mul", "rb"))
-    {
-        if (!ReadExactly(file, g_paletteColours.data(), g_paletteColours.size()))
-            g_paletteColours.fill(0);
-        FileManager::Close(file);
-    }
+    FILE* const file = FileManager::Open(kPaletteFile.name, "rb");
+    if (ReportOptionalFile(kPaletteFile, file) &&
+        !ReadExactly(file, g_paletteColours.data(), g_paletteColours.size()))
+        g_paletteColours.fill(0);
+    FileManager::Close(file);
     // The frame is always 16-bit here.
     g_isPaletteDesktop = false;
     g_greyTable[0] = 0;

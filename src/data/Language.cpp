@@ -1,11 +1,13 @@
 #include "data/Language.h"
 
 #include "app/ConfigFile.h"
+#include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
 #include "comm/CommServices.h"
 #include "data/Cliloc.h"
 #include "data/IffReader.h"
+#include "data/OptionalFiles.h"
 #include "data/StringTables.h"
 #include "windows/character/CharacterServices.h"
 
@@ -104,7 +106,13 @@ void LoadLanguageList()
     if (bytes.empty())
         bytes = LoadIffFile("langcode.iff");
     if (bytes.empty())
+    {
+        static constexpr OptionalFile kLangCodeFile{"langcode.iff", "only the default language is offered"};
+        FILE* probe = FileManager::Open("langcode.iff", "rb");
+        static_cast<void>(ReportOptionalFile(kLangCodeFile, probe));
+        FileManager::Close(probe);
         return;
+    }
     CIffReader reader(bytes);
     reader.SetName("langcode.iff");
     if (!reader.EnterForm(MakeIffTag("DATA")))

@@ -1,6 +1,7 @@
 #include "data/MobTypes.h"
 
 #include "app/FileManager.h"
+#include "data/OptionalFiles.h"
 
 #include <cctype>
 #include <cstdio>
@@ -63,6 +64,8 @@ void CMobTypes::Clear()
 bool CMobTypes::Load()
 {
     FILE* file = FileManager::Open("mobtypes.txt", "r");
+    static constexpr OptionalFile kMobTypesFile{"mobtypes.txt", "every body counts as equipment"};
+    static_cast<void>(ReportOptionalFile(kMobTypesFile, file));
     if (file == nullptr)
         return false;
     char line[kLineSize];

@@ -6,6 +6,7 @@
 #include "app/OptionTables.h"
 #include "app/WideText.h"
 #include "data/Language.h"
+#include "data/OptionalFiles.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -310,9 +311,12 @@ void LoadUnicodeFonts()
         g_unicodeFonts[static_cast<size_t>(n)] = nullptr;
         const std::string name = FontFileName(n);
         FILE* probe = FileManager::Open(name.c_str(), "rb");
-        if (probe == nullptr)
-            continue;
+        const std::string without = "texts in font " + std::to_string(n) + " are not drawn";
+        const OptionalFile shape{name.c_str(), without.c_str(), 1, 0, 0, kUnicodeOffsetTableBytes};
+        const bool usable = ReportOptionalFile(shape, probe);
         FileManager::Close(probe);
+        if (!usable)
+            continue;
         std::optional<std::string> path;
         for (int i = 0; i < FileManager::GetSearchPathCount() && !path; ++i)
             path = FileManager::FindInPath(FileManager::GetSearchPath(i), name.c_str());
@@ -324,9 +328,7 @@ void LoadUnicodeFonts()
             continue;
         if (static_cast<size_t>(slot.file.GetSize()) < kUnicodeOffsetTableBytes)
         {
-            LogError("%s: %d bytes, too short for its offset table; the font is absent", name.c_str(),
-                     slot.file.GetSize());
-            slot.file.Destroy();
+            slot.file.Destroy(); // changed since it was measured
             continue;
         }
         slot.bytes = std::span<const uint8_t>(view, static_cast<size_t>(slot.file.GetSize()));

@@ -1,5 +1,7 @@
 #include "platform/Backend.h"
 
+#include "platform/Text.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -42,6 +44,18 @@ void SetBackend(std::unique_ptr<IBackend> backend)
 {
     std::lock_guard guard(BackendLock());
     Current() = std::move(backend);
+}
+
+std::string MessageBoxLine(const std::string& caption, const std::string& text)
+{
+    // Line breaks inside the text are the box's own layout; on one line they become blanks.
+    std::string flat = text;
+    while (!flat.empty() && (flat.back() == '\n' || flat.back() == '\r'))
+        flat.pop_back();
+    for (char& c : flat)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return "[message box] caption \"" + EscapeForLog(caption) + "\", text \"" + EscapeForLog(flat) + "\"";
 }
 
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon)

@@ -24,6 +24,9 @@ public:
     virtual ~IBackend() = default;
 
     [[nodiscard]] virtual const char* Name() const = 0;
+    // Whether windows and message boxes can be shown: a desktop (or a virtual one) answers. The off-screen
+    // drivers of a toolkit never count, unless the environment asks for one by name.
+    [[nodiscard]] virtual bool HasDisplay() const = 0;
     virtual void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) = 0;
 
     // The one top-level window. Opening it sizes the frame to the client size and posts a Size message,

@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform
 {
@@ -52,6 +53,69 @@ void AppendUtf8(std::string& out, uint32_t codePoint)
     }
 }
 
+// One UTF-8 sequence at the start of the text: how many bytes it takes and whether they form a valid code
+// point. The allowed range of the second byte rules out overlong forms, surrogates and values past U+10FFFF
+// before they are decoded; a bad or missing byte ends the sequence, to be looked at again as the start of the
+// next one.
+struct Utf8Sequence
+{
+    size_t taken = 1;
+    bool valid = false;
+    uint32_t codePoint = 0;
+};
+
+Utf8Sequence DecodeUtf8Sequence(std::string_view text)
+{
+    Utf8Sequence sequence;
+    const auto lead = static_cast<uint8_t>(text[0]);
+    if (lead < 0x80)
+    {
+        sequence.valid = true;
+        sequence.codePoint = lead;
+        return sequence;
+    }
+    size_t length = 0;
+    uint8_t secondLow = 0x80;
+    uint8_t secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+        sequence.codePoint = lead & 0x1F;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        sequence.codePoint = lead & 0x0F;
+        if (lead == 0xE0)
+            secondLow = 0xA0;
+        else if (lead == 0xED)
+            secondHigh = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        sequence.codePoint = lead & 0x07;
+        if (lead == 0xF0)
+            secondLow = 0x90;
+        else if (lead == 0xF4)
+            secondHigh = 0x8F;
+    }
+    else
+    {
+        return sequence;
+    }
+    while (sequence.taken < length && sequence.taken < text.size())
+    {
+        const auto byte = static_cast<uint8_t>(text[sequence.taken]);
+        if (!IsContinuation(byte) || (sequence.taken == 1 && (byte < secondLow || byte > secondHigh)))
+            break;
+        sequence.codePoint = (sequence.codePoint << 6) | (byte & 0x3F);
+        ++sequence.taken;
+    }
+    sequence.valid = sequence.taken == length;
+    return sequence;
+}
+
 } // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text)
@@ -61,64 +125,44 @@ std::u16string Utf8ToUtf16(std::string_view text)
     size_t i = 0;
     while (i < text.size())
     {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        if (lead < 0x80)
+        const Utf8Sequence sequence = DecodeUtf8Sequence(text.substr(i));
+        if (sequence.valid)
+            AppendCodePoint(out, sequence.codePoint);
+        else
+            out.push_back(kReplacement);
+        i += sequence.taken;
+    }
+    return out;
+}
+
+std::string EscapeForLog(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const Utf8Sequence sequence = DecodeUtf8Sequence(text.substr(i));
+        const auto byte = static_cast<uint8_t>(text[i]);
+        if (byte == '\\')
         {
-            out.push_back(lead);
-            ++i;
+            out += "\\\\";
+        }
+        else if (sequence.valid && sequence.codePoint >= 0x20 && sequence.codePoint != 0x7F &&
+                 (sequence.codePoint < 0x80 || sequence.codePoint >= 0xA0))
+        {
+            out.append(text.substr(i, sequence.taken));
+            i += sequence.taken;
             continue;
-        }
-        size_t length = 0;
-        uint32_t codePoint = 0;
-        // The allowed range of the second byte rules out overlong forms, surrogates and values past
-        // U+10FFFF before they are decoded.
-        uint8_t secondLow = 0x80;
-        uint8_t secondHigh = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-        {
-            length = 2;
-            codePoint = lead & 0x1F;
-        }
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            length = 3;
-            codePoint = lead & 0x0F;
-            if (lead == 0xE0)
-                secondLow = 0xA0;
-            else if (lead == 0xED)
-                secondHigh = 0x9F;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            length = 4;
-            codePoint = lead & 0x07;
-            if (lead == 0xF0)
-                secondLow = 0x90;
-            else if (lead == 0xF4)
-                secondHigh = 0x8F;
         }
         else
         {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
         }
-        // Take the longest valid prefix; a bad or missing byte ends the sequence with one replacement and
-        // is looked at again as the start of the next one.
-        size_t taken = 1;
-        while (taken < length && i + taken < text.size())
-        {
-            const auto byte = static_cast<uint8_t>(text[i + taken]);
-            if (!IsContinuation(byte) || (taken == 1 && (byte < secondLow || byte > secondHigh)))
-                break;
-            codePoint = (codePoint << 6) | (byte & 0x3F);
-            ++taken;
-        }
-        if (taken == length)
-            AppendCodePoint(out, codePoint);
-        else
-            out.push_back(kReplacement);
-        i += taken;
+        ++i; // an invalid sequence is escaped byte by byte
     }
     return out;
 }

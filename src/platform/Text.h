@@ -15,4 +15,9 @@ namespace platform
 // U+FFFD.
 [[nodiscard]] std::string Utf16ToUtf8(std::u16string_view text);
 
+// A text made safe for one line of a log: valid UTF-8 sequences stay, while control characters (line breaks
+// included), DEL and every byte that is not part of a valid sequence become \xNN, and a backslash becomes
+// \\. A terminal then shows what the text held and never takes a byte of it as a command.
+[[nodiscard]] std::string EscapeForLog(std::string_view text);
+
 } // namespace platform

@@ -14,6 +14,12 @@ void LogRefused(const char* kind, const char* why, size_t length)
     std::fprintf(stderr, "render: %s record of %zu bytes refused: %s\n", kind, length, why);
 }
 
+void Refuse(bool report, const char* kind, const char* why, size_t length)
+{
+    if (report)
+        LogRefused(kind, why, length);
+}
+
 bool IsWordAligned(const uint8_t* p)
 {
     return reinterpret_cast<uintptr_t>(p) % alignof(uint16_t) == 0;
@@ -48,18 +54,21 @@ std::optional<LandArtImage> ReadLandArt(std::span<const uint8_t> record)
     return LandArtImage{std::span<const uint16_t, kLandPixelCount>(AsWords(record).first<kLandPixelCount>())};
 }
 
-std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
+namespace
+{
+
+std::optional<StaticArtImage> CheckStaticArt(std::span<const uint8_t> record, bool report)
 {
     if (record.empty())
         return std::nullopt;
     if (record.size() < 8)
     {
-        LogRefused("static art", "no room for the header", record.size());
+        Refuse(report, "static art", "no room for the header", record.size());
         return std::nullopt;
     }
     if (!IsWordAligned(record.data()))
     {
-        LogRefused("static art", "pixels not on a 16-bit boundary", record.size());
+        Refuse(report, "static art", "pixels not on a 16-bit boundary", record.size());
         return std::nullopt;
     }
     StaticArtImage image;
@@ -70,7 +79,7 @@ std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
     const size_t rowsBase = 2u + size_t{image.height};
     if (rowsBase > size)
     {
-        LogRefused("static art", "row offset table past the end", record.size());
+        Refuse(report, "static art", "row offset table past the end", record.size());
         return std::nullopt;
     }
     for (int row = 0; row < image.height; ++row)
@@ -81,7 +90,7 @@ std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
         {
             if (position + 2 > size)
             {
-                LogRefused("static art", "row runs past the end", record.size());
+                Refuse(report, "static art", "row runs past the end", record.size());
                 return std::nullopt;
             }
             const uint32_t skip = image.words[position];
@@ -92,12 +101,12 @@ std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
             column += skip;
             if (column + count > image.width)
             {
-                LogRefused("static art", "run wider than the image", record.size());
+                Refuse(report, "static art", "run wider than the image", record.size());
                 return std::nullopt;
             }
             if (position + count > size)
             {
-                LogRefused("static art", "run pixels past the end", record.size());
+                Refuse(report, "static art", "run pixels past the end", record.size());
                 return std::nullopt;
             }
             position += count;
@@ -105,6 +114,18 @@ std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
         }
     }
     return image;
+}
+
+} // namespace
+
+std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record)
+{
+    return CheckStaticArt(record, true);
+}
+
+bool IsReadableStaticArt(std::span<const uint8_t> record)
+{
+    return CheckStaticArt(record, false).has_value();
 }
 
 uint32_t GumpArtImage::RowOffsetBytes(int row) const
@@ -117,7 +138,10 @@ uint32_t GumpArtImage::RunAt(uint32_t byteOffset) const
     return ReadLe32(record.data() + byteOffset);
 }
 
-std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_t extra)
+namespace
+{
+
+std::optional<GumpArtImage> CheckGumpArt(std::span<const uint8_t> record, uint32_t extra, bool report)
 {
     if (record.empty())
         return std::nullopt;
@@ -127,12 +151,12 @@ std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_
     image.record = record;
     if (image.width > kGumpRowPixels)
     {
-        LogRefused("gump art", "wider than the 1024-pixel row", record.size());
+        Refuse(report, "gump art", "wider than the 1024-pixel row", record.size());
         return std::nullopt;
     }
     if (size_t{image.height} * 4 > record.size())
     {
-        LogRefused("gump art", "row offset table past the end", record.size());
+        Refuse(report, "gump art", "row offset table past the end", record.size());
         return std::nullopt;
     }
     for (int row = 0; row < image.height; ++row)
@@ -144,7 +168,7 @@ std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_
         {
             if (position + 4 > record.size())
             {
-                LogRefused("gump art", "row runs past the end", record.size());
+                Refuse(report, "gump art", "row runs past the end", record.size());
                 return std::nullopt;
             }
             covered += image.RunAt(static_cast<uint32_t>(position)) >> 16;
@@ -152,6 +176,18 @@ std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_
         }
     }
     return image;
+}
+
+} // namespace
+
+std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_t extra)
+{
+    return CheckGumpArt(record, extra, true);
+}
+
+bool IsReadableGumpArt(std::span<const uint8_t> record, uint32_t extra)
+{
+    return CheckGumpArt(record, extra, false).has_value();
 }
 
 void ExpandGumpArtRow(const GumpArtImage& image, int row, std::span<uint16_t> out, uint16_t orBits)

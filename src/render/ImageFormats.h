@@ -41,6 +41,8 @@ struct StaticArtImage
     [[nodiscard]] size_t RowStart(int row) const { return 2u + height + words[2u + row]; }
 };
 [[nodiscard]] std::optional<StaticArtImage> ReadStaticArt(std::span<const uint8_t> record);
+// The same test without the log line, for a check that counts the bad records of a whole file.
+[[nodiscard]] bool IsReadableStaticArt(std::span<const uint8_t> record);
 
 // Gump art: height 32-bit row offsets (in 4-byte units from the record's start), each row 32-bit runs of
 // colour (low 16 bits) and length (high 16 bits) covering the width. Width and height come from the index
@@ -57,6 +59,7 @@ struct GumpArtImage
     [[nodiscard]] uint32_t RunAt(uint32_t byteOffset) const;
 };
 [[nodiscard]] std::optional<GumpArtImage> ReadGumpArt(std::span<const uint8_t> record, uint32_t extra);
+[[nodiscard]] bool IsReadableGumpArt(std::span<const uint8_t> record, uint32_t extra);
 // Expands one row into out (at least the image width), ORing orBits into every non-zero colour.
 void ExpandGumpArtRow(const GumpArtImage& image, int row, std::span<uint16_t> out, uint16_t orBits = 0);
 

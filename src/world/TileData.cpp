@@ -2,6 +2,7 @@
 
 #include "app/FileManager.h"
 #include "app/Log.h"
+#include "data/OptionalFiles.h"
 #include "platform/Files.h"
 
 #include <cstring>
@@ -112,12 +113,12 @@ void LoadTileData()
     g_landTileData.assign(kTileDataCount, LandTileData{});
     g_staticTileData.assign(kTileDataCount, StaticTileData{});
     FILE* file = FileManager::Open(kFileName, "rb");
-    if (file == nullptr)
-        return;
-    if (!ReadSection(file, g_landTileData, kLandTileRecordSize, DecodeLand) ||
-        !ReadSection(file, g_staticTileData, kStaticTileRecordSize, DecodeStatic))
-        LogError("%s: shorter than %zu bytes; the remaining tiles have no data", kFileName,
-                 kTileDataFileSize);
+    static constexpr OptionalFile kTileDataFile{kFileName, "every tile has no flags, height or texture", 1, 0,
+                                                kTileDataFileSize};
+    // A short file is read as far as it goes; the size report says so.
+    if (ReportOptionalFile(kTileDataFile, file))
+        static_cast<void>(ReadSection(file, g_landTileData, kLandTileRecordSize, DecodeLand) &&
+                          ReadSection(file, g_staticTileData, kStaticTileRecordSize, DecodeStatic));
     FileManager::Close(file);
 }
 

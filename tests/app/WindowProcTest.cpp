@@ -1,7 +1,9 @@
 #include "ShellTestSupport.h"
 #include "app/CursorState.h"
+#include "app/ShellOptionEffects.h"
 #include "gump/GumpDrawing.h"
 #include "platform/ShellOpen.h"
+#include "platform/Text.h"
 #include "render/BackBuffer.h"
 #include "support/RecordingPacketSink.h"
 #include "windows/world/WorldWindowServices.h"
@@ -110,6 +112,52 @@ TEST_F(WindowProcTest, ResizesSnapToMultiplesOfFourAndTheGameArea)
         CloseMainWindow();
         EXPECT_EQ(SnapClientSize(c.proposed, GameAreaSize(), c.allowResize), c.expected);
     }
+    g_backBuffer.SetGameAreaSize(640, 480);
+}
+
+TEST_F(WindowProcTest, TheWindowFollowsTheGamePlayWindowSize)
+{
+    // The option sets the game area (exactly 800x600, else 640x480); the client area is then at least the
+    // game area, or exactly it while resizing is off. A larger window may stay larger.
+    struct Case
+    {
+        const char* name;
+        bool allowResize;
+        const char* first; // applied before the value under test; null for none
+        const char* value;
+        platform::Size gameArea;
+        platform::Size window;
+    };
+    const Case cases[] = {
+        {"800x600 grows the window", true, nullptr, "800x600", {800, 600}, {800, 600}},
+        {"other sizes give 640x480", true, nullptr, "1024x768", {640, 480}, {640, 480}},
+        {"a smaller game area leaves a larger window", true, "800x600", "640x480", {640, 480}, {800, 600}},
+        {"without resizing the window is the game area", false, nullptr, "800x600", {800, 600}, {800, 600}},
+        {"and shrinks with it", false, "800x600", "640x480", {640, 480}, {640, 480}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_clientConfig.allowWindowResize = c.allowResize;
+        SetOptionEffects(nullptr);
+        SetStringOption(u"GamePlayWindowSize", u"640x480");
+        g_backBuffer.SetGameAreaSize(640, 480);
+        SetOptionEffects(&ShellOptionEffects());
+        Open();
+        ASSERT_EQ(Backend().ClientSize(), (platform::Size{640, 480}));
+        // As zq.cfg gives it at world entry, and as the options window stores it.
+        if (c.first != nullptr)
+            ApplyConfigValue(ConfigKeyId::GamePlayWindowSize, c.first, false);
+        Pump();
+        SetStringOption(u"GamePlayWindowSize", platform::Utf8ToUtf16(c.value));
+        Pump();
+        EXPECT_EQ((platform::Size{GetGameAreaWidth(), GetGameAreaHeight()}), c.gameArea);
+        EXPECT_EQ(Backend().ClientSize(), c.window);
+        EXPECT_EQ(MainWindow().clientSize, c.window);
+        EXPECT_EQ(Backend().Frame().Dimensions(), c.window);
+        CloseMainWindow();
+    }
+    SetOptionEffects(nullptr);
     g_backBuffer.SetGameAreaSize(640, 480);
 }
 

@@ -1,4 +1,5 @@
 #include "data/AsciiFont.h"
+#include "data/DataTestSupport.h"
 #include "data/TextTestSupport.h"
 #include "data/UnicodeFont.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -667,6 +668,37 @@ TEST_F(UnicodeFontTest, ClipEllipsisCentringAndBadGlyphRecords)
     EXPECT_NE(log.find("glyph record of U+0078 lies past the end"), std::string::npos) << log;
     EXPECT_EQ(log.find("U+0079"), std::string::npos);
     testing::internal::CaptureStderr();
+}
+
+TEST_F(UnicodeFontTest, EachFontFileMissingEmptyOrTooShortGetsOneLine)
+{
+    // The fonts load on their first use; each slot's file is told once then, with what the client does.
+    datatest::DataDirectory directory(false);
+    directory.Write("unifont1.mul", std::string(100, '\0'));
+    directory.Write("unifont2.mul", std::string());
+    directory.Write("unifont3.mul", m_font);
+    datatest::UseDataDirectory(directory.Path());
+    FreeUnicodeFonts();
+    ResetUnicodeFontStateForTests();
+    static_cast<void>(testing::internal::GetCapturedStderr());
+    testing::internal::CaptureStderr();
+    LoadUnicodeFonts();
+    const std::string log = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    const char* const expected[] = {
+        "unifont.mul: not found; texts in font 0 are not drawn",
+        "unifont1.mul: 100 bytes, too few to hold anything (at least 262144); texts in font 1 are not drawn",
+        "unifont2.mul: empty; texts in font 2 are not drawn",
+        "unifont4.mul: not found; texts in font 4 are not drawn",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("unifont3.mul"), std::string::npos) << log;
+    EXPECT_NE(SelectUnicodeFont(3), nullptr);
+    EXPECT_EQ(SelectUnicodeFont(2), nullptr);
+    // An empty file is not mapped, so no mapping error box comes with it.
+    EXPECT_TRUE(m_backend.MessageBoxes().empty());
+    FileManager::Shutdown();
 }
 
 TEST(HtmlColourTest, NamesAndValues)

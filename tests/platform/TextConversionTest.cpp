@@ -60,3 +60,36 @@ TEST(TextConversionTest, Utf16ToUtf8)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(TextConversionTest, LogTextKeepsUtf8AndEscapesTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"plain text", "hues.mul: not found", "hues.mul: not found"},
+        {"valid UTF-8 stays", "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC", "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC"},
+        {"control characters", std::string("a\x01\x1B[2Jb\x7F", 8), "a\\x01\\x1B[2Jb\\x7F"},
+        {"a NUL byte", std::string("a\0b", 3), "a\\x00b"},
+        {"line breaks and tabs", "a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
+        {"a lone continuation byte", "a\x80z", "a\\x80z"},
+        {"a truncated sequence", "a\xE2\x82", "a\\xE2\\x82"},
+        {"an overlong form", "\xC0\xAF", "\\xC0\\xAF"},
+        {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"a C1 control", "\xC2\x85", "\\xC2\\x85"},
+        {"a backslash is doubled", "a\\x41", "a\\\\x41"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::EscapeForLog(c.text), c.logged);
+    }
+}
+
+} // namespace

@@ -20,7 +20,7 @@ CHeadlessBackend::CHeadlessBackend() = default;
 void CHeadlessBackend::ShowMessageBox(const std::string& caption, const std::string& text,
                                       MessageBoxIcon icon)
 {
-    std::fprintf(stderr, "[message box] %s%s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "%s\n", MessageBoxLine(caption, text).c_str());
     std::lock_guard guard(m_lock);
     m_messageBoxes.push_back({caption, text, icon});
 }

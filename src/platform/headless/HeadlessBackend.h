@@ -47,6 +47,7 @@ public:
     CHeadlessBackend();
 
     [[nodiscard]] const char* Name() const override { return "headless"; }
+    [[nodiscard]] bool HasDisplay() const override { return true; }
     void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) override;
 
     [[nodiscard]] bool OpenWindow(const WindowOptions& options) override;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform
@@ -39,6 +40,18 @@ uint32_t ToArgb(uint16_t pixel)
     const uint32_t blue = pixel & 0x1F;
     return 0xFF000000u | ((red << 3 | red >> 2) << 16) | ((green << 3 | green >> 2) << 8) |
            (blue << 3 | blue >> 2);
+}
+
+bool IsOffscreenDriver(const char* driver)
+{
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                 std::strcmp(driver, "evdev") == 0);
+}
+
+bool IsDriverRequested(const char* driver)
+{
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return requested != nullptr && driver != nullptr && std::strstr(requested, driver) != nullptr;
 }
 
 } // namespace
@@ -84,6 +97,13 @@ bool CSdlBackend::EnsureVideo() const
         std::fprintf(stderr, "error: SDL video could not start: %s\n", SDL_GetError());
         return false;
     }
+    // Without a display SDL falls back on a driver that shows nothing; a window there would be a client
+    // that runs unseen and never ends. Only an explicit SDL_VIDEODRIVER may choose one.
+    if (IsOffscreenDriver(SDL_GetCurrentVideoDriver()) && !IsDriverRequested(SDL_GetCurrentVideoDriver()))
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     const uint32_t wakeType = SDL_RegisterEvents(1);
     if (wakeType == UINT32_MAX)
     {
@@ -99,14 +119,16 @@ bool CSdlBackend::EnsureVideo() const
 void CSdlBackend::ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon)
 {
     // Diagnostics belong on stderr too, where a box cannot be shown.
-    std::fprintf(stderr, "[message box] %s%s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "%s\n", MessageBoxLine(caption, text).c_str());
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if (icon == MessageBoxIcon::Error)
         flags = SDL_MESSAGEBOX_ERROR;
     else if (icon == MessageBoxIcon::Warning)
         flags = SDL_MESSAGEBOX_WARNING;
-    if (EnsureVideo())
-        SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), m_window.get());
+    // SDL tries a helper program first (zenity) when the box has no window, then its own X11 box; its error
+    // text may name the first attempt even when the second one was tried too.
+    if (EnsureVideo() && SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), m_window.get()) != 0)
+        std::fprintf(stderr, "error: the message box could not be shown: %s\n", SDL_GetError());
 }
 
 bool CSdlBackend::OpenWindow(const WindowOptions& options)

@@ -31,6 +31,7 @@ public:
     CSdlBackend& operator=(const CSdlBackend&) = delete;
 
     [[nodiscard]] const char* Name() const override { return "sdl"; }
+    [[nodiscard]] bool HasDisplay() const override { return EnsureVideo(); }
     void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxIcon icon) override;
 
     [[nodiscard]] bool OpenWindow(const WindowOptions& options) override;
