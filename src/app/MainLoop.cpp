@@ -11,6 +11,8 @@
 #include "gump/GumpManager.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"

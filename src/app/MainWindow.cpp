@@ -15,6 +15,8 @@
 #include "gump/QuitGame.h"
 #include "gump/WaitingGump.h"
 #include "media/MediaServices.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "platform/Backend.h"
 #include "platform/NamedLock.h"

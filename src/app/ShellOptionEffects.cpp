@@ -2,7 +2,8 @@
 
 #include "app/ClientFrame.h"
 #include "app/MainWindow.h"
-#include "media/MediaServices.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
 

@@ -26,6 +26,8 @@
 #include "gump/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
+#include "media/Music.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"

@@ -4,7 +4,7 @@
 #include "app/OptionTables.h"
 #include "data/AnimData.h"
 #include "data/MobTypes.h"
-#include "media/MediaServices.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
@@ -274,9 +274,9 @@ void CMobile::PlayFootstepSound()
     if (sound == 0)
         return;
     if (IsPlayer())
-        PlaySoundEffect(sound, 0, -1000, 0, 14, 1);
+        PlaySoundEffect(sound, 0, -1000, false, 14, true);
     else
-        PlayWorldSoundEffect(sound, m_x, m_y, m_z, 1.0, 0, 14, 1);
+        PlayWorldSoundEffect(sound, m_x, m_y, 1.0f, false, 14, true);
 }
 
 void PlayIdleAction(CMobile* mobile)

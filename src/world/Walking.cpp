@@ -5,7 +5,7 @@
 #include "app/CursorState.h"
 #include "app/OptionTables.h"
 #include "data/AnimData.h"
-#include "media/MediaServices.h"
+#include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "render/BackBuffer.h"

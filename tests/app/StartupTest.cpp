@@ -40,25 +40,31 @@ std::vector<std::string> g_record;
 
 // The generated sample data, written once per test process; each test links its files into its own
 // directory, since a missing required data file ends start-up.
+// Removed by its own destructor: an exit handler registered while the static is made would run after it.
+struct RemovedAtExit
+{
+    std::filesystem::path path;
+    ~RemovedAtExit()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const std::filesystem::path& SampleDirectory()
 {
-    static const std::filesystem::path directory = []
-    {
-        std::random_device random;
-        auto path = std::filesystem::temp_directory_path() /
-                    ("zq-app-sample-" + std::to_string(random()) + std::to_string(random()));
-        std::string error;
-        if (!sampledata::WriteSampleData(path.string(), sampledata::BuildSampleData(), error))
-            ADD_FAILURE() << error;
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(SampleDirectory(), ignored);
-            });
-        return path;
-    }();
-    return directory;
+    static const RemovedAtExit directory{
+        []
+        {
+            std::random_device random;
+            auto path = std::filesystem::temp_directory_path() /
+                        ("zq-app-sample-" + std::to_string(random()) + std::to_string(random()));
+            std::string error;
+            if (!sampledata::WriteSampleData(path.string(), sampledata::BuildSampleData(), error))
+                ADD_FAILURE() << error;
+            return path;
+        }()};
+    return directory.path;
 }
 
 void LinkSampleData(const std::filesystem::path& target)
@@ -71,6 +77,12 @@ void LinkSampleData(const std::filesystem::path& target)
         // The big binary files are only read; anything a test might write to is copied.
         const auto extension = entry.path().extension();
         std::error_code failed;
+        if (entry.is_directory())
+        {
+            std::filesystem::copy(entry.path(), to, std::filesystem::copy_options::recursive, failed);
+            EXPECT_FALSE(failed) << to << ": " << failed.message();
+            continue;
+        }
         if (extension == ".mul" || extension == ".idx")
             std::filesystem::create_hard_link(entry.path(), to, failed);
         if (failed || (extension != ".mul" && extension != ".idx"))

@@ -35,19 +35,31 @@ inline std::filesystem::path MakeTempDir(const std::string& tag)
     return path;
 }
 
+// A directory removed when the process ends. Its own destructor does it: an exit handler registered while
+// the static is made would run after the static is gone.
+struct RemovedAtExit
+{
+    std::filesystem::path path;
+    ~RemovedAtExit()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // The generated sample data, written once per test process.
 inline const std::filesystem::path& SampleDirectory()
 {
-    static const std::filesystem::path directory = []
-    {
-        auto path = MakeTempDir("sample");
-        std::string error;
-        if (!sampledata::WriteSampleData(path.string(), sampledata::BuildSampleData(), error))
-            ADD_FAILURE() << error;
-        std::atexit([] { std::filesystem::remove_all(SampleDirectory()); });
-        return path;
-    }();
-    return directory;
+    static const RemovedAtExit directory{
+        []
+        {
+            auto path = MakeTempDir("sample");
+            std::string error;
+            if (!sampledata::WriteSampleData(path.string(), sampledata::BuildSampleData(), error))
+                ADD_FAILURE() << error;
+            return path;
+        }()};
+    return directory.path;
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)

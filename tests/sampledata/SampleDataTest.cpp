@@ -126,9 +126,11 @@ TEST_F(SampleDataTest, TwoRunsWriteTheSameBytes)
     ASSERT_TRUE(sampledata::WriteSampleData(first.string(), firstRun, error)) << error;
     ASSERT_TRUE(sampledata::WriteSampleData(second.string(), sampledata::BuildSampleData(), error)) << error;
     size_t fileCount = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(first))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first))
     {
-        const std::string name = entry.path().filename().string();
+        if (entry.is_directory())
+            continue; // the files of a folder ("music/...") are named with it
+        const std::string name = std::filesystem::relative(entry.path(), first).generic_string();
         EXPECT_EQ(ReadFile(entry.path()), ReadFile(second / name)) << name;
         EXPECT_EQ(ReadFile(entry.path()), File(name)) << name;
         ++fileCount;

@@ -7,6 +7,7 @@
 #include "sampledata/FontWriter.h"
 #include "sampledata/GumpArtWriter.h"
 #include "sampledata/HueWriter.h"
+#include "sampledata/MidiWriter.h"
 #include "sampledata/SampleArt.h"
 #include "sampledata/SampleBodies.h"
 #include "sampledata/SampleGumps.h"
@@ -139,6 +140,7 @@ void AddSounds(FileSet& files)
         ToneSound tone;
     };
     const SoundEntry sounds[] = {
+        {16, {"hum.wav", 220, 220, 1000, ToneShape::Hum}}, // a loop sound
         {18, {"step1.wav", 90, 90, 60, ToneShape::Knock}},
         {20, {"step2.wav", 110, 110, 60, ToneShape::Knock}},
         {21, {"thunder1.wav", 60, 40, 600, ToneShape::Knock}},
@@ -158,12 +160,32 @@ void AddSounds(FileSet& files)
         {342, {"ouch3.wav", 340, 200, 200, ToneShape::Chirp}},
         {343, {"ouch4.wav", 360, 210, 200, ToneShape::Chirp}},
         {344, {"ouch5.wav", 380, 220, 200, ToneShape::Chirp}},
+        {50, {"splash.wav", 0, 0, 300, ToneShape::Noise}},
         {581, {"bell.wav", 880, 880, 300, ToneShape::Beep}},
+        {1487, {"chime.wav", 1320, 1320, 250, ToneShape::Beep}}, // the highest id that plays
     };
     CIndexedFileWriter writer;
     for (const SoundEntry& sound : sounds)
         writer.Put(sound.id, EncodeToneSound(sound.tone));
     AddPair(files, "soundidx.mul", "sound.mul", writer);
+}
+
+// Two short melodies of our own and the music configuration that names them.
+void AddMusic(FileSet& files)
+{
+    static constexpr MelodyNote kMorning[] = {{60, 4}, {64, 4}, {67, 4}, {72, 8}, {69, 4},
+                                              {67, 4}, {64, 4}, {62, 4}, {60, 8}};
+    static constexpr MelodyNote kEvening[] = {{57, 8}, {60, 4}, {64, 4}, {62, 8},
+                                              {0, 2},  {60, 4}, {59, 4}, {57, 12}};
+    files["music/morning.mid"] = EncodeMidiMelody({500000, 73, kMorning});
+    files["music/evening.mid"] = EncodeMidiMelody({600000, 46, kEvening});
+    const std::string config =
+        "# music number, then its MIDI file in this folder\n"
+        "0 morning.mid\n1 evening.mid\n2 morning.mid\n3 evening.mid\n4 morning.mid\n"
+        "5 evening.mid\n6 morning.mid\n7 evening.mid\n8 morning.mid\n"
+        "38 evening.mid # combat\n39 evening.mid\n40 evening.mid\n42 evening.mid # death\n"
+        "51 evening.mid\n";
+    files["music/music.cfg"] = Bytes(config.begin(), config.end());
 }
 
 void AddMultis(FileSet& files)
@@ -243,8 +265,8 @@ std::vector<SampleFile> BuildSampleData()
     AddTextFiles(files);
     AddFonts(files);
     AddLanguageFiles(files);
-    // The remaining text files (professions, help index, music configuration) are added here by their own
-    // writers.
+    AddMusic(files);
+    // The remaining text files (professions, help index) are added here by their own writers.
 
     std::vector<SampleFile> result;
     result.reserve(files.size());
@@ -275,6 +297,9 @@ bool WriteSampleData(const std::string& directory, const std::vector<SampleFile>
     for (const SampleFile& file : files)
     {
         const std::string path = directory + "/" + file.name;
+        if (const size_t slash = path.rfind('/');
+            slash > directory.size() && !EnsureDirectory(path.substr(0, slash), error))
+            return false;
         int errorCode = 0;
         if (!platform::ReplaceFileAtomically(path, file.bytes, &errorCode))
         {

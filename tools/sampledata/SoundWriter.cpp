@@ -15,6 +15,13 @@ int SineOfPhase(uint32_t phase)
     return static_cast<int>(-parabola * 32767 / 32768);
 }
 
+// A fixed linear congruential generator: the same noise on every machine.
+int NextNoise(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>(state >> 16) - 32768;
+}
+
 } // namespace
 
 Bytes EncodeToneSound(const ToneSound& tone)
@@ -25,6 +32,7 @@ Bytes EncodeToneSound(const ToneSound& tone)
     const int sampleCount = kSoundSampleRate * tone.durationMs / 1000;
     const int fade = sampleCount / 8 + 1;
     uint32_t phase = 0;
+    uint32_t noise = 0x5EED;
     for (int i = 0; i < sampleCount; ++i)
     {
         int frequency = tone.startFrequency;
@@ -32,13 +40,18 @@ Bytes EncodeToneSound(const ToneSound& tone)
             frequency += (tone.endFrequency - tone.startFrequency) * i / sampleCount;
         phase += static_cast<uint32_t>(frequency) * 65536u / kSoundSampleRate;
         int envelope = 256; // out of 256
-        if (tone.shape == ToneShape::Knock)
+        if (tone.shape == ToneShape::Knock || tone.shape == ToneShape::Noise)
             envelope = 256 * (sampleCount - i) / sampleCount * (sampleCount - i) / sampleCount;
-        if (i < fade)
+        if (tone.shape != ToneShape::Hum && i < fade)
             envelope = envelope * i / fade;
-        if (sampleCount - i < fade)
+        if (tone.shape != ToneShape::Hum && sampleCount - i < fade)
             envelope = envelope * (sampleCount - i) / fade;
-        const int sample = SineOfPhase(phase) / 3 * envelope / 256; // about -10 dB of full scale
+        int value = SineOfPhase(phase);
+        if (tone.shape == ToneShape::Noise)
+            value = NextNoise(noise);
+        else if (tone.shape == ToneShape::Hum)
+            value = value / 2 + NextNoise(noise) / 8;
+        const int sample = value / 3 * envelope / 256; // about -10 dB of full scale
         writer.Put16(static_cast<uint16_t>(static_cast<int16_t>(sample)));
     }
     return bytes;

@@ -15,6 +15,8 @@ enum class ToneShape
     Beep,  // one steady tone
     Chirp, // rising from the first to the second frequency
     Knock, // a short, fast decaying low tone
+    Noise, // a burst of white noise that decays
+    Hum,   // white noise under a steady tone, without fades: it loops without a click
 };
 
 struct ToneSound
