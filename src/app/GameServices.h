@@ -29,8 +29,6 @@ struct GameServices
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
     std::function<void()> settingsUploadTick;
 
-    // The timers: CTimerManager::CheckTimers, every 500 ms.
-    std::function<void(int64_t seconds)> checkTimers;
     // The path follower: StepAlongPath, per world step.
     std::function<void()> stepAlongPath;
     // Weather, per world step.

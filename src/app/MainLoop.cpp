@@ -21,6 +21,7 @@
 #include "windows/world/WorldWindowServices.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/Timers.h"
 #include "world/Walking.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ GameStepHooks CMainLoop::ClientGameStepHooks()
 {
     GameStepHooks hooks;
     hooks.tickClock = SetTickTime;
-    hooks.timers = [](int64_t seconds) { CallService(Services().checkTimers, seconds); };
+    hooks.timers = [](int64_t seconds) { g_timerManager.CheckTimers(seconds); };
     hooks.world = RunWorldCadence;
     hooks.moviePlaying = IsMoviePlaying;
     hooks.movieRedraw = RedrawGumpsOverGameArea;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/BuffPackets.h"
 #include "net/SpeechPackets.h"
 
 #include <array>
@@ -159,7 +160,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xDC, "PropertyRevision", nullptr}, // HandlePropertyRevisionPacket
     {0xDD, "CompressedGump", nullptr}, // HandleCompressedGumpPacket
     {0xDE, "TargetSerialList", nullptr}, // HandleTargetSerialListPacket
-    {0xDF, "BuffUpdate", nullptr}, // PacketManager::HandlePacket
+    {0xDF, "BuffUpdate", &HandleBuffUpdatePacket},
 };
 // clang-format on
 
