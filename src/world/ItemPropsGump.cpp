@@ -137,6 +137,41 @@ void SetShown(CGump* gump, bool shown)
         gump->m_visible = shown ? 1 : 0;
 }
 
+// The popup and its icon are dragged and double-clicked alike. A press brings the gump to the front and
+// starts a click; false when the gump went meanwhile.
+bool PressDraggable(CGump& gump, CClickState& click, int32_t x, int32_t y)
+{
+    const CLiveRef<CGump> self(&gump);
+    gump.BringToFront(0);
+    if (!IsLiveObject(self))
+        return false;
+    gump.m_dragAnchorX = x;
+    gump.m_dragAnchorY = y;
+    static_cast<void>(click.Press(x, y, Now()));
+    return true;
+}
+
+// A captured move while a click is pending becomes a drag past 4 pixels; true when the gump moved.
+bool DragDraggable(CGump& gump, CClickState& click, int32_t x, int32_t y)
+{
+    if (!click.IsPressed() || (!click.IsDragging() && click.State() == 0) || !click.Move(x, y))
+        return false;
+    gump.MoveBy(x - gump.m_dragAnchorX, y - gump.m_dragAnchorY, true);
+    return true;
+}
+
+// The button went up: the capture is released; true when it completed a double click.
+bool ReleaseDraggable(CGump& gump, CClickState& click)
+{
+    const bool dragged = click.IsDragging();
+    const int32_t state = click.State();
+    click.Release();
+    ReleaseCaptureGump(&gump);
+    if (dragged || state == 2)
+        click.Reset();
+    return !dragged && state == 2;
+}
+
 } // namespace
 
 CItemPropsGump::CItemPropsGump(int32_t x, int32_t y)
@@ -388,44 +423,21 @@ bool CItemPropsGump::IsPointInside(int32_t x, int32_t y)
 
 void CItemPropsGump::OnMouseDown(int32_t x, int32_t y)
 {
-    const CLiveRef<CGump> self(this);
-    BringToFront(0);
-    if (!IsLiveObject(self))
-        return;
-    m_dragAnchorX = x;
-    m_dragAnchorY = y;
-    static_cast<void>(m_click.Press(x, y, Now()));
+    static_cast<void>(PressDraggable(*this, m_click, x, y));
 }
 
 void CItemPropsGump::HandleCapturedMouseMove(int32_t x, int32_t y)
 {
-    if (!m_click.IsPressed())
+    if (!DragDraggable(*this, m_click, x, y))
         return;
-    if (!m_click.IsDragging() && m_click.State() == 0)
-        return;
-    if (!m_click.Move(x, y))
-        return;
-    MoveBy(x - m_dragAnchorX, y - m_dragAnchorY, true);
     g_props.savedX = m_x;
     g_props.savedY = m_y;
 }
 
 void CItemPropsGump::OnMouseUp(int32_t, int32_t)
 {
-    const bool dragged = m_click.IsDragging();
-    const int32_t state = m_click.State();
-    m_click.Release();
-    ReleaseCaptureGump(this);
-    if (dragged)
-    {
-        m_click.Reset();
-        return;
-    }
-    if (state == 2)
-    {
-        m_click.Reset();
+    if (ReleaseDraggable(*this, m_click))
         SetItemPropsMode(g_props.mode + 1, true);
-    }
 }
 
 void CItemPropsGump::OnRightMouseUp(int32_t, int32_t)
@@ -470,38 +482,18 @@ bool CItemPropsIconGump::IsPointInside(int32_t x, int32_t y)
 
 void CItemPropsIconGump::OnMouseDown(int32_t x, int32_t y)
 {
-    const CLiveRef<CGump> self(this);
-    BringToFront(0);
-    if (!IsLiveObject(self))
-        return;
-    m_dragAnchorX = x;
-    m_dragAnchorY = y;
-    static_cast<void>(m_click.Press(x, y, Now()));
+    static_cast<void>(PressDraggable(*this, m_click, x, y));
 }
 
 void CItemPropsIconGump::HandleCapturedMouseMove(int32_t x, int32_t y)
 {
-    if (!m_click.IsPressed())
-        return;
-    if (!m_click.IsDragging() && m_click.State() == 0)
-        return;
-    if (m_click.Move(x, y))
-        MoveBy(x - m_dragAnchorX, y - m_dragAnchorY, true);
+    static_cast<void>(DragDraggable(*this, m_click, x, y));
 }
 
 void CItemPropsIconGump::OnMouseUp(int32_t, int32_t)
 {
-    const bool dragged = m_click.IsDragging();
-    const int32_t state = m_click.State();
-    m_click.Release();
-    ReleaseCaptureGump(this);
-    if (dragged)
-        m_click.Reset();
-    else if (state == 2)
-    {
-        m_click.Reset();
+    if (ReleaseDraggable(*this, m_click))
         Activate();
-    }
 }
 
 void CItemPropsIconGump::OnRightMouseUp(int32_t, int32_t)

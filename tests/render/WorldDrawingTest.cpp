@@ -46,8 +46,26 @@ protected:
         SetTerrainSource(nullptr);
         SetDrawTarget(nullptr, 0, 0);
         SetRangeColor(true);
+        SetHueTable({});
     }
     uint16_t Pixel(int32_t x, int32_t y) const { return m_pixels[size_t(y) * kSize + size_t(x)]; }
+    // A hue table whose ramps differ (kept by the fixture while the table points at it), and what a routine
+    // makes of the colour over the background with it.
+    void SetStripedHueTable()
+    {
+        m_hues.assign(size_t{kHueEntryCount} * kHueEntryWords, 0);
+        for (size_t i = 0; i < m_hues.size(); ++i)
+            m_hues[i] = static_cast<uint16_t>((i * 37) & 0x7FFF);
+        SetHueTable(m_hues);
+    }
+    static uint16_t WithHue(SpanRoutine span, uint32_t hueEntry)
+    {
+        SetCurrentHueEntry(hueEntry);
+        uint16_t destination = kBackground;
+        const uint16_t source = kColour;
+        span(&destination, &source, 1);
+        return destination;
+    }
     // Scrolls so that the static's rectangle starts at (10, 10) of the target.
     void ScrollTo(const CWorldObject& object)
     {
@@ -57,6 +75,7 @@ protected:
     static constexpr int32_t kSize = 120;
     CFakeTerrainSource m_source;
     std::vector<uint16_t> m_pixels;
+    std::vector<uint16_t> m_hues;
 };
 
 TEST_F(WorldDrawingTest, TheLandDiamondDropsTheLowerRowsOuterPixelsAndItsLastRow)
@@ -166,19 +185,8 @@ TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
         uint16_t hue;
         uint16_t expected;
     };
-    // A hue table whose ramps differ, and what a routine makes of the colour over the background with it.
-    std::vector<uint16_t> hues(size_t{kHueEntryCount} * kHueEntryWords);
-    for (size_t i = 0; i < hues.size(); ++i)
-        hues[i] = static_cast<uint16_t>((i * 37) & 0x7FFF);
-    SetHueTable(hues);
-    const auto with = [](SpanRoutine span, uint32_t hueEntry)
-    {
-        SetCurrentHueEntry(hueEntry);
-        uint16_t destination = kBackground;
-        const uint16_t source = kColour;
-        span(&destination, &source, 1);
-        return destination;
-    };
+    SetStripedHueTable();
+    const auto with = WithHue;
     const Case cases[] = {
         {0, 5, with(HueRowOpaque, 4)},
         {0x8, 5, with(HueBlendRow75Opaque, 4)},
@@ -215,18 +223,8 @@ TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
 TEST_F(WorldDrawingTest, OutOfRangeColouringDrawsStaticsOutsideTheRangeInHue995)
 {
     std::vector<std::vector<testimages::ArtRun>> rows(4, {{0, std::vector<uint16_t>(4, kColour)}});
-    std::vector<uint16_t> hues(size_t{kHueEntryCount} * kHueEntryWords);
-    for (size_t i = 0; i < hues.size(); ++i)
-        hues[i] = static_cast<uint16_t>((i * 37) & 0x7FFF);
-    SetHueTable(hues);
-    const auto with = [](SpanRoutine span, uint32_t hueEntry)
-    {
-        SetCurrentHueEntry(hueEntry);
-        uint16_t destination = kBackground;
-        const uint16_t source = kColour;
-        span(&destination, &source, 1);
-        return destination;
-    };
+    SetStripedHueTable();
+    const auto with = WithHue;
     // The view centre is (0, 0) and no player exists: the range is 18.
     struct Case
     {

@@ -3,7 +3,7 @@
 // HTML texts, and the 0xD6 / 0xDC packets.
 #include "world/PropertyLists.h"
 
-#include "WorldModelFixture.h"
+#include "InWorldFixture.h"
 #include "app/GameServices.h"
 #include "app/WideString.h"
 #include "data/Cliloc.h"
@@ -12,7 +12,6 @@
 #include "net/PropertyListPackets.h"
 #include "platform/Clock.h"
 #include "world/ItemPropsGump.h"
-#include "world/TileData.h"
 
 #include <algorithm>
 #include <string>
@@ -20,31 +19,17 @@
 namespace
 {
 
-constexpr uint16_t kPlainGraphic = 0xF00;
-constexpr uint16_t kContainerGraphic = 0xE75;
-uint32_t g_ticks = 100000;
-uint32_t Ticks()
-{
-    return g_ticks;
-}
-
 std::u16string Text(const CWideString& text)
 {
     return text.GetText() != nullptr ? std::u16string(text.GetText()) : std::u16string();
 }
 
-class PropertyListsTest : public WorldModelTest
+class PropertyListsTest : public InWorldTest
 {
 protected:
     void SetUp() override
     {
-        WorldModelTest::SetUp();
-        g_ticks = 100000;
-        platform::SetTickSource(Ticks);
-        m_source.staticTiles[kPlainGraphic] = StaticTileInfo{0, 2, 1, 0};
-        m_source.staticTiles[kContainerGraphic] = StaticTileInfo{tileflag::kContainer, 4, 1, 0};
-        EnterWorld();
-        g_inWorld = true;
+        InWorldTest::SetUp();
         ResetItemPropsState();
         g_propertyRequests.clear();
         g_propertyCache.clear();
@@ -62,11 +47,9 @@ protected:
         g_propertyRequests.clear();
         g_propertyCache.clear();
         g_batchPropertyRequests = 0;
-        g_inWorld = false;
         ResetItemPropsState();
         g_clilocTable.Clear();
-        platform::SetTickSource(nullptr);
-        WorldModelTest::TearDown();
+        InWorldTest::TearDown();
     }
 
     // Items lying in the world around the player, serials 0x40000001 up.
@@ -174,14 +157,14 @@ TEST_F(PropertyListsTest, TwentyRequestsBatchedGoFifteenAtATime)
 
     // Nothing more while 15 are outstanding; a request is never sent twice.
     m_sink.sent.clear();
-    g_ticks += 76;
+    Ticks() += 76;
     SendPropertyRequests();
     EXPECT_TRUE(m_sink.sent.empty());
 
     // Two answers make room for two more.
     Dispatch(ListPacket(Serial(3), 1, {{1060000, u""}}));
     Dispatch(ListPacket(Serial(7), 1, {{1060000, u""}}));
-    g_ticks += 76;
+    Ticks() += 76;
     SendPropertyRequests();
     ASSERT_EQ(m_sink.sent.size(), 1u);
     EXPECT_EQ(m_sink.sent[0], BatchedRequest({Serial(15), Serial(16)}));
@@ -189,10 +172,10 @@ TEST_F(PropertyListsTest, TwentyRequestsBatchedGoFifteenAtATime)
     // 1500 ms after the first batch it is still waiting; past that the unanswered ones are dropped and the
     // last three go.
     m_sink.sent.clear();
-    g_ticks = 100000 + 1500;
+    Ticks() = 100000 + 1500;
     SendPropertyRequests();
     EXPECT_TRUE(m_sink.sent.empty());
-    g_ticks = 100000 + 1501;
+    Ticks() = 100000 + 1501;
     SendPropertyRequests();
     ASSERT_EQ(m_sink.sent.size(), 1u);
     EXPECT_EQ(m_sink.sent[0], BatchedRequest({Serial(17), Serial(18), Serial(19)}));
@@ -260,13 +243,7 @@ TEST_F(PropertyListsTest, NothingIsSentOutOfTheWorldWithoutAConnection)
 TEST_F(PropertyListsTest, SingleClickModeDefersListsOfObjectsInTheWorld)
 {
     MakeItems(2);
-    CItem* const bag = UpdateObjectFromServer(Item(0x40000050, kContainerGraphic, 102, 102));
-    ContainerEntryRecord inside;
-    inside.serial = 0x40000051;
-    inside.graphic = kPlainGraphic;
-    inside.amount = 1;
-    inside.containerSerial = 0x40000050;
-    ASSERT_TRUE(bag && PutItemInContainerFromServer(inside));
+    ASSERT_TRUE(PutBagWithItem(0x40000050, 102, 102, 0x40000051));
 
     SetItemPropsMode(kItemPropsSingleClick, false);
     OnPropertyRevision(Serial(0), 3);
@@ -454,13 +431,7 @@ TEST_F(PropertyListsTest, AStrengthRequirementAboveThePlayersIsRed)
 TEST_F(PropertyListsTest, PurgeGoesVanishedFirstThenWorldThenAnyNeverTheLifted)
 {
     MakeItems(3); // in the world: serials 0, 1, 2
-    CItem* const bag = UpdateObjectFromServer(Item(0x40000050, kContainerGraphic, 102, 102));
-    ContainerEntryRecord inside;
-    inside.serial = 0x40000051;
-    inside.graphic = kPlainGraphic;
-    inside.amount = 1;
-    inside.containerSerial = 0x40000050;
-    ASSERT_TRUE(bag && PutItemInContainerFromServer(inside));
+    ASSERT_TRUE(PutBagWithItem(0x40000050, 102, 102, 0x40000051));
     // Slots: two vanished serials (one of them negative as a signed key), three in the world, one in a bag,
     // one vanished but held on the cursor.
     const uint32_t vanishedHigh = 0x90000001u;

@@ -2,11 +2,10 @@
 // server's range releasing exactly what lies outside it, and the colouring switch.
 #include "world/UpdateRange.h"
 
-#include "WorldModelFixture.h"
+#include "InWorldFixture.h"
 #include "comm/CommServices.h"
 #include "net/PacketDispatcher.h"
 #include "platform/Clock.h"
-#include "world/TileData.h"
 
 #include <algorithm>
 #include <string>
@@ -14,26 +13,12 @@
 namespace
 {
 
-constexpr uint16_t kPlainGraphic = 0xF00;
-constexpr uint16_t kContainerGraphic = 0xE75;
-uint32_t g_ticks = 100000;
-uint32_t Ticks()
-{
-    return g_ticks;
-}
-
-class UpdateRangeTest : public WorldModelTest
+class UpdateRangeTest : public InWorldTest
 {
 protected:
     void SetUp() override
     {
-        WorldModelTest::SetUp();
-        g_ticks = 100000;
-        platform::SetTickSource(Ticks);
-        m_source.staticTiles[kPlainGraphic] = StaticTileInfo{0, 2, 1, 0};
-        m_source.staticTiles[kContainerGraphic] = StaticTileInfo{tileflag::kContainer, 4, 1, 0};
-        EnterWorld();
-        g_inWorld = true;
+        InWorldTest::SetUp();
         ResetUpdateRange();
         SetRangeColor(true);
         m_sink.sent.clear();
@@ -42,9 +27,7 @@ protected:
     {
         ResetUpdateRange();
         SetRangeColor(true);
-        g_inWorld = false;
-        platform::SetTickSource(nullptr);
-        WorldModelTest::TearDown();
+        InWorldTest::TearDown();
     }
 
     // The ranges of the 0xC8 requests sent since the last call.
@@ -77,22 +60,22 @@ TEST_F(UpdateRangeTest, RequestsAreThrottledAndRetriedByTheWorldStep)
     SetUpdateRangeCommand(10);
     EXPECT_EQ(TakeRequests(), std::vector<int32_t>{10});
     ServerRange({0xC8, 10});
-    g_ticks += 5000; // long ago
-    const uint32_t first = g_ticks;
+    Ticks() += 5000; // long ago
+    const uint32_t first = Ticks();
     DecreaseUpdateRange();
     EXPECT_EQ(TakeRequests(), std::vector<int32_t>{9});
-    g_ticks += 100;
+    Ticks() += 100;
     DecreaseUpdateRange();
     EXPECT_TRUE(TakeRequests().empty());
     EXPECT_TRUE(GetUpdateRangeState().pending);
     EXPECT_EQ(GetUpdateRangeState().pendingValue, 8);
     // World steps every 76 ms: the first one more than 750 ms after the first request sends it.
     std::vector<uint32_t> sentAt;
-    for (g_ticks = first + 76; g_ticks < first + 1000; g_ticks += 76)
+    for (Ticks() = first + 76; Ticks() < first + 1000; Ticks() += 76)
     {
         AutoUpdateRange();
         if (!TakeRequests().empty())
-            sentAt.push_back(g_ticks - first);
+            sentAt.push_back(Ticks() - first);
     }
     EXPECT_EQ(sentAt, std::vector<uint32_t>{760});
 }
@@ -105,11 +88,11 @@ TEST_F(UpdateRangeTest, TheSameRangeAsPendingOrInForceChangesNothing)
     EXPECT_TRUE(GetUpdateRangeState().pending);
     SetUpdateRangeCommand(12);
     EXPECT_EQ(GetUpdateRangeState().pendingValue, 12);
-    g_ticks += 1000;
+    Ticks() += 1000;
     AutoUpdateRange();
     EXPECT_EQ(TakeRequests(), std::vector<int32_t>{12});
     // Nothing pending: the player's range decides. The server has not changed it from 18.
-    g_ticks += 1000;
+    Ticks() += 1000;
     SetUpdateRangeCommand(18);
     EXPECT_TRUE(TakeRequests().empty());
     EXPECT_FALSE(GetUpdateRangeState().pending);
@@ -121,17 +104,17 @@ TEST_F(UpdateRangeTest, ARequestEqualToTheLastSentIsSentAgainOnlyAfterTheServers
     EXPECT_EQ(TakeRequests(), std::vector<int32_t>{12});
     // The server has not answered: the player's range is still 18, so 12 is pending again, but it equals
     // the last request and waits.
-    g_ticks += 1000;
+    Ticks() += 1000;
     SetUpdateRangeCommand(12);
     EXPECT_TRUE(GetUpdateRangeState().pending);
     for (int32_t step = 0; step < 3; ++step)
     {
-        g_ticks += 1000;
+        Ticks() += 1000;
         AutoUpdateRange();
     }
     EXPECT_TRUE(TakeRequests().empty());
     ServerRange({0xC8, 15});
-    g_ticks += 1000;
+    Ticks() += 1000;
     AutoUpdateRange();
     EXPECT_EQ(TakeRequests(), std::vector<int32_t>{12});
 }
@@ -150,7 +133,7 @@ TEST_F(UpdateRangeTest, CommandsTable)
         {"MaxUpdateRange", "", 18},   {"SetUpdateRange", "2", 5},     {"DefaultUpdateRange", "", 18}};
     for (const Step& step : steps)
     {
-        g_ticks += 1000;
+        Ticks() += 1000;
         EXPECT_TRUE(RunUpdateRangeCommand(step.keyword, step.argument)) << step.keyword;
         EXPECT_EQ(GetUpdateRangeState().desiredRange, step.desired) << step.keyword << " " << step.argument;
         // The server grants every request.
@@ -179,7 +162,7 @@ TEST_F(UpdateRangeTest, InfoNamesTheDesiredRangeWhenItDiffers)
 TEST_F(UpdateRangeTest, AutomaticRangeFollowsTheGameAreaWidth)
 {
     // ceil(width x (the float nearest 1/44) + 3); 18 at both game-area sizes, so nothing is asked for.
-    g_ticks += 1000;
+    Ticks() += 1000;
     AutoUpdateRange();
     EXPECT_TRUE(TakeRequests().empty());
     EXPECT_TRUE(GetUpdateRangeState().automatic);
@@ -201,13 +184,8 @@ TEST_F(UpdateRangeTest, AServerRangeReleasesExactlyTheObjectsOutsideIt)
             UpdateObjectFromServer(Item(0x40000000u + uint32_t(d), kPlainGraphic, int16_t(100 + d), 100)));
     CItem* const diagonal = UpdateObjectFromServer(Item(0x40000100u, kPlainGraphic, 89, 92));
     // A container at distance 12 with an item inside goes with its contents.
-    CItem* const bag = UpdateObjectFromServer(Item(0x40000200u, kContainerGraphic, 112, 112));
-    ContainerEntryRecord inside;
-    inside.serial = 0x40000201u;
-    inside.graphic = kPlainGraphic;
-    inside.amount = 1;
-    inside.containerSerial = 0x40000200u;
-    ASSERT_TRUE(bag && diagonal && PutItemInContainerFromServer(inside));
+    ASSERT_NE(diagonal, nullptr);
+    ASSERT_TRUE(PutBagWithItem(0x40000200u, 112, 112, 0x40000201u));
     for (CItem* item : items)
         ASSERT_NE(item, nullptr);
 
