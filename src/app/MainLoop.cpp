@@ -21,6 +21,9 @@
 #include "windows/world/WorldWindowServices.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/PropertyLists.h"
+#include "world/Timers.h"
+#include "world/UpdateRange.h"
 #include "world/Walking.h"
 
 #include <algorithm>
@@ -43,11 +46,11 @@ void RunWorldCadence()
     UpdateWorldObjects();
     CallService(services.updateWeather);
     StepMacro();
-    CallService(services.updateRange);
+    AutoUpdateRange();
     if (g_macroTargetWait)
         TickTargetWait();
     UpdateCurrentWeapon();
-    CallService(services.propertyRequests);
+    SendPropertyRequests();
     if (g_macroActionCooldown > 0)
         --g_macroActionCooldown;
     SendKeepAlive();
@@ -83,7 +86,7 @@ GameStepHooks CMainLoop::ClientGameStepHooks()
 {
     GameStepHooks hooks;
     hooks.tickClock = SetTickTime;
-    hooks.timers = [](int64_t seconds) { CallService(Services().checkTimers, seconds); };
+    hooks.timers = [](int64_t seconds) { g_timerManager.CheckTimers(seconds); };
     hooks.world = RunWorldCadence;
     hooks.moviePlaying = IsMoviePlaying;
     hooks.movieRedraw = RedrawGumpsOverGameArea;

@@ -2,10 +2,13 @@
 
 #include "app/ClientFrame.h"
 #include "app/MainWindow.h"
+#include "app/OptionTables.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
+#include "world/ItemPropsGump.h"
+#include "world/UpdateRange.h"
 
 void CShellOptionEffects::SetFullScreen(bool on)
 {
@@ -43,6 +46,17 @@ void CShellOptionEffects::SetSoundVolume(int32_t volume)
 void CShellOptionEffects::SetMusicVolume(int32_t volume)
 {
     ::SetMusicVolume(volume);
+}
+
+// The option store applies the mode it has just stored: nothing is stored again.
+void CShellOptionEffects::SetItemPropsMode(int32_t mode)
+{
+    ::SetItemPropsMode(mode, false);
+}
+
+void CShellOptionEffects::OnColorOutOfRangeChanged()
+{
+    SetRangeColor(GetToggleOption(u"ColorOutOfRange") != 0);
 }
 
 CShellOptionEffects& ShellOptionEffects()

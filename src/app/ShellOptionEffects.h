@@ -2,9 +2,9 @@
 
 #include "app/OptionEffects.h"
 
-// The option effects the shell owns: full screen, the game area's size with the window around it, and sound
-// and music switched through the audio services. The others stay stored only until their subsystems take them
-// over.
+// The option effects the shell owns: full screen, the game area's size with the window around it, sound and
+// music switched through the audio services, the item-properties mode and out-of-range colouring. The others
+// stay stored only until their subsystems take them over.
 class CShellOptionEffects : public IOptionEffects
 {
 public:
@@ -15,6 +15,8 @@ public:
     void SetMusicEnabled(bool on) override;
     void SetSoundVolume(int32_t volume) override;
     void SetMusicVolume(int32_t volume) override;
+    void SetItemPropsMode(int32_t mode) override;
+    void OnColorOutOfRangeChanged() override;
 };
 
 [[nodiscard]] CShellOptionEffects& ShellOptionEffects();

@@ -7,6 +7,7 @@
 #include "gump/GumpNeeds.h"
 #include "gump/WaitingGump.h"
 #include "windows/character/CharacterServices.h"
+#include "world/ItemPropsGump.h"
 
 #include <algorithm>
 
@@ -172,7 +173,7 @@ void CGump::OnMouseOver(int32_t, int32_t)
 void CGump::MouseLeave()
 {
     ResetCursor(0);
-    HidePropertyPopup();
+    HideItemPropsPopup();
 }
 
 void CGump::HandleCapturedMouseMove(int32_t, int32_t) {}

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "render/BackBuffer.h"
 #include "windows/character/CharacterServices.h"
+#include "world/ItemPropsGump.h"
 
 #include <cstring>
 
@@ -342,6 +343,6 @@ void UpdateGumps()
             UpdateDamageNumbersPosition(gump);
         gump = above;
     }
-    TickObjectProperties();
+    UpdateItemPropsPopup();
     ShowNameLabels(GetToggleOption(u"ObjectHandles") != 0 && IsInGameWorld() && AreCtrlAndShiftHeld());
 }

@@ -11,6 +11,8 @@
 #include "net/GameConnection.h"
 #include "platform/Backend.h"
 #include "world/Item.h"
+#include "world/ItemPropsGump.h"
+#include "world/PropertyLists.h"
 
 #include <limits>
 #include <utility>
@@ -159,22 +161,22 @@ uint32_t GetObjectSerial(const CWorldObject* object)
 // there is nothing to clear.
 void DetachObjectGump(CWorldObject*, const CGump*) {}
 
-// Movable items, mobiles and corpses answer with the popup. Objects that show their properties on hover join
-// them once property lists are built.
 bool IsClickPropertyObject(const CWorldObject* object)
 {
-    if (IsMobileObject(object))
+    if (IsMobileObject(object) || HasHoverProperties(object))
         return true;
     const CItem* const item = AsItem(object);
     return item != nullptr && (item->IsCorpse() || item->IsMovable());
 }
 
-// The item-properties popup and the property requests come with the property lists.
-void ShowClickProperties(CWorldObject*) {}
-
-void HidePropertyPopup() {}
-
-void TickObjectProperties() {}
+void ShowClickProperties(CWorldObject* object)
+{
+    if (GetItemPropsMode() != kItemPropsSingleClick)
+        return;
+    const uint32_t serial = GetObjectSerial(object);
+    if (CountPropertyEntries(serial) > 0 || IsPropertyListPending(serial))
+        ShowItemPropsPopup(serial, true, true);
+}
 
 // Name plates come with the character windows.
 void CreateNameLabels(int32_t) {}

@@ -2,8 +2,8 @@
 
 // What the gump framework asks of the other subsystems, in the terms the gumps use: gump art and fonts from
 // the game data (with a record source and font hooks that tests replace), gump texts, and questions about
-// world objects and input. Where the answering code is not built yet (the tooltip gump, property lists and
-// their popup, name plates, cursor images), the function says so and answers as if none existed.
+// world objects and input. Where the answering code is not built yet (the tooltip gump, name plates, cursor
+// images), the function says so and answers as if none existed.
 
 #include <cstdint>
 #include <functional>
@@ -63,11 +63,9 @@ void SetAsciiFontHooks(AsciiFontHooks hooks);
 void DetachObjectGump(CWorldObject* object, const CGump* gump);
 // A single click: true for the objects that answer with the property popup rather than packet 0x09 (movable
 // items, mobiles, corpses and the kinds that show properties on hover); ShowClickProperties shows the popup
-// when the popup mode asks for it.
+// in "Single Click" mode when the object's property list has lines or is pending.
 [[nodiscard]] bool IsClickPropertyObject(const CWorldObject* object);
 void ShowClickProperties(CWorldObject* object);
-void HidePropertyPopup();
-void TickObjectProperties();
 // Creates name plates for at most maxCount labelled objects on screen (Ctrl+Shift labels) and registers each
 // with RegisterNamePlate.
 void CreateNameLabels(int32_t maxCount);

@@ -571,3 +571,21 @@ PacketSpan BuildBookHeaderExPacket(const PacketBuffer buffer, const uint32_t boo
     PutCString(writer, authorBody);
     return writer.FinishPacket();
 }
+
+PacketSpan BuildPropertyListRequestPacket(const PacketBuffer buffer, const std::span<const uint32_t> serials)
+{
+    CPacketWriter writer(buffer);
+    writer.BeginPacket(0xD6);
+    for (const uint32_t serial : serials)
+        writer.PutPacketLong(serial);
+    return writer.FinishPacket();
+}
+
+PacketSpan BuildPropertyRequestPacket(const PacketBuffer buffer, const uint32_t serial)
+{
+    CPacketWriter writer(buffer);
+    writer.BeginPacket(0xBF);
+    writer.PutPacketShort(0x10);
+    writer.PutPacketLong(serial);
+    return writer.FinishPacket();
+}

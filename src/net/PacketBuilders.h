@@ -149,3 +149,8 @@ using PacketBuffer = std::span<uint8_t>;
 [[nodiscard]] PacketSpan BuildViewRangePacket(PacketBuffer buffer, uint8_t range);
 [[nodiscard]] PacketSpan BuildBookHeaderExPacket(PacketBuffer buffer, uint32_t bookSerial,
                                                  std::string_view title, std::string_view author);
+// PropertyList 0xD6 as a request: the serials one after the other.
+[[nodiscard]] PacketSpan BuildPropertyListRequestPacket(PacketBuffer buffer,
+                                                        std::span<const uint32_t> serials);
+// GeneralInfo 0xBF sub-command 0x10: one serial's property list.
+[[nodiscard]] PacketSpan BuildPropertyRequestPacket(PacketBuffer buffer, uint32_t serial);

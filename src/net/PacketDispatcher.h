@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/BuffPackets.h"
+#include "net/PropertyListPackets.h"
 #include "net/SpeechPackets.h"
 
 #include <array>
@@ -141,7 +143,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xC4, "ObjectMarker", nullptr}, // HandleObjectMarkerPacket
     {0xC6, "EnableMapBlockCheck", nullptr}, // HandleEnableMapBlockCheckPacket
     {0xC7, "ParticleEffect", nullptr}, // HandleParticleEffectPacket
-    {0xC8, "ViewRange", nullptr}, // HandleViewRangePacket
+    {0xC8, "ViewRange", &HandleViewRangePacket},
     {0xC9, "IgnoredC9", nullptr}, // HandleIgnoredC9Packet
     {0xCA, "IgnoredCA", nullptr}, // HandleIgnoredC9Packet
     {0xCB, "GlobalQueueCount", nullptr}, // HandleHelpQueueCountPacket
@@ -152,14 +154,14 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xD2, "MobileMovingEx", nullptr}, // HandleMobileMovingExPacket
     {0xD3, "MobileIncomingEx", nullptr}, // HandleMobileIncomingExPacket
     {0xD4, "BookHeaderEx", nullptr}, // HandleBookHeaderExPacket
-    {0xD6, "PropertyList", nullptr}, // HandlePropertyListPacket
+    {0xD6, "PropertyList", &HandlePropertyListPacket},
     {0xD8, "HouseDesign", nullptr}, // HandleHouseDesignPacket
     {0xDA, "Mahjong", nullptr}, // HandleMahjongPacket
     {0xDB, "CharacterTransferLog", nullptr}, // HandleCharacterTransferLogPacket
-    {0xDC, "PropertyRevision", nullptr}, // HandlePropertyRevisionPacket
+    {0xDC, "PropertyRevision", &HandlePropertyRevisionPacket},
     {0xDD, "CompressedGump", nullptr}, // HandleCompressedGumpPacket
     {0xDE, "TargetSerialList", nullptr}, // HandleTargetSerialListPacket
-    {0xDF, "BuffUpdate", nullptr}, // PacketManager::HandlePacket
+    {0xDF, "BuffUpdate", &HandleBuffUpdatePacket},
 };
 // clang-format on
 

@@ -16,6 +16,10 @@ void SetTickSource(TickSource source);
 // Seconds since 1970, for what the game keeps in calendar time.
 [[nodiscard]] int64_t CalendarSeconds();
 
+// Tests install a manual calendar; nullptr restores the system's.
+using CalendarSource = int64_t (*)();
+void SetCalendarSource(CalendarSource source);
+
 void SleepMs(uint32_t milliseconds);
 
 } // namespace platform

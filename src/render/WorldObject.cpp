@@ -4,16 +4,9 @@
 #include "render/CellGrid.h"
 #include "render/Projection.h"
 #include "world/Terrain.h"
+#include "world/UpdateRange.h"
 
 #include <cstdlib>
-
-namespace
-{
-
-// The update range while there is no player object.
-constexpr int32_t kDefaultUpdateRange = 18;
-
-} // namespace
 
 CWorldObject::~CWorldObject()
 {
@@ -51,7 +44,7 @@ bool CWorldObject::IsWithinRangeOfViewCentre(int32_t range) const
 
 bool CWorldObject::IsWithinUpdateRange() const
 {
-    return IsWithinRangeOfViewCentre(kDefaultUpdateRange);
+    return IsWithinRangeOfViewCentre(GetPlayerUpdateRange());
 }
 
 int32_t CWorldObject::GetScreenX() const

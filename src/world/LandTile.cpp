@@ -3,7 +3,9 @@
 #include "data/DefTable.h"
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"
+#include "world/Mobile.h"
 #include "world/ObjectPool.h"
+#include "world/UpdateRange.h"
 
 namespace
 {
@@ -61,5 +63,12 @@ void CLandTile::Draw(const Rectangle& clip)
         graphic = art->PickReplacement(graphic, 0);
     if (graphic == kNoDrawLandGraphic)
         return;
-    DrawFlatLandTile(graphic, m_rect.left - GetViewScrollX(), m_rect.top - GetViewScrollY(), clip);
+    const int32_t x = m_rect.left - GetViewScrollX();
+    const int32_t y = m_rect.top - GetViewScrollY();
+    const bool grey = (g_playerMobile != nullptr && g_playerMobile->IsDead()) ||
+                      (IsRangeColorOn() && !IsWithinUpdateRange());
+    if (grey)
+        DrawFlatLandTileGrey(graphic, x, y, clip);
+    else
+        DrawFlatLandTile(graphic, x, y, clip);
 }

@@ -177,6 +177,8 @@ public:
     bool m_following = false;
     uint32_t m_followedSerial = 0;
     uint8_t m_speedMode = 0;
+    // Strength, dexterity and intelligence as the server's status packet last reported them; -1 none yet.
+    std::array<int32_t, 3> m_lastKnownStats{-1, -1, -1};
     // The mobile that a status bar or list under the mouse stands for: it is drawn highlighted.
     uint32_t m_hoveredSerial = 0;
 

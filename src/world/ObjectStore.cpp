@@ -23,14 +23,9 @@ constexpr uint16_t kMultiBase = 0x4000;
 constexpr int32_t kSeamBand = 18;
 constexpr uint32_t kStandAfterMs = 2000;
 
-int32_t UpdateRange()
-{
-    return g_playerMobile != nullptr ? g_playerMobile->GetUpdateRange() : 18;
-}
-
 bool IsInUpdateRange(const CItem* object)
 {
-    return object->IsWithinRangeOfViewCentre(UpdateRange());
+    return object->IsWithinUpdateRange();
 }
 
 // The kind rule of a new object: serial, then graphic and its tile flags.

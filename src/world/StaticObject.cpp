@@ -12,6 +12,7 @@
 #include "render/SpanRoutines.h"
 #include "world/ObjectPool.h"
 #include "world/TerrainSource.h"
+#include "world/UpdateRange.h"
 
 namespace
 {
@@ -22,6 +23,8 @@ constexpr uint32_t kNeverShownFlag = 0x10000;
 constexpr uint32_t kModeFlags = 0x60008;
 constexpr uint32_t kStaticArtBase = 0x4000;
 constexpr uint16_t kMaxDrawnHue = 60000;
+// Statics outside the update range draw in this hue while out-of-range colouring is on.
+constexpr uint16_t kOutOfRangeHue = 995;
 constexpr int32_t kPileOffset = 5;
 
 CStaticObject* g_worldHead = nullptr;
@@ -294,14 +297,15 @@ void CStaticObject::DrawWithFlags(const Rectangle& clip, uint32_t flags)
     }
     if (hue > kMaxDrawnHue)
         return;
-    const uint32_t mode = (flags & kModeFlags) | (hue != 0 ? 2u : 0u);
+    const uint16_t drawHue = IsRangeColorOn() && !IsWithinUpdateRange() ? kOutOfRangeHue : hue;
+    const uint32_t mode = (flags & kModeFlags) | (drawHue != 0 ? 2u : 0u);
     if ((mode & 0x4) != 0)
         return;
     const SpanRoutine span = SelectStaticSpanRoutine(mode);
     if (span == nullptr)
         return;
     // Hue N uses ramp N - 1; only the 14 ramp bits index the table.
-    SetCurrentHueEntry(hue != 0 ? (hue & 0x3FFFu) - 1u : 0u);
+    SetCurrentHueEntry(drawHue != 0 ? (drawHue & 0x3FFFu) - 1u : 0u);
     const bool twice = IsDrawnTwice();
     const bool inside =
         m_rect.left - GetViewScrollX() >= clip.left && m_rect.top - GetViewScrollY() >= clip.top &&

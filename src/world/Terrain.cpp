@@ -9,6 +9,7 @@
 #include "world/LandTile.h"
 #include "world/StaticObject.h"
 #include "world/TerrainSource.h"
+#include "world/UpdateRange.h"
 
 #include <cstdlib>
 #include <vector>
@@ -248,7 +249,10 @@ void MoveViewCentre(int32_t dx, int32_t dy, int32_t z)
     }
     t.centreZ = z;
     if (g_isPlayerPlaced())
+    {
         RebuildTerrainAroundCentre();
+        UpdateRangeColoring();
+    }
 }
 
 int32_t GetViewCentreX()

@@ -13,6 +13,7 @@
 #include "world/LandTile.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
+#include "world/UpdateRange.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -33,6 +34,8 @@ protected:
         InitTerrainState();
         SetHueTable({});
         ScrollCellGrid(32, 32, 5120, 4096);
+        // The objects lie far from the view centre: out-of-range colouring is a case of its own.
+        SetRangeColor(false);
         m_pixels.assign(size_t{kSize} * kSize, kBackground);
         SetDrawTarget(m_pixels.data(), kSize, kSize);
     }
@@ -42,8 +45,27 @@ protected:
         ClearCellGrid();
         SetTerrainSource(nullptr);
         SetDrawTarget(nullptr, 0, 0);
+        SetRangeColor(true);
+        SetHueTable({});
     }
     uint16_t Pixel(int32_t x, int32_t y) const { return m_pixels[size_t(y) * kSize + size_t(x)]; }
+    // A hue table whose ramps differ (kept by the fixture while the table points at it), and what a routine
+    // makes of the colour over the background with it.
+    void SetStripedHueTable()
+    {
+        m_hues.assign(size_t{kHueEntryCount} * kHueEntryWords, 0);
+        for (size_t i = 0; i < m_hues.size(); ++i)
+            m_hues[i] = static_cast<uint16_t>((i * 37) & 0x7FFF);
+        SetHueTable(m_hues);
+    }
+    static uint16_t WithHue(SpanRoutine span, uint32_t hueEntry)
+    {
+        SetCurrentHueEntry(hueEntry);
+        uint16_t destination = kBackground;
+        const uint16_t source = kColour;
+        span(&destination, &source, 1);
+        return destination;
+    }
     // Scrolls so that the static's rectangle starts at (10, 10) of the target.
     void ScrollTo(const CWorldObject& object)
     {
@@ -53,6 +75,7 @@ protected:
     static constexpr int32_t kSize = 120;
     CFakeTerrainSource m_source;
     std::vector<uint16_t> m_pixels;
+    std::vector<uint16_t> m_hues;
 };
 
 TEST_F(WorldDrawingTest, TheLandDiamondDropsTheLowerRowsOuterPixelsAndItsLastRow)
@@ -162,19 +185,8 @@ TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
         uint16_t hue;
         uint16_t expected;
     };
-    // A hue table whose ramps differ, and what a routine makes of the colour over the background with it.
-    std::vector<uint16_t> hues(size_t{kHueEntryCount} * kHueEntryWords);
-    for (size_t i = 0; i < hues.size(); ++i)
-        hues[i] = static_cast<uint16_t>((i * 37) & 0x7FFF);
-    SetHueTable(hues);
-    const auto with = [](SpanRoutine span, uint32_t hueEntry)
-    {
-        SetCurrentHueEntry(hueEntry);
-        uint16_t destination = kBackground;
-        const uint16_t source = kColour;
-        span(&destination, &source, 1);
-        return destination;
-    };
+    SetStripedHueTable();
+    const auto with = WithHue;
     const Case cases[] = {
         {0, 5, with(HueRowOpaque, 4)},
         {0x8, 5, with(HueBlendRow75Opaque, 4)},
@@ -206,6 +218,71 @@ TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
         ++graphic;
     }
     SetHueTable({});
+}
+
+TEST_F(WorldDrawingTest, OutOfRangeColouringDrawsStaticsOutsideTheRangeInHue995)
+{
+    std::vector<std::vector<testimages::ArtRun>> rows(4, {{0, std::vector<uint16_t>(4, kColour)}});
+    SetStripedHueTable();
+    const auto with = WithHue;
+    // The view centre is (0, 0) and no player exists: the range is 18.
+    struct Case
+    {
+        bool colouring;
+        int32_t x, y;
+        uint32_t flags;
+        uint16_t hue;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {true, 32, 32, 0, 0, with(HueRowOpaque, 994)},
+        {true, 19, 0, 0, 5, with(HueRowOpaque, 994)},
+        {true, 32, 32, 0x8, 0, with(HueBlendRow75Opaque, 994)},
+        {true, 18, 18, 0, 0, kColour},
+        {true, 3, 3, 0, 5, with(HueRowOpaque, 4)},
+        {false, 32, 32, 0, 0, kColour},
+    };
+    uint16_t graphic = 50;
+    for (const Case& c : cases)
+    {
+        SetRangeColor(c.colouring);
+        m_pixels.assign(m_pixels.size(), kBackground);
+        m_source.art[0x4000u + graphic] = testimages::StaticArtBytes(4, rows);
+        m_source.staticTiles[graphic] = {c.flags, 0, 0, 0};
+        CStaticObject* const object = NewStaticObject(graphic);
+        object->SetHue(c.hue);
+        object->PlaceInWorld(c.x, c.y, 0);
+        ScrollTo(*object);
+        object->Draw({0, 0, kSize, kSize});
+        EXPECT_EQ(Pixel(11, 11), c.expected) << c.colouring << " " << c.x << "," << c.y;
+        object->Release();
+        ++graphic;
+    }
+    SetHueTable({});
+    // Land outside the range goes through the grey table.
+    std::vector<uint8_t> land;
+    for (int row = 0; row < kLandSize; ++row)
+        for (int i = 0; i < LandRowLength(row); ++i)
+            testimages::Put16(land, kColour);
+    m_source.art[7] = land;
+    const uint16_t savedGrey = g_greyTable[kColour];
+    g_greyTable[kColour] = 0x1111;
+    for (const bool colouring : {true, false})
+    {
+        SetRangeColor(colouring);
+        for (const int32_t x : {32, 3})
+        {
+            m_pixels.assign(m_pixels.size(), kBackground);
+            CLandTile* const tile = NewLandTile(7, x, x, 0);
+            tile->ComputeBounds();
+            ScrollTo(*tile);
+            tile->Draw({0, 0, kSize, kSize});
+            EXPECT_EQ(Pixel(10 + 22, 10 + 22), colouring && x == 32 ? 0x1111 : kColour)
+                << colouring << " " << x;
+            tile->Release();
+        }
+    }
+    g_greyTable[kColour] = savedGrey;
 }
 
 TEST_F(WorldDrawingTest, AStackableItemOfSeveralIsDrawnTwiceFivePixelsApartAndPilesChooseTheirArt)

@@ -18,6 +18,13 @@ uint32_t MonotonicTicks()
 
 std::atomic<TickSource> g_tickSource{&MonotonicTicks};
 
+int64_t SystemCalendarSeconds()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+std::atomic<CalendarSource> g_calendarSource{&SystemCalendarSeconds};
+
 } // namespace
 
 uint32_t Ticks()
@@ -32,7 +39,12 @@ void SetTickSource(TickSource source)
 
 int64_t CalendarSeconds()
 {
-    return static_cast<int64_t>(std::time(nullptr));
+    return g_calendarSource.load(std::memory_order_relaxed)();
+}
+
+void SetCalendarSource(CalendarSource source)
+{
+    g_calendarSource.store(source != nullptr ? source : &SystemCalendarSeconds, std::memory_order_relaxed);
 }
 
 void SleepMs(uint32_t milliseconds)

@@ -31,3 +31,10 @@ CGump* CreateContainerGump(CWorldObject*, int32_t, int32_t, int32_t, int32_t, in
 {
     return nullptr;
 }
+
+bool IsListedByShopWindow(uint32_t)
+{
+    return false;
+}
+
+void RelayoutWindowsForPropertyList(uint32_t) {}

@@ -36,3 +36,9 @@ class CWorldObject;
 // A container window showing picture art (width x height) at (x, y).
 [[nodiscard]] CGump* CreateContainerGump(CWorldObject* owner, int32_t art, int32_t x, int32_t y,
                                          int32_t width, int32_t height);
+
+// Vendor shop windows and property lists: whether an open shop window lists the serial (an offered or chosen
+// amount), and, after the serial's property list arrived, every open shop and bill window laid out again and
+// an open mahjong board with a player of that serial redrawn. No such window exists yet.
+[[nodiscard]] bool IsListedByShopWindow(uint32_t serial);
+void RelayoutWindowsForPropertyList(uint32_t serial);
