@@ -681,8 +681,7 @@ void CPlayerMobile::UpdateDrawnZ()
         w.tick < 2 ? w.fallStart
                    : w.fallStart + (w.fallEnd - w.fallStart) * (w.tick - 2) / std::max(1, t - 2);
     m_drawnZ = DrawnAltitude(cellX, cellY, altitude, m, facing, w.falling, fallAltitude);
-    CentreViewScrollOn(m_x, m_y, m_drawnZ);
-    SetViewScroll(GetViewScrollX() + w.offsetX, GetViewScrollY() + w.offsetY);
+    SetPlayerViewScroll(m_x, m_y, m_drawnZ, w.offsetX, w.offsetY);
 }
 
 void CMobile::UpdateDrawnZ()
