@@ -17,8 +17,10 @@
 #include "net/ShardSession.h"
 #include "net/WorldObjectPackets.h"
 #include "render/BackBuffer.h"
+#include "windows/character/CharacterServices.h"
 #include "world/Facets.h"
 #include "world/Item.h"
+#include "world/ItemPropsGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
 #include "world/PropertyLists.h"
@@ -256,13 +258,19 @@ void ApplyWorldEntrySettings()
     SetSoundEnabled(sound);
     if (sound)
         SetSoundVolume(GetNumberOption(u"SoundVol"));
+    LoadMacros();
     SetToggleOption(u"AllowWindowResize", 1);
     g_playing = true;
     RedrawSpeechEntry();
+    const bool fullScreen = GetToggleOption(u"FullScreen") != 0;
+    SetFullScreen(fullScreen);
     CloseAllGumpsExceptGameArea();
     if (g_playerMobile != nullptr)
         g_playerMobile->UpdateDrawnZ();
+    if (GetToggleOption(u"RuntimeDebugMsg") != 0)
+        ShowSystemMessage(33, 3, fullScreen ? "Using Full Screen Mode..." : "Using Windowed Mode...");
     g_backBuffer.RedrawWholeView();
+    EnsureItemPropsPopup();
 }
 
 void ApplyPlayerUpdate(const PlayerUpdateFields& f)

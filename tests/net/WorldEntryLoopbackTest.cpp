@@ -9,6 +9,7 @@
 #include "platform/Socket.h"
 #include "testshard/TestShard.h"
 #include "world/InWorldFixture.h"
+#include "world/ItemPropsGump.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +43,8 @@ protected:
     }
     void TearDown() override
     {
+        if (CItemPropsGump* const popup = FindItemPropsGump())
+            popup->Destroy(1);
         m_shard.Stop();
         ShutDownNetwork();
         platform::SetLocalIpv4AddressForTests(std::nullopt);

@@ -9,6 +9,7 @@
 #include "net/ShardSession.h"
 #include "render/BackBuffer.h"
 #include "world/InWorldFixture.h"
+#include "world/ItemPropsGump.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -35,6 +36,9 @@ protected:
     }
     void TearDown() override
     {
+        if (CItemPropsGump* const popup = FindItemPropsGump())
+            popup->Destroy(1);
+        g_playing = false;
         SetProcessedSession(nullptr);
         DestroyAllShardSessions();
         g_inWorld = false;
@@ -92,6 +96,20 @@ TEST_F(WorldEntryPacketsTest, LoginConfirmPlacesThePlayerAndAnnouncesTheClient)
     ASSERT_EQ(m_sink.sent[4].size(), 10u);
     EXPECT_EQ(m_sink.sent[4][4], 0x0F);
     EXPECT_EQ(m_sink.sent[4][5], 0x0A);
+}
+
+TEST_F(WorldEntryPacketsTest, LoginCompleteStartsPlayingWithTheItemPropertyWindow)
+{
+    g_playing = false;
+    Dispatch({0x55});
+    EXPECT_TRUE(g_playing);
+    EXPECT_EQ(GetStringOption(u"GamePlayWindowSize"), "640x480");
+    const CLiveRef<CGump> popup(FindItemPropsGump());
+    ASSERT_NE(popup.Get(), nullptr);
+    // A second completion closes the windows (the popup with them) and makes the popup again: one at a time.
+    Dispatch({0x55});
+    EXPECT_EQ(popup.Get(), nullptr);
+    EXPECT_NE(FindItemPropsGump(), nullptr);
 }
 
 TEST_F(WorldEntryPacketsTest, LoginConfirmForABackgroundSessionOnlyStores)
