@@ -211,6 +211,8 @@ void HandleLoginConfirmPacket(std::span<const uint8_t> packet)
     }
 
     g_mapArea = area;
+    if (session != nullptr)
+        ShowMarkedSerials(*session);
     g_playerSerial = serial;
     CPlayerMobile* player = g_playerMobile;
     if (player == nullptr)

@@ -6,6 +6,7 @@
 #include "net/GameConnection.h"
 #include "net/PacketReader.h"
 #include "net/ShardSession.h"
+#include "render/MobileDrawing.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
@@ -13,6 +14,7 @@
 #include "world/TileData.h"
 
 #include <array>
+#include <set>
 
 namespace
 {
@@ -27,6 +29,9 @@ constexpr uint8_t kHiddenFlag = 0x80;
 constexpr uint32_t kAllMarked = 0xFFFFFFFFu;
 
 bool g_objectBoundLogged = false;
+// What the renderer reads: a copy of the current session's marked set, owned here so that it outlives any
+// session record.
+std::set<uint32_t> g_shownMarks;
 
 // The fields the mobile packets share (0x78, 0xD3, 0x77, 0xD2), in wire order.
 struct MobileHeader
@@ -406,14 +411,24 @@ void HandleObjectMarkerPacket(std::span<const uint8_t> packet)
             if (CItem* const object = FindObjectBySerial(marked))
                 object->InvalidateOwnRect();
         session->markedSerials.clear();
-        return;
     }
-    CItem* const object = FindObjectBySerial(serial);
-    if (object == nullptr)
-        return;
-    if (add != 0)
-        session->markedSerials.insert(serial);
     else
-        session->markedSerials.erase(serial);
-    object->InvalidateOwnRect();
+    {
+        CItem* const object = FindObjectBySerial(serial);
+        if (object == nullptr)
+            return;
+        if (add != 0)
+            session->markedSerials.insert(serial);
+        else
+            session->markedSerials.erase(serial);
+        object->InvalidateOwnRect();
+    }
+    if (session->connection == GetCurrentConnection())
+        ShowMarkedSerials(*session);
+}
+
+void ShowMarkedSerials(const CShardSession& session)
+{
+    g_shownMarks = session.markedSerials;
+    g_mobileHueSources.markedSerials = &g_shownMarks;
 }

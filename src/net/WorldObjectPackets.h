@@ -25,6 +25,10 @@ inline constexpr int32_t kMaxWornItemEntries = 64;
 // The corpse's layer table takes at most this many entries.
 inline constexpr int32_t kMaxCorpseEntries = 40;
 
+struct CShardSession;
+// The renderer draws the marked objects of this (the current) session.
+void ShowMarkedSerials(const CShardSession& session);
+
 // True for the player's own serial (the global serial and the player object's).
 [[nodiscard]] bool IsPlayerSerial(uint32_t serial);
 // False, with one log line until the store has room again, when a new object would pass the bound.

@@ -4,6 +4,7 @@
 
 #include "WorldPacketBytes.h"
 #include "net/ShardSession.h"
+#include "render/MobileDrawing.h"
 #include "world/InWorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -273,11 +274,14 @@ TEST_F(WorldObjectPacketsTest, ObjectMarkerAddsRemovesAndEmptiesTheSessionSet)
     Dispatch(CPacketBytes(0xC4).U32(kMobile).U8(1).Bytes());
     Dispatch(CPacketBytes(0xC4).U32(0x7777).U8(1).Bytes()); // unknown: nothing
     EXPECT_EQ(session->markedSerials, (std::set<uint32_t>{kMobile}));
+    ASSERT_NE(g_mobileHueSources.markedSerials, nullptr);
+    EXPECT_EQ(*g_mobileHueSources.markedSerials, (std::set<uint32_t>{kMobile})) << "the renderer sees it";
     Dispatch(CPacketBytes(0xC4).U32(kMobile).U8(0).Bytes());
     EXPECT_TRUE(session->markedSerials.empty());
     session->markedSerials = {0x9990, 0x9991}; // neither known
     Dispatch(CPacketBytes(0xC4).U32(0xFFFFFFFF).U8(0).Bytes());
     EXPECT_TRUE(session->markedSerials.empty());
+    EXPECT_TRUE(g_mobileHueSources.markedSerials->empty());
     SetProcessedSession(nullptr);
 }
 
