@@ -129,7 +129,7 @@ void SendInstalledMaps()
 }
 
 // The world as a fresh login finds it.
-void ResetWorldForLogin()
+void ResetWorldOnLoginConfirm()
 {
     SetFacet(0);
     g_currentFacet = 0;
@@ -222,7 +222,7 @@ void HandleLoginConfirmPacket(std::span<const uint8_t> packet)
     player->SetGraphic(body, 0);
     player->m_speedMode = 0;
 
-    ResetWorldForLogin();
+    ResetWorldOnLoginConfirm();
 
     const int8_t playerZ = static_cast<int8_t>(z & 0xFF);
     player->SetDirection(static_cast<uint8_t>(direction & 7));
