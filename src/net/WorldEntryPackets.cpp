@@ -280,7 +280,6 @@ void ApplyPlayerUpdate(const PlayerUpdateFields& f)
     CPlayerMobile* const player = g_playerMobile;
     if (player == nullptr || !IsPlayerSerial(f.serial))
         return;
-    const uint8_t oldFlags = player->GetStatusFlags();
     const bool inGrid = player->IsInGrid();
     if (inGrid)
         player->RemoveFromGrid();
@@ -295,7 +294,6 @@ void ApplyPlayerUpdate(const PlayerUpdateFields& f)
     player->SetHue(NormalizeHue(f.hue));
     player->SetStatusFlags(f.statusFlags);
     ResetPlayerPosition(-1, 0, 0, 0);
-    (void)oldFlags; // the player's status windows redraw on a change once they exist
     ClearResyncRequested();
 }
 
