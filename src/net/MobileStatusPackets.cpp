@@ -150,7 +150,7 @@ void HandleMobileStatusPacket(std::span<const uint8_t> packet)
         }
         known = {r.strength, r.dexterity, r.intelligence};
         if (type >= 4)
-            g_playerCombat.playerValue = r.playerValue;
+            g_playerMobile->m_playerValue = r.playerValue;
     }
     if (mobile != nullptr)
     {
@@ -213,7 +213,8 @@ void HandleAttackOkPacket(std::span<const uint8_t> packet)
 {
     CPacketReader reader(packet);
     const uint32_t serial = reader.ReadLong();
-    g_playerCombat.combatantSerial = FindObjectBySerial(serial) != nullptr ? serial : 0;
+    if (g_playerMobile != nullptr)
+        g_playerMobile->m_combatantSerial = FindObjectBySerial(serial) != nullptr ? serial : 0;
 }
 
 void HandleCombatSwingPacket(std::span<const uint8_t> packet)
@@ -221,7 +222,9 @@ void HandleCombatSwingPacket(std::span<const uint8_t> packet)
     CPacketReader reader(packet);
     (void)reader.ReadByte();
     (void)reader.ReadLong(); // the attacker
-    g_playerCombat.swungAtSerial = reader.ReadLong();
+    const uint32_t serial = reader.ReadLong();
+    if (g_playerMobile != nullptr)
+        g_playerMobile->m_swungAtSerial = serial;
 }
 
 void SetPlayerWarMode(bool war)

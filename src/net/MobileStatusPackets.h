@@ -48,13 +48,10 @@ struct MobileStatusRecord
 };
 extern MobileStatusRecord g_mobileStatusRecord;
 
-// The player's combat state the server reports.
+// The fighting-style values of the last war-mode packet (the fighting-style window shows them).
 struct PlayerCombatState
 {
-    uint32_t combatantSerial = 0; // 0: none
-    uint32_t swungAtSerial = 0;
     std::array<uint8_t, 3> fightingStyle{};
-    uint32_t playerValue = 0;
 };
 extern PlayerCombatState g_playerCombat;
 

@@ -114,6 +114,7 @@ TEST_F(MobileStatusPacketsTest, TypeFiveCarriesEveryFieldAndTypeZeroClearsThem)
     EXPECT_EQ(r.damage1, 11);
     EXPECT_EQ(r.damage2, 17);
     EXPECT_EQ(r.playerValue, 0xABCDEF01u);
+    EXPECT_EQ(g_playerMobile->m_playerValue, 0u) << "only the player's own status keeps it";
 
     Dispatch(Status(kMobile, 0, 0).Bytes());
     EXPECT_EQ(r.strength, 0);
@@ -167,11 +168,24 @@ TEST_F(MobileStatusPacketsTest, WarModeCombatantAndSwing)
     EXPECT_FALSE(g_playerMobile->IsWarMode());
 
     Dispatch(CPacketBytes(0x30).U32(kMobile).Bytes());
-    EXPECT_EQ(g_playerCombat.combatantSerial, kMobile);
+    EXPECT_EQ(g_playerMobile->m_combatantSerial, kMobile);
     Dispatch(CPacketBytes(0x30).U32(0x7777).Bytes());
-    EXPECT_EQ(g_playerCombat.combatantSerial, 0u) << "none has that serial";
+    EXPECT_EQ(g_playerMobile->m_combatantSerial, 0u) << "none has that serial";
     Dispatch(CPacketBytes(0x2F).U8(0).U32(kPlayer).U32(kMobile).Bytes());
-    EXPECT_EQ(g_playerCombat.swungAtSerial, kMobile);
+    EXPECT_EQ(g_playerMobile->m_swungAtSerial, kMobile);
+
+    // In war mode, the world step turns the player toward the mobile swung at: it stands at (101, 101), south
+    // east of the player at (100, 100), direction 3; a turn is a move request with that direction.
+    Dispatch(CPacketBytes(0x72).U8(1).U8(0).U8(0).U8(0).Bytes());
+    g_playerMobile->SetDirection(0);
+    m_sink.sent.clear();
+    UpdateWorldObjects();
+    ASSERT_EQ(m_sink.sent.size(), 1u);
+    EXPECT_EQ(m_sink.sent[0][0], 0x02);
+    EXPECT_EQ(m_sink.sent[0][1] & 0x7F, 3);
+    // A request is now outstanding: no second turn.
+    UpdateWorldObjects();
+    EXPECT_EQ(m_sink.sent.size(), 1u);
 }
 
 TEST_F(MobileStatusPacketsTest, FollowingSetsTheWaitForAcknowledgement)
