@@ -505,7 +505,7 @@ void ComputeStepOffset(int32_t direction, int32_t k)
 void StepPlayer()
 {
     CPlayerMobile* const player = g_playerMobile;
-    if (player == nullptr)
+    if (player == nullptr || g_backBuffer.GetDeathFadeStep() != 0)
         return;
     WalkQueueState& w = g_walk;
     if (w.position < w.count && w.steps[static_cast<size_t>(w.position)].fall != 0)

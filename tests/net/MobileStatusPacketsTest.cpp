@@ -222,6 +222,13 @@ TEST_F(MobileStatusPacketsTest, DeathFadesTheViewShowsTheMessageAndTellsTheServe
     Dispatch(CPacketBytes(0x2C).U8(0).Bytes());
     EXPECT_EQ(g_backBuffer.GetDeathFadeStep(), 1);
     EXPECT_TRUE(peaceAsked);
+    // The walker stands still while the fade runs.
+    g_playerMobile->SetDirection(2);
+    QueueWalkStep(3, 0, 1);
+    for (int tick = 0; tick < 20; ++tick)
+        StepPlayer();
+    EXPECT_EQ(g_playerMobile->GetX(), 100);
+    ResetPlayerPosition(-1, 0, 0, 0);
     // Steps 1..15 darken; the step that reaches 16 shows the message.
     for (int step = 1; step < CBackBuffer::kDeathFadeMessageStep - 1; ++step)
         ASSERT_TRUE(StepDeathScreen());
