@@ -3,6 +3,7 @@
 #include "app/ClientState.h"
 #include "app/ClientVersion.h"
 #include "app/ConfigFile.h"
+#include "app/Log.h"
 #include "app/MainWindow.h"
 #include "app/OptionTables.h"
 #include "comm/CommServices.h"
@@ -374,6 +375,8 @@ void HandleGeneralInfoPacket(std::span<const uint8_t> packet)
 {
     constexpr uint16_t kWalkKeys = 0x01;
     constexpr uint16_t kAddWalkKey = 0x02;
+    constexpr uint16_t kFacetChange = 0x08;
+    constexpr uint16_t kMovementSpeed = 0x26;
     CPacketReader reader(packet);
     const uint16_t command = reader.ReadShort();
     CShardSession* const session = SessionOfPacket();
@@ -401,5 +404,25 @@ void HandleGeneralInfoPacket(std::span<const uint8_t> packet)
                     slot = key;
                     break;
                 }
+    }
+    else if (command == kFacetChange)
+    {
+        const uint8_t facet = reader.ReadByte();
+        if (!IsValidFacet(facet))
+        {
+            LogError("facet change to %u: no such facet; ignored", facet);
+            return;
+        }
+        if (current)
+            g_currentFacet = facet;
+        else
+            session->facet = facet;
+        SetFacet(g_currentFacet);
+    }
+    else if (command == kMovementSpeed)
+    {
+        const uint8_t flags = reader.ReadByte();
+        if (current && g_playerMobile != nullptr)
+            g_playerMobile->m_speedMode = flags;
     }
 }

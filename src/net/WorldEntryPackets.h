@@ -49,5 +49,6 @@ struct MapArea
 
 // 0x97: one step the server has already accepted (the low 3 bits are the direction).
 void HandleMovePlayerPacket(std::span<const uint8_t> packet);
-// 0xBF, the walk-key sub-commands (WalkKeys 0x01, AddWalkKey 0x02); the other sub-commands are not read here.
+// 0xBF: the sub-commands of the walk (WalkKeys 0x01, AddWalkKey 0x02, FacetChange 0x08, MovementSpeed 0x26);
+// the others are not read here.
 void HandleGeneralInfoPacket(std::span<const uint8_t> packet);

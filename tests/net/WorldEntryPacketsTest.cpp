@@ -8,6 +8,7 @@
 #include "app/OptionTables.h"
 #include "net/ShardSession.h"
 #include "render/BackBuffer.h"
+#include "world/Facets.h"
 #include "world/InWorldFixture.h"
 #include "world/ItemPropsGump.h"
 
@@ -148,6 +149,21 @@ TEST_F(WorldEntryPacketsTest, ServerChangeMovesOnlyTheMapArea)
     EXPECT_EQ(GetMapArea().height, 40);
     EXPECT_EQ(g_playerMobile->GetX(), 100);
     EXPECT_EQ(GetViewCentreX(), 100);
+}
+
+TEST_F(WorldEntryPacketsTest, FacetChangeAndMovementSpeed)
+{
+    Dispatch(CPacketBytes(0xBF).U16(0x08).U8(2).Bytes());
+    EXPECT_EQ(g_currentFacet, 2);
+    EXPECT_EQ(GetTerrainFacet(), 2);
+    Dispatch(CPacketBytes(0xBF).U16(0x08).U8(9).Bytes()); // no facet 9
+    EXPECT_EQ(g_currentFacet, 2);
+    Dispatch(CPacketBytes(0xBF).U16(0x08).U8(0).Bytes());
+    EXPECT_EQ(GetTerrainFacet(), 0);
+    Dispatch(CPacketBytes(0xBF).U16(0x26).U8(3).Bytes());
+    EXPECT_EQ(g_playerMobile->m_speedMode, 3);
+    Dispatch(CPacketBytes(0xBF).U16(0x26).Bytes()); // the byte past the end reads 0
+    EXPECT_EQ(g_playerMobile->m_speedMode, 0);
 }
 
 TEST_F(WorldEntryPacketsTest, WalkKeysFromTheServerGoWithTheMoveRequests)

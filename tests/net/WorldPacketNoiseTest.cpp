@@ -5,6 +5,7 @@
 #include "net/WorldObjectPackets.h"
 #include "render/BackBuffer.h"
 #include "render/DeathScreen.h"
+#include "world/Facets.h"
 #include "world/InWorldFixture.h"
 #include "world/ItemPropsGump.h"
 
@@ -24,6 +25,7 @@ protected:
         if (CItemPropsGump* const popup = FindItemPropsGump())
             popup->Destroy(1);
         g_playing = false;
+        SetFacet(0);
         SetProcessedSession(nullptr);
         DestroyAllShardSessions();
         InWorldTest::TearDown();
