@@ -6,7 +6,7 @@
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
 #include "app/SpeechQueue.h"
-#include "comm/CommServices.h"
+#include "comm/TranslationLink.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/SplashGump.h"
