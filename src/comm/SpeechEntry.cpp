@@ -396,8 +396,8 @@ void CSpeechEntry::RunPartyCommand()
     else if (command.size() >= 2 && command.size() <= 3 && command[0] == 't' && command[1] >= '1' &&
              command[1] <= '9' && (command.size() == 2 || (command[1] == '1' && command[2] == '0')))
     {
-        // The message starts at the third unit ("t10": the fourth), one further for each space after the "t".
-        size_t start = command.size() == 3 ? 3 : 2;
+        // The message starts at unit 3 ("t10": 4), one further for each space after the "t".
+        size_t start = command.size() == 3 ? 4 : 3;
         for (size_t index = 1; index < line.size() && line[index] == ' '; ++index)
             ++start;
         note(start < line.size() ? line.substr(start) : std::string());

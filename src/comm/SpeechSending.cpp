@@ -14,8 +14,6 @@
 namespace
 {
 
-// Id, length, type, hue, font, language.
-constexpr size_t kSpeechHeader = 12;
 // Longest line accepted: the packet's 16-bit length.
 constexpr size_t kMaxSpeechPacket = 0xFFFF;
 

@@ -213,8 +213,7 @@ TEST_F(SpeechEntryTest, PartyLinesOutsideAPartyAreNotesToSelf)
     EXPECT_TRUE(m_sink.sent.empty());
     const std::vector<std::string> lines = JournalLines();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].rfind("Note to self: ", 0), 0u);
-    EXPECT_NE(lines[0].find("hello"), std::string::npos);
+    EXPECT_EQ(lines[0], "Note to self: hello");
     EXPECT_EQ(lines[1], "You are not in a party.");
     EXPECT_EQ(lines[2], "No one has invited you to be in a party.");
     EXPECT_EQ(lines[3], "Note to self: just talking");
