@@ -445,6 +445,12 @@ void CSpeechEntry::Redraw()
         m_lineGump->SetText(Narrow(shown).c_str(), hue, kSpeechFont);
 }
 
+void CSpeechEntry::RenderFrameCounter()
+{
+    if (IsLiveObject(m_lineGump))
+        m_lineGump->SetText(Narrow(m_text).c_str(), g_clientConfig.speechHue, kSpeechFont);
+}
+
 void CSpeechEntry::AnswerPromptA(uint32_t answerType, const char* text)
 {
     const std::string answer = text != nullptr ? text : "";

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] int32_t HandleKeyDown(uint8_t virtualKey, uint32_t keyData);
     void HandleChar(char16_t character);
     void Redraw();
+    // Once a frame while FrameCounter is on: the line's text again, so the rate stays current.
+    void RenderFrameCounter();
     // Answer type 1 answered, 0 cancelled.
     void AnswerPromptA(uint32_t answerType, const char* text);
     void AnswerPrompt(uint32_t answerType, const char16_t* text);

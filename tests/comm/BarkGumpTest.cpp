@@ -1,5 +1,6 @@
 #include "SpeechTestSupport.h"
 #include "platform/Clock.h"
+#include "render/SpanRoutines.h"
 
 #include <string>
 
@@ -186,6 +187,18 @@ TEST(BarkPixels, OutlineSurroundsTextButNotTheBorder)
         0, 0, 0,      0, 0,
     };
     EXPECT_EQ(pixels, expected);
+}
+
+TEST(BarkPixels, HalfBlendIn565NeverGivesZero)
+{
+    // 565: ((dst >> 1) & 0x7BEF) + ((src >> 1) & 0x7BEF), lowest bit forced on; a zero source is skipped.
+    // Red 0xF800 over green 0x07E0: 0x7800 + 0x03E0 = 0x7BE0, then 0x7BE1.
+    SetUse565(true);
+    std::vector<uint16_t> destination = {0x07E0, 0x07E0};
+    const std::vector<uint16_t> source = {0xF800, 0};
+    BlendRowsHalf(1, 2, destination.data(), source.data(), 2, 2);
+    SetUse565(false);
+    EXPECT_EQ(destination, (std::vector<uint16_t>{0x7BE1, 0x07E0}));
 }
 
 } // namespace

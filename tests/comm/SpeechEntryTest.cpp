@@ -236,6 +236,27 @@ TEST_F(SpeechEntryTest, TheStatusLineSitsAtTheBottomOfTheGameArea)
     EXPECT_TRUE(IsLiveObject(line));
 }
 
+TEST_F(SpeechEntryTest, TheFrameCounterPrefixesTheRate)
+{
+    Type(u"ab");
+    CSpeechLineGump* const line = g_speechEntry->LineGump();
+    ASSERT_NE(line, nullptr);
+    g_clientConfig.frameCounter = true;
+    // Two renderings in the same millisecond: a rate of 0, padded to three characters: "  0 fps ab" is 10
+    // blocks wide.
+    g_speechEntry->RenderFrameCounter();
+    g_speechEntry->RenderFrameCounter();
+    EXPECT_EQ(line->m_width, 10 * testsupport::kBlockGlyphWidth);
+    // 40 ms later: 1000 / 40 = 25, " 25 fps ab", still 10; 1 ms later 1000 overflows the padding: 11.
+    Ticks() += 40;
+    g_speechEntry->RenderFrameCounter();
+    EXPECT_EQ(line->m_width, 10 * testsupport::kBlockGlyphWidth);
+    Ticks() += 1;
+    g_speechEntry->RenderFrameCounter();
+    EXPECT_EQ(line->m_width, 11 * testsupport::kBlockGlyphWidth);
+    g_clientConfig.frameCounter = false;
+}
+
 TEST(ReadLowerCaseWord, SkipsBlanksAndBoundsTheWord)
 {
     char word[6];

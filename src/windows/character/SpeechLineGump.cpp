@@ -1,5 +1,6 @@
 #include "windows/character/SpeechLineGump.h"
 
+#include "app/ClientConfig.h"
 #include "app/OptionTables.h"
 #include "data/AsciiFont.h"
 #include "data/Hues.h"
@@ -62,7 +63,7 @@ void CSpeechLineGump::SetText(const char* text, uint16_t hue, uint16_t font)
 {
     BringToFront(1);
     std::string line = text != nullptr ? text : "";
-    if (GetToggleOption(u"FrameCounter") != 0)
+    if (g_clientConfig.frameCounter)
     {
         const uint32_t now = platform::Ticks();
         const uint32_t elapsed = now - g_previousLineTick;
