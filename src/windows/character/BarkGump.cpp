@@ -235,11 +235,13 @@ void CBarkGump::Build(bool unicode)
             (item == nullptr || !item->IsCorpse()))
         {
             // The spot the player clicked in the game area.
-            if (const CGump* const area = FindGumpByDebugName("game area gump"); area != nullptr)
-            {
-                x = area->m_dragAnchorX;
-                y = area->m_dragAnchorY;
-            }
+            for (const CGump* area = g_topGump; area != nullptr && IsLiveObject(area); area = area->m_next)
+                if (area->IsMapGump())
+                {
+                    x = area->m_dragAnchorX;
+                    y = area->m_dragAnchorY;
+                    break;
+                }
         }
     }
     else
