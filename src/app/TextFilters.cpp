@@ -55,7 +55,7 @@ void FilterObscenityW(char16_t* text)
     if (text == nullptr)
         return;
     const size_t length = std::char_traits<char16_t>::length(text);
-    for (const std::u16string& word : GetObscenityWords())
+    for (const std::u16string& word : GetUserWordLists().obsceneWords)
     {
         size_t start = 0;
         while (start < length)

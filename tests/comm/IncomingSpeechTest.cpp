@@ -92,7 +92,7 @@ TEST_F(IncomingSpeechTest, SpeechTypesGoOverTheSpeakerIntoTheColumnOrNowhere)
 
 TEST_F(IncomingSpeechTest, IgnoredSpeakersAndIgnoredChatsShowNothing)
 {
-    ASSERT_TRUE(AddIgnoredSpeaker("Bob", kBob));
+    IgnoreSpeaker(kBob);
     Hear(kBob, 0, u"said");
     Hear(kBob, 6, u"label");
     EXPECT_EQ(g_journalCount, 0);
@@ -150,7 +150,7 @@ TEST_F(IncomingSpeechTest, TheObscenityFilterOptionOverwritesListedWords)
 {
     // Each unit of a listed word becomes "!@#$%&*"[unit % 7]: d 100 -> '#', a 97 -> '*', r 114 -> '#',
     // n 110 -> '&'; D 68 -> '&', A 65 -> '#', R 82 -> '&', N 78 -> '@'. The case of the text does not matter.
-    ASSERT_TRUE(AddObscenityWord(u"darn"));
+    GetUserWordLists().obsceneWords.push_back(u"darn");
     SetToggleOption(u"ObscenityFilter", 0);
     Hear(kBob, 0, u"you darn fool");
     SetToggleOption(u"ObscenityFilter", 1);

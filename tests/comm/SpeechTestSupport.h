@@ -38,7 +38,7 @@ protected:
         testsupport::LoadBlockFonts();
         InitJournal();
         ResetTranslationLinkForTests();
-        ClearUserWordLists();
+        GetUserWordLists() = {};
         ClearQueuedSpeech();
         g_speechBudget = {};
         g_gmNoticeShown = false;
@@ -48,7 +48,7 @@ protected:
         ShutdownGumpManager();
         DestroyJournal();
         ClearQueuedSpeech();
-        ClearUserWordLists();
+        GetUserWordLists() = {};
         ResetOptionTables();
         g_clientConfig = {};
         InWorldTest::TearDown();
@@ -62,6 +62,12 @@ protected:
             lines.push_back(entry->isUnicode != 0 ? std::string(entry->wide.begin(), entry->wide.end())
                                                   : entry->text);
         return lines;
+    }
+    static void IgnoreSpeaker(uint32_t serial)
+    {
+        IgnoreEntry entry;
+        entry.serial = serial;
+        GetUserWordLists().ignored.push_back(entry);
     }
     static int32_t CountChain(const CWorldObject* owner)
     {

@@ -131,7 +131,7 @@ TEST_F(MessagePacketsTest, AsciiMessagesByType)
 
 TEST_F(MessagePacketsTest, AnIgnoredSpeakerIsDroppedEntirely)
 {
-    ASSERT_TRUE(AddIgnoredSpeaker("Bob", kBob));
+    IgnoreSpeaker(kBob);
     Dispatch(AsciiMessage(kBob, 0, "Bob", "hi"));
     EXPECT_EQ(g_journalCount, 0);
     EXPECT_EQ(g_systemBarks, nullptr);
