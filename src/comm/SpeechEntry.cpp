@@ -376,10 +376,11 @@ void CSpeechEntry::RunPartyCommand()
     // The party roster is not part of this client yet: the player is never in a party and has no invitation.
     const std::string line = Narrow(m_text);
     std::array<char, 64> word{};
-    static_cast<void>(ReadLowerCaseWord(line.c_str(), word.data(), word.size()));
+    const char* const rest = ReadLowerCaseWord(line.c_str(), word.data(), word.size());
     std::string command = word.data();
-    if (command.size() == 2 && command[0] == 't' && command[1] >= '1' && command[1] <= '9')
-        command = std::string("t") + command[1];
+    // "t" followed by a number 1..9 is the tell "t1".."t9".
+    if (command == "t" && rest[0] >= '1' && rest[0] <= '9' && (rest[1] == 0 || rest[1] == ' '))
+        command = std::string("t") + rest[0];
     const auto note = [](const std::string& text)
     {
         const std::string message = "Note to self: " + text;

@@ -210,9 +210,11 @@ TEST_F(SpeechEntryTest, PartyLinesOutsideAPartyAreNotesToSelf)
     Type(u"/rem\r");
     Type(u"/accept\r");
     Type(u"/just talking\r");
+    Type(u"/t 3 hi\r");
     EXPECT_TRUE(m_sink.sent.empty());
     const std::vector<std::string> lines = JournalLines();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "Note to self: hi");
     EXPECT_EQ(lines[0], "Note to self: hello");
     EXPECT_EQ(lines[1], "You are not in a party.");
     EXPECT_EQ(lines[2], "No one has invited you to be in a party.");

@@ -136,7 +136,7 @@ CBarkGump* GetNewestBark(const CWorldObject* owner)
 CBarkGump::CBarkGump(CWorldObject* owner, uint16_t hue, uint16_t font, CGump* related, bool keep)
     : m_keep(keep), m_related(related), m_ownerObject(owner), m_hue(hue), m_font(font)
 {
-    m_owner = owner;
+    // The gump's own owner field stays empty: lookups of an object's windows must not find its barks.
     std::memcpy(m_language.data(), "enu", 4);
     if (const char* const code = GetClientLanguageCode(); code != nullptr && code[0] != 0)
     {
