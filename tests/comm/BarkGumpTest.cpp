@@ -174,6 +174,30 @@ TEST_F(BarkGumpTest, DeletingTheOwnerDeletesItsBarks)
         EXPECT_FALSE(gump->IsWorldText());
 }
 
+TEST_F(BarkGumpTest, ABarkUnderAnotherIsDrawnHalfOverTheView)
+{
+    // A second speaker with the same rectangle: its one-block bark covers the middle of the first one's four.
+    CItem* const other = UpdateObjectFromServer(Item(kSpeaker + 1, 400, 102, 100));
+    ASSERT_NE(other, nullptr);
+    other->SetRectForTests(m_speaker->GetRect());
+    CBarkGump* const under = ShowBark(m_speaker, "aaaa", 0, 3, nullptr, false);
+    CBarkGump* const over = ShowBark(other, "b", 0, 3, nullptr, false);
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(over, nullptr);
+    EXPECT_TRUE(IsCoveredByBark(under));
+    EXPECT_FALSE(IsCoveredByBark(over));
+    g_backBuffer.SetViewPosition(0, 0);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            g_backBuffer.ViewPixel(x, y) = 0;
+    DrawGumps({0, 0, kWidth, kHeight}, true);
+    const auto shown = [this](int32_t x, int32_t y) { return m_frame[size_t(y) * kWidth + size_t(x)]; };
+    // The block glyphs are 0x4210: half over black is ((0 + 0x4210) >> 1) | 1 = 0x2109; the top bark is
+    // copied as it is.
+    EXPECT_EQ(shown(under->GetX() + 1, under->GetY() + 1), 0x2109);
+    EXPECT_EQ(shown(over->GetX() + 1, over->GetY() + 1), 0x4210);
+}
+
 TEST(BarkPixels, OutlineSurroundsTextButNotTheBorder)
 {
     // A 5 x 4 block with one text pixel at (2, 1): its eight neighbours become the outline colour 1.

@@ -230,6 +230,11 @@ TEST_F(SpeechEntryTest, TheStatusLineSitsAtTheBottomOfTheGameArea)
     // "abc_" in 6-pixel blocks, 15 high, at the game area's bottom edge.
     EXPECT_EQ(line->m_width, 4 * testsupport::kBlockGlyphWidth);
     EXPECT_EQ(line->GetY(), kHeight - testsupport::kBlockGlyphHeight);
+    // Every row of the blocks is drawn, the top one included.
+    const PixelBlock* const picture = line->Frame(0);
+    ASSERT_NE(picture, nullptr);
+    for (int32_t y = 0; y < picture->height; ++y)
+        EXPECT_NE(picture->Row(y)[1], 0) << "row " << y;
     // An empty line still has a picture: "_" alone.
     Type(u"\b\b\b");
     EXPECT_EQ(line->m_width, testsupport::kBlockGlyphWidth);

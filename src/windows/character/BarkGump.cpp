@@ -339,13 +339,8 @@ void CBarkGump::RenderText(uint16_t hue)
     std::fill(block->pixels.begin(), block->pixels.end(), uint16_t{0});
     const CDrawTarget target(block->pixels.data(), block->stride, block->height);
     const Rectangle clip{0, 0, block->width, block->height};
-    int32_t ascent = 0;
-    int32_t widest = 0;
-    int32_t total = 0;
     static_cast<void>(
-        MeasureAsciiTextWrapped(m_font, m_text.c_str(), block->width, widest, total, ascent, 0));
-    static_cast<void>(
-        DrawAsciiTextWrapped(0, ascent, m_font, hue, m_text.c_str(), block->width, target, clip, 0, 0, 0));
+        DrawAsciiTextWrapped(0, 0, m_font, hue, m_text.c_str(), block->width, target, clip, 0, 0, 0));
 }
 
 void CUnicodeBarkGump::RenderText(uint16_t hue)
