@@ -2,7 +2,7 @@
 
 #include "app/GameServices.h"
 #include "app/OptionTables.h"
-#include "comm/CommServices.h"
+#include "comm/SystemMessages.h"
 #include "gump/Gump.h"
 #include "gump/GumpManager.h"
 #include "media/Music.h"
@@ -10,6 +10,7 @@
 #include "net/WorldObjectPackets.h"
 #include "render/BackBuffer.h"
 #include "render/DeathScreen.h"
+#include "windows/character/BarkGump.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
@@ -200,10 +201,16 @@ void HandleDeathStatusPacket(std::span<const uint8_t> packet)
     CloseDisposableGumps();
     if (g_modalGump != nullptr)
         g_modalGump->Destroy(1);
-    RemoveDeathMessage();
     if (action == kActionAlive)
         return;
+    RemoveDeathMessage();
     g_backBuffer.StartDeathFade();
+    // Every overhead text goes: the objects' (in the world and in containers) and the system column's.
+    for (CStaticObject* object = GetWorldListHead(); object != nullptr; object = object->GetWorldNext())
+        DeleteAllBarks(object);
+    for (CItem* item = GetSerialListHead(); item != nullptr; item = item->GetSerialNext())
+        DeleteAllBarks(item);
+    DeleteAllBarks(nullptr);
     (void)PlayMusicNumber(kDeathMusic, true, true);
     if (g_playerMobile != nullptr && g_playerMobile->IsWarMode())
         CallService(Services().requestWarMode, false);

@@ -1,44 +1,29 @@
 #include "render/DeathScreen.h"
 
 #include "app/Liveness.h"
-#include "data/AsciiFont.h"
-#include "gump/DumbGump.h"
-#include "gump/GumpDrawing.h"
-#include "gump/GumpManager.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "render/BackBuffer.h"
-#include "render/DrawTarget.h"
+#include "windows/character/BarkGump.h"
 
 #include <array>
-#include <vector>
 
 namespace
 {
 
 CLiveRef<CGump> g_deathMessage;
 
-// The text drawn once into a picture of its own size (0 is transparent), shown over the game area's centre.
+// An overhead text without an owner, moved from the system column to the game area's centre; it goes when
+// its time is up, as every overhead text does.
 void ShowDeathMessage()
 {
     RemoveDeathMessage();
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t ascent = 0;
-    if (!MeasureAsciiText(kDeathMessageFont, kDeathMessage, width, height, ascent) || width <= 0 ||
-        height <= 0)
+    CBarkGump* const bark = ShowBark(nullptr, kDeathMessage, 0, kDeathMessageFont, nullptr, false);
+    if (bark == nullptr)
         return;
-    std::vector<uint16_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    const CDrawTarget target(pixels.data(), width, height);
-    (void)DrawAsciiText(0, ascent, kDeathMessageFont, 0, kDeathMessage, target, {0, 0, width, height});
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    GetGameAreaOffset(offsetX, offsetY);
-    const int32_t x = offsetX + GetGameAreaWidth() / 2 - width / 2;
-    const int32_t y = offsetY + GetGameAreaHeight() / 2 - height / 2;
-    auto* const gump = new CDumbGump(x, y, 0, width, height, 0, pixels, -1);
-    AddGump(gump, nullptr);
-    g_deathMessage = CLiveRef<CGump>(gump);
+    bark->m_x = GetGameAreaWidth() / 2 - bark->m_width / 2;
+    bark->m_y = GetGameAreaHeight() / 2 - bark->m_height / 2;
+    g_deathMessage = CLiveRef<CGump>(bark);
 }
 
 } // namespace

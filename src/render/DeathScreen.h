@@ -7,9 +7,9 @@
 // connection exists, the server is told (DeathStatus with 2). True when a step ran.
 bool StepDeathScreen();
 
-// The "You are dead." text goes (resurrection, a new fade, logout).
+// The "You are dead." text goes at once (a new fade; tests).
 void RemoveDeathMessage();
-// True while the text is on screen (tests).
+// True while the text is on screen.
 [[nodiscard]] bool IsDeathMessageShown();
 
 inline constexpr const char* kDeathMessage = "You are dead.";

@@ -5,10 +5,11 @@
 #include "WorldPacketBytes.h"
 #include "app/GameServices.h"
 #include "app/OptionTables.h"
-#include "comm/CommServices.h"
+#include "comm/SystemMessages.h"
 #include "data/AsciiFont.h"
 #include "render/BackBuffer.h"
 #include "render/DeathScreen.h"
+#include "windows/character/BarkGump.h"
 #include "world/InWorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ protected:
     {
         InWorldTest::SetUp();
         SetToggleOption(u"StatReport", 1);
+        LoadAsciiFontsFromBytes(SolidAsciiFonts());
         g_mobileStatusRecord = {};
         g_playerCombat = {};
         ObjectUpdateRecord mobile = Item(kMobile, 400, 101, 101);
@@ -57,7 +59,20 @@ protected:
     void TearDown() override
     {
         RemoveDeathMessage();
+        DeleteAllBarks(nullptr);
         InWorldTest::TearDown();
+        FreeAsciiFonts();
+    }
+
+    // The newest system-column text, and the newest text over an object (the player when none).
+    static std::string LastSystemMessage()
+    {
+        return g_systemBarks != nullptr ? g_systemBarks->GetText() : "";
+    }
+    static std::string LastTextOver(uint32_t serial)
+    {
+        const CBarkGump* const bark = GetNewestBark(FindObjectBySerial(serial));
+        return bark != nullptr ? bark->GetText() : "";
     }
 
     static CMobile* Mobile(uint32_t serial)
@@ -190,28 +205,28 @@ TEST_F(MobileStatusPacketsTest, WarModeCombatantAndSwing)
 
 TEST_F(MobileStatusPacketsTest, FollowingSetsTheWaitForAcknowledgement)
 {
-    ShowSystemMessage(0, 3, "before");
+    // First serial 0 and a known second: both texts, one over the player and one over the mobile.
     Dispatch(CPacketBytes(0x15).U32(0).U32(kMobile).Bytes());
-    // Both messages: "No longer following." then "Now following." over the followed mobile.
-    EXPECT_EQ(LastSystemMessage(), "Now following.");
+    EXPECT_EQ(LastTextOver(kPlayer), "No longer following.");
+    EXPECT_EQ(LastTextOver(kMobile), "Now following.");
     EXPECT_TRUE(g_playerMobile->m_following);
     EXPECT_TRUE(GetWalkQueueState().waitForAck);
+    DeleteAllBarks(g_playerMobile);
     Dispatch(CPacketBytes(0x15).U32(kPlayer).U32(0).Bytes());
-    EXPECT_EQ(LastSystemMessage(), "No longer following.");
+    EXPECT_EQ(LastTextOver(kPlayer), "No longer following.");
     EXPECT_FALSE(g_playerMobile->m_following);
     EXPECT_FALSE(GetWalkQueueState().waitForAck);
 
     Dispatch(CPacketBytes(0x39).U32(0).U32(1).Bytes());
-    EXPECT_EQ(LastSystemMessage(), "Removed from group.");
+    EXPECT_EQ(LastTextOver(kPlayer), "Removed from group.");
     Dispatch(CPacketBytes(0x39).U32(0).U32(0).Bytes());
-    EXPECT_EQ(LastSystemMessage(), "Illegal group.");
+    EXPECT_EQ(LastTextOver(kPlayer), "Illegal group.");
     Dispatch(CPacketBytes(0x39).U32(kPlayer).U32(kMobile).Bytes());
-    EXPECT_EQ(LastSystemMessage(), "Now grouped.");
+    EXPECT_EQ(LastTextOver(kMobile), "Now grouped.");
 }
 
 TEST_F(MobileStatusPacketsTest, DeathFadesTheViewShowsTheMessageAndTellsTheServer)
 {
-    LoadAsciiFontsFromBytes(SolidAsciiFonts());
     g_backBuffer.ResizeGameArea(640, 480);
     ASSERT_TRUE(g_backBuffer.HasBuffer());
     g_backBuffer.ViewPixel(10, 10) = 0x7FFF;
@@ -219,9 +234,18 @@ TEST_F(MobileStatusPacketsTest, DeathFadesTheViewShowsTheMessageAndTellsTheServe
     bool peaceAsked = false;
     Services().requestWarMode = [&](bool war) { peaceAsked = !war; };
 
+    // Back to life while alive: overhead texts stay and no fade starts.
+    CItem* const mobile = FindObjectBySerial(kMobile);
+    mobile->AddBark("Hail.", 0, 3, nullptr, false);
+    ASSERT_NE(GetNewestBark(mobile), nullptr);
+    Dispatch(CPacketBytes(0x2C).U8(1).Bytes());
+    EXPECT_NE(GetNewestBark(mobile), nullptr);
+    EXPECT_EQ(g_backBuffer.GetDeathFadeStep(), 0);
+
     Dispatch(CPacketBytes(0x2C).U8(0).Bytes());
     EXPECT_EQ(g_backBuffer.GetDeathFadeStep(), 1);
     EXPECT_TRUE(peaceAsked);
+    EXPECT_EQ(GetNewestBark(mobile), nullptr) << "every overhead text goes";
     // The walker stands still while the fade runs.
     g_playerMobile->SetDirection(2);
     QueueWalkStep(3, 0, 1);
@@ -234,7 +258,11 @@ TEST_F(MobileStatusPacketsTest, DeathFadesTheViewShowsTheMessageAndTellsTheServe
         ASSERT_TRUE(StepDeathScreen());
     EXPECT_FALSE(IsDeathMessageShown());
     ASSERT_TRUE(StepDeathScreen());
-    EXPECT_TRUE(IsDeathMessageShown());
+    ASSERT_TRUE(IsDeathMessageShown());
+    EXPECT_EQ(g_systemBarks != nullptr ? g_systemBarks->GetText() : std::string(), "You are dead.");
+    // Centred in the 640 x 480 game area, not left in the system column at the lower left.
+    EXPECT_EQ(g_systemBarks->m_x, 320 - g_systemBarks->m_width / 2);
+    EXPECT_EQ(g_systemBarks->m_y, 240 - g_systemBarks->m_height / 2);
     EXPECT_LT(g_backBuffer.ViewPixel(10, 10), 0x7FFF) << "darkened";
     // 16 more steps reach 32: the fade ends and the server hears DeathStatus 2.
     m_sink.sent.clear();
@@ -246,12 +274,10 @@ TEST_F(MobileStatusPacketsTest, DeathFadesTheViewShowsTheMessageAndTellsTheServe
     EXPECT_EQ(m_sink.sent[0], (Bytes{0x2C, 2}));
     EXPECT_TRUE(IsDeathMessageShown()) << "the message stays while the player is dead";
 
-    // Back to life: the message goes and no fade starts.
+    // Back to life: no fade starts; the message goes when its time is up, as overhead texts do.
     Dispatch(CPacketBytes(0x2C).U8(1).Bytes());
-    EXPECT_FALSE(IsDeathMessageShown());
     EXPECT_EQ(g_backBuffer.GetDeathFadeStep(), 0);
     Services() = {};
-    FreeAsciiFonts();
 }
 
 } // namespace

@@ -97,15 +97,14 @@ TEST_F(SmallWorldTest, TheClientEntersWalksDiesAndComesBack)
     EXPECT_EQ(g_playerMobile->GetY(), world.PlayerY());
     EXPECT_EQ(world.PlayerY(), 100 + 9) << "ten requests, one refused: nine steps south";
 
-    // The ninth acknowledgement (the tenth request) came with the death: the fade runs, the message shows, the server hears the
-    // end of it and brings the player back.
+    // The ninth acknowledgement (the tenth request) came with the death: the fade runs, the message shows,
+    // the server hears the end of it and brings the player back.
     EXPECT_TRUE(IsDeathMessageShown() || g_backBuffer.GetDeathFadeStep() != 0);
     for (int frame = 0; frame < CBackBuffer::kDeathFadeEndStep; ++frame)
         (void)StepDeathScreen();
     Exchange(world);
     EXPECT_EQ(g_backBuffer.GetDeathFadeStep(), 0);
-    EXPECT_FALSE(IsDeathMessageShown()) << "resurrected";
-    EXPECT_EQ(g_playerMobile->m_attributes[0], 60);
+    EXPECT_EQ(g_playerMobile->m_attributes[0], 60) << "resurrected with full hits";
 
     // The mobiles walk about.
     const int16_t before = FindObjectBySerial(0x2001)->GetY();
