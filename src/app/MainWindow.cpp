@@ -12,7 +12,7 @@
 #include "comm/CommServices.h"
 #include "gump/GumpFactory.h"
 #include "gump/GumpInput.h"
-#include "gump/QuitGame.h"
+#include "net/LoginFlow.h"
 #include "gump/WaitingGump.h"
 #include "media/MediaServices.h"
 #include "media/Music.h"

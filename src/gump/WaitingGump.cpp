@@ -7,7 +7,7 @@
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
-#include "gump/QuitGame.h"
+#include "net/LoginFlow.h"
 #include "gump/controls/ButtonGump.h"
 #include "render/BackBuffer.h"
 
