@@ -265,6 +265,8 @@ int ConnectToLoginServer()
         std::minstd_rand random(platform::Ticks());
         chosen = random() % servers.size();
     }
+    // The new connection replaces the current one, which goes at the next pump.
+    QueueConnectionForDeletion(GetCurrentConnection());
     CGameConnection* const connection = NewGameConnection();
     SetCurrentConnection(connection);
     const size_t attempts = servers.size() + 1;

@@ -475,7 +475,8 @@ bool CLoginRoadServer::OnLoginPacket(Connection& connection, const Bytes& packet
         }
         Bytes body;
         PutLong(body, m_options.relayAddress);
-        PutShort(body, m_options.relay == ERelayPath::Fresh ? m_gamePort : m_loginPort);
+        const uint16_t port = m_options.relay == ERelayPath::Fresh ? m_gamePort : m_loginPort;
+        PutShort(body, m_options.relayPort != 0 ? m_options.relayPort : port);
         PutLong(body, m_options.relayKey);
         Bytes relay{0x8C};
         relay.insert(relay.end(), body.begin(), body.end());

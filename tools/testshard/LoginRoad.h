@@ -53,6 +53,7 @@ struct RoadOptions
     std::vector<RoadServer> servers;
     ERelayPath relay = ERelayPath::Fresh;
     uint32_t relayAddress = 0x7F000001u; // announced in the relay; the game server always listens on loopback
+    uint16_t relayPort = 0; // announced in the relay instead of the game server's own port (0: its own)
     uint32_t relayKey = 0x5A17C0DEu;
     uint8_t nextLoginKey = 0;
     std::vector<std::string> characters; // in slot order; more than 6 are sent as they are
@@ -62,8 +63,8 @@ struct RoadOptions
     std::optional<uint8_t> playError;    // a play request is answered with ErrorMessage of this code
     bool closeAtOnce = false;            // the login server closes each connection as soon as it is made
     bool garbage = false;                // the login server answers the account login with noise
-    // The UDP echo, when pingEcho is set, on pingPort (0: a free one). A probe is dropped when its running number modulo dropEvery is 0
-    // (dropEvery 0 drops none); each echo waits delayMs; silent answers nothing.
+    // The UDP echo, when pingEcho is set, on pingPort (0: a free one). A probe is dropped when its running
+    // number modulo dropEvery is 0 (dropEvery 0 drops none); each echo waits delayMs; silent answers nothing.
     bool pingEcho = false;
     uint16_t pingPort = 0;
     uint32_t pingDropEvery = 0;
