@@ -1,6 +1,7 @@
 #include "net/LoginFlow.h"
 
 #include "app/ClientConfig.h"
+#include "app/ClientFrame.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigText.h"
 #include "app/GameServices.h"
@@ -21,6 +22,7 @@
 #include "net/TcpConnection.h"
 #include "platform/Clock.h"
 #include "platform/Exit.h"
+#include "render/BackBuffer.h"
 #include "world/DataRepository.h"
 #include "world/ObjectStore.h"
 
@@ -85,6 +87,15 @@ void ShowLoginMessage(std::u16string_view text, CGump* owner, bool large, bool l
 {
     DeleteLoginMessageBox();
     g_loginMessageBox = ShowMessageBox(text, owner, large, logoutOnOk);
+}
+
+// Each write replaces the file and waits for the disk: a key that already holds the value is left alone.
+void WriteConfigIfChanged(const ConfigKeyId id, const std::string_view value)
+{
+    const std::optional<std::string> stored = ReadConfigValue(id);
+    if ((stored && *stored == value) || (!stored && value.empty()))
+        return;
+    (void)SetConfigValue(id, value, false);
 }
 
 std::u16string ClilocText(const int32_t number)
@@ -216,20 +227,23 @@ uint8_t TimeZoneDistance(const int32_t serverZone, const int32_t localHours)
 
 void OnAccountLoginOk(const AccountLoginFields& fields)
 {
-    (void)SetConfigValue(ConfigKeyId::AcctLastName, "", false);
+    WriteConfigIfChanged(ConfigKeyId::AcctLastName, "");
     g_accountName = std::string(fields.account);
     WipePassword();
     g_accountPassword = std::string(fields.password);
 
     bool remember = !g_doNotRememberPassword && fields.hasRememberBox && fields.rememberChecked;
     g_doNotRememberPassword = !remember;
-    (void)SetConfigValue(ConfigKeyId::GlobalQueue, "off", false);
+    WriteConfigIfChanged(ConfigKeyId::GlobalQueue, "off");
 
     if (!HasOpenConnection())
     {
         if (g_loginScreens != nullptr)
             g_loginScreens->HideAccountLoginScreen();
         ShowLoginMessage("Connecting... ", nullptr, false, false);
+        // The connect blocks: the box must be on screen before it.
+        RedrawWholeView();
+        DrawClientFrame();
         if (ConnectToLoginServer() == 0)
         {
             DeleteLoginMessageBox();
@@ -240,15 +254,15 @@ void OnAccountLoginOk(const AccountLoginFields& fields)
     }
     ShowVerifyingAccount(g_accountName, g_accountPassword, g_nextLoginKey);
 
-    (void)SetConfigValue(ConfigKeyId::AcctID, g_accountName, false);
+    WriteConfigIfChanged(ConfigKeyId::AcctID, g_accountName);
     if (remember)
     {
         // There is no protected store for it: the password is never written, in the clear or otherwise.
         LogMessage("login: the password is not remembered (no protected store)");
         remember = false;
     }
-    (void)SetConfigValue(ConfigKeyId::RememberAcctPW, "no", false);
-    (void)SetConfigValue(ConfigKeyId::AcctPassword, "", false);
+    WriteConfigIfChanged(ConfigKeyId::RememberAcctPW, "no");
+    WriteConfigIfChanged(ConfigKeyId::AcctPassword, "");
     if (fields.hasRememberBox)
         g_doNotRememberPassword = !fields.rememberChecked;
 }
@@ -355,7 +369,7 @@ void HandleServerListPacket(const std::span<const uint8_t> packet)
     SetLoginWindowTitle();
     g_nextLoginKey = reader.ReadByte();
     g_clientConfig.nextLoginKey = g_nextLoginKey;
-    (void)SetConfigValue(ConfigKeyId::NextLoginKey, std::to_string(g_nextLoginKey), false);
+    WriteConfigIfChanged(ConfigKeyId::NextLoginKey, std::to_string(g_nextLoginKey));
     SendHardwareInfoIfDue();
 
     const auto count = static_cast<int8_t>(static_cast<uint8_t>(reader.ReadShort()));

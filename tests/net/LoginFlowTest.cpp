@@ -121,6 +121,7 @@ protected:
         std::filesystem::create_directories(m_directory);
         const std::string directory = m_directory.string();
         const char* argv[] = {"client", "-r", directory.c_str()};
+        FileManager::Shutdown(); // whatever an earlier test left, the data directory is this one
         FileManager::SetCommandLine(3, argv);
         platform::SetSettingsFileForTests((m_directory / "settings.txt").string());
         (void)platform::WriteSetting(kNetworkSettingsKey, "ConnectTimeoutMs", "300");
