@@ -76,11 +76,21 @@ void DeleteLoginMessageBox()
     g_loginMessageBox = nullptr;
 }
 
+// The box of a step under way ("Connecting... ", "Verifying Account... ", ...), which a lost connection
+// replaces: it would go on claiming progress that has stopped.
+CGump* g_progressBox = nullptr;
+
 // Opening a new box first deletes the old one.
 void ShowLoginMessage(std::string_view text, CGump* owner, bool large, bool logoutOnOk)
 {
     DeleteLoginMessageBox();
     g_loginMessageBox = ShowMessageBox(text, owner, large, logoutOnOk);
+}
+
+void ShowProgressMessage(std::string_view text, CGump* owner)
+{
+    ShowLoginMessage(text, owner, false, false);
+    g_progressBox = g_loginMessageBox;
 }
 
 void ShowLoginMessage(std::u16string_view text, CGump* owner, bool large, bool logoutOnOk)
@@ -207,6 +217,13 @@ void ReturnToFreshMainMenu()
 
 } // namespace
 
+void ShowConnectionLostBox()
+{
+    if (g_loginMessageBox != nullptr && IsLiveObject(g_loginMessageBox) && g_loginMessageBox != g_progressBox)
+        return;
+    ShowLoginMessage("Connection lost", nullptr, false, true);
+}
+
 void SetLoginScreens(ILoginScreens* const screens)
 {
     g_loginScreens = screens;
@@ -240,7 +257,7 @@ void OnAccountLoginOk(const AccountLoginFields& fields)
     {
         if (g_loginScreens != nullptr)
             g_loginScreens->HideAccountLoginScreen();
-        ShowLoginMessage("Connecting... ", nullptr, false, false);
+        ShowProgressMessage("Connecting... ", nullptr);
         // The connect blocks: the box must be on screen before it.
         RedrawWholeView();
         DrawClientFrame();
@@ -309,7 +326,7 @@ int ConnectToLoginServer()
 void ShowVerifyingAccount(const std::string_view account, const std::string_view password,
                           const uint8_t keyByte)
 {
-    ShowLoginMessage("Verifying Account... ", AccountLoginOwner(), false, false);
+    ShowProgressMessage("Verifying Account... ", AccountLoginOwner());
     SendAccountLogin(EnsureGameConnection(), account, password, keyByte);
 }
 
@@ -559,7 +576,7 @@ void HandleDeleteCharacterRefusedPacket(const std::span<const uint8_t> packet)
 
 void StartPlayCharacter(const std::string_view name, const int32_t slot)
 {
-    ShowLoginMessage("Entering Corvessa...", SelectionOwner(), false, false);
+    ShowProgressMessage("Entering Corvessa...", SelectionOwner());
     LoginRecordFields record;
     record.installedMapsMask = InstalledMapsMask();
     record.loginCounter = NextLoginCounter();
@@ -571,7 +588,7 @@ void StartPlayCharacter(const std::string_view name, const int32_t slot)
 void StartCreateCharacter()
 {
     CGump* const owner = g_loginScreens != nullptr ? g_loginScreens->CharacterCreationScreen() : nullptr;
-    ShowLoginMessage("Creating character... ", owner, false, false);
+    ShowProgressMessage("Creating character... ", owner);
     // The creation pages (and the CreateCharacter record they fill) are not part of the client yet.
     LogMessage("login: character creation is not available");
 }

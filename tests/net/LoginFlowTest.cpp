@@ -436,6 +436,9 @@ TEST_F(LoginFlowTest, AServerThatClosesAtOnceOrSendsGarbageLeavesTheClientAbleTo
         // The connection is lost; nothing opens, nothing hangs.
         ASSERT_TRUE(PumpUntil([] { return !HasOpenConnection(); }));
         EXPECT_FALSE(m_screens.Called("server list"));
+        // The progress box gives way to the loss, whose OK goes back to the main menu.
+        ASSERT_TRUE(PumpUntil([] { return BoxText() == "Connection lost"; }));
+        EXPECT_NE(dynamic_cast<CWaitingGump*>(g_loginMessageBox)->m_logoutOnOk, 0);
         m_shard.Stop();
         ShutDownNetwork();
         if (g_loginMessageBox != nullptr)
