@@ -19,6 +19,7 @@
 #include "net/PacketReader.h"
 #include "net/PingClient.h"
 #include "net/ShardSession.h"
+#include "net/SpeechThrottle.h"
 #include "net/TcpConnection.h"
 #include "platform/Clock.h"
 #include "platform/Exit.h"
@@ -626,6 +627,9 @@ void LogoutToMainMenu()
     g_gameLoginSent = false;
     g_inWorld = false;
     ClearWorld();
+    if (!IsFullScreen())
+        SetWindowClientRect(0, 0, 640, 480);
+    ClearGameViewArea();
     ReturnToFreshMainMenu();
 }
 
