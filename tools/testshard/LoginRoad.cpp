@@ -176,9 +176,8 @@ bool CLoginRoadServer::Start(const RoadOptions& options, const uint16_t loginPor
         m_gamePort = m_loginPort;
     if (options.pingEcho)
     {
+        // Without the echo the servers show full loss; the login road works all the same.
         m_pingSocket = OpenUdpEcho(options.pingPort, m_pingPort);
-        if (m_pingSocket < 0)
-            return false;
     }
     m_stop = false;
     m_thread = std::thread([this] { Serve(); });
