@@ -643,6 +643,8 @@ void QuitGame()
     CallService(Services().saveDesktop);
     DestroyPingClient();
     WipePassword();
+    ClearWorld();
+    CloseAllGumpsExceptGameArea();
     g_dataRepository.Clear();
     platform::ExitProgram(0);
 }

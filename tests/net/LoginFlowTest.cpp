@@ -19,6 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/Socket.h"
 #include "render/BackBuffer.h"
+#include "support/ExitTrap.h"
 #include "testshard/LoginRoad.h"
 
 #include <algorithm>
@@ -503,6 +504,27 @@ TEST_F(LoginFlowTest, ListsWhoseCountsRunPastThePacketAreRefusedWithAMessage)
     EXPECT_FALSE(m_screens.Called("character selection"));
     EXPECT_FALSE(BoxText().empty());
     SetProcessedSession(nullptr);
+}
+
+TEST_F(LoginFlowTest, QuittingFromTheCharacterListEndsWithStatusZeroAndForgetsThePassword)
+{
+    testshard::RoadOptions options;
+    options.characters = {"Hero 0"};
+    StartShard(options);
+    LoginToCharacterList();
+    testsupport::ExitTrap trap(testsupport::ExitTrap::ExitList::Skip);
+    try
+    {
+        QuitGame();
+        FAIL() << "QuitGame returned";
+    }
+    catch (const testsupport::ExitCalled& exit)
+    {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_TRUE(g_accountPassword.empty());
+    EXPECT_EQ(GetPingClient(), nullptr);
+    EXPECT_EQ(m_screens.CharacterSelectionScreen(), nullptr); // every window but the game area closed
 }
 
 TEST(TimeZoneDistanceTest, TheNearerWayRoundTheClock)
