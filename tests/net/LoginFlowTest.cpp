@@ -527,6 +527,17 @@ TEST_F(LoginFlowTest, QuittingFromTheCharacterListEndsWithStatusZeroAndForgetsTh
     EXPECT_EQ(m_screens.CharacterSelectionScreen(), nullptr); // every window but the game area closed
 }
 
+TEST(TestShardAccountsTest, StoredPasswordsAreSaltedHashes)
+{
+    // sha256("pepper" "vantor"), worked out with sha256sum.
+    const std::string stored =
+        "sha256:pepper:72210e0711a02a5e11536779c82bd9b9a4ff897e301cbf501e9ae06c4d3428e5";
+    EXPECT_TRUE(testshard::PasswordMatches(stored, "vantor"));
+    EXPECT_FALSE(testshard::PasswordMatches(stored, "vantor "));
+    EXPECT_FALSE(testshard::PasswordMatches("sha256:pepper", "vantor"));
+    EXPECT_TRUE(testshard::PasswordMatches("plain", "plain"));
+}
+
 TEST(TimeZoneDistanceTest, TheNearerWayRoundTheClock)
 {
     // d = |z - t|; w = t + 24 - z when z > 0, else z + 24 - t; the smaller of the two.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <gcrypt.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -430,7 +431,7 @@ bool CLoginRoadServer::OnLoginPacket(Connection& connection, const Bytes& packet
                              [&name](const RoadAccount& account) { return account.name == name; });
             if (known == m_options.accounts.end())
                 refusal = kRefuseUnknownAccount;
-            else if (known->password != password)
+            else if (!PasswordMatches(known->password, password))
                 refusal = kRefuseBadPassword;
         }
         if (refusal)
@@ -659,6 +660,27 @@ void CLoginRoadServer::ServePing()
         (void)::sendto(m_pingSocket, datagram.data(), static_cast<size_t>(got), 0,
                        reinterpret_cast<const sockaddr*>(&from), size);
     }
+}
+
+bool PasswordMatches(const std::string& stored, const std::string& password)
+{
+    constexpr std::string_view kPrefix = "sha256:";
+    if (stored.compare(0, kPrefix.size(), kPrefix) != 0)
+        return stored == password;
+    const size_t colon = stored.find(':', kPrefix.size());
+    if (colon == std::string::npos || !PrepareCryptoLibrary())
+        return false;
+    const std::string salted = stored.substr(kPrefix.size(), colon - kPrefix.size()) + password;
+    std::array<uint8_t, 32> digest{};
+    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), salted.data(), salted.size());
+    std::string hex;
+    for (const uint8_t byte : digest)
+    {
+        constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex == stored.substr(colon + 1);
 }
 
 bool ReadAccountsFile(const std::string& path, std::vector<RoadAccount>& accounts)

@@ -23,8 +23,13 @@ namespace testshard
 struct RoadAccount
 {
     std::string name;
+    // The password as the accounts file keeps it: "sha256:SALT:HEX" (HEX the SHA-256 of SALT followed by
+    // the password, in lower-case hex) or, from --account, the password itself.
     std::string password;
 };
+
+// True when the password is the one the stored form stands for.
+[[nodiscard]] bool PasswordMatches(const std::string& stored, const std::string& password);
 
 struct RoadServer
 {
@@ -140,7 +145,8 @@ private:
     std::vector<std::string> m_characters;
 };
 
-// Reads "name password" lines ('#' starts a comment); false when the file cannot be read.
+// Reads "name password" lines ('#' starts a comment), the password in either stored form; false when the
+// file cannot be read.
 [[nodiscard]] bool ReadAccountsFile(const std::string& path, std::vector<RoadAccount>& accounts);
 
 } // namespace testshard
