@@ -70,16 +70,17 @@ CGump* SelectionOwner()
     return g_loginScreens != nullptr ? g_loginScreens->CharacterSelectionScreen() : nullptr;
 }
 
+// The box of a step under way ("Connecting... ", "Verifying Account... ", ...), which a lost connection
+// replaces: it would go on claiming progress that has stopped.
+CGump* g_progressBox = nullptr;
+
 void DeleteLoginMessageBox()
 {
     if (g_loginMessageBox != nullptr && IsLiveObject(g_loginMessageBox))
         g_loginMessageBox->Destroy(1);
     g_loginMessageBox = nullptr;
+    g_progressBox = nullptr;
 }
-
-// The box of a step under way ("Connecting... ", "Verifying Account... ", ...), which a lost connection
-// replaces: it would go on claiming progress that has stopped.
-CGump* g_progressBox = nullptr;
 
 // Opening a new box first deletes the old one.
 void ShowLoginMessage(std::string_view text, CGump* owner, bool large, bool logoutOnOk)
