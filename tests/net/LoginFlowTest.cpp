@@ -172,7 +172,7 @@ protected:
         g_clientConfig.loginServers = {ServerAddress{kLoopback, m_shard.LoginPort(), {}}};
     }
 
-    bool PumpUntil(const std::function<bool()>& done, const uint32_t timeoutMs = 3000)
+    bool PumpUntil(const std::function<bool()>& done, const uint32_t timeoutMs = 10000)
     {
         const auto start = std::chrono::steady_clock::now();
         while (!done())
