@@ -479,6 +479,20 @@ TEST_F(LoginFlowTest, ARelayToAGameServerThatDoesNotAnswerEndsInAMessage)
     EXPECT_FALSE(g_gameLoginSent);
 }
 
+TEST_F(LoginFlowTest, ARelayToAddressZeroShowsItsTextAndClosesTheConnection)
+{
+    testshard::RoadOptions options;
+    options.relayAddress = 0;
+    StartShard(options);
+    Login();
+    ASSERT_TRUE(PumpUntil([this] { return m_screens.Called("server list"); }));
+    SelectServer(7);
+    // Without a table the text names its number.
+    ASSERT_TRUE(PumpUntil([] { return BoxText().find("3000015") != std::string::npos; }));
+    EXPECT_FALSE(HasOpenConnection());
+    EXPECT_FALSE(g_gameLoginSent);
+}
+
 TEST_F(LoginFlowTest, ListsWhoseCountsRunPastThePacketAreRefusedWithAMessage)
 {
     CShardSession* const session = CreateShardSession(CreateGameConnection());
