@@ -401,6 +401,22 @@ TEST_F(LoginFlowTest, BackToTheMenuSendsTheDisconnectNoticeAndEndsEverySession)
     EXPECT_EQ(m_shard.Fault(), "");
 }
 
+TEST_F(LoginFlowTest, TheShardTakesNoGameLoginOnTheKeyOfAnEarlierRelay)
+{
+    testshard::RoadOptions options;
+    options.relayKey = 0x01020304u;
+    StartShard(options);
+    LoginToCharacterList();
+    EXPECT_EQ(GetConnectionSeed(), 0x01020304u);
+    // A connection that offers the key already used is refused as the shard's fault report shows.
+    platform::CSocketHandle stale;
+    ASSERT_TRUE(platform::ConnectTcp(stale, kLoopback, m_shard.GamePort()));
+    const std::array<uint8_t, 4> seed = {1, 2, 3, 4};
+    ASSERT_EQ(platform::SendBytes(stale, seed).bytes, 4u);
+    ASSERT_TRUE(PumpUntil([this] { return !m_shard.Fault().empty(); }));
+    EXPECT_NE(m_shard.Fault().find("no relay key"), std::string::npos) << m_shard.Fault();
+}
+
 TEST_F(LoginFlowTest, ARefusedConnectionSaysSoAndTheNextTryWorks)
 {
     testshard::RoadOptions options;

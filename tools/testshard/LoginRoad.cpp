@@ -164,6 +164,7 @@ bool CLoginRoadServer::Start(const RoadOptions& options, const uint16_t loginPor
     m_options = options;
     m_constants = ReadCipherConstants();
     m_characters = options.characters;
+    m_nextRelayKey = options.relayKey;
     m_loginListener = ListenTcp(loginPort, m_loginPort);
     if (m_loginListener < 0)
         return false;
@@ -473,18 +474,19 @@ bool CLoginRoadServer::OnLoginPacket(Connection& connection, const Bytes& packet
             Fail("the client chose server " + std::to_string(index) + ", which is not in the list");
             return false;
         }
+        const uint32_t key = m_nextRelayKey++;
         Bytes body;
         PutLong(body, m_options.relayAddress);
         const uint16_t port = m_options.relay == ERelayPath::Fresh ? m_gamePort : m_loginPort;
         PutShort(body, m_options.relayPort != 0 ? m_options.relayPort : port);
-        PutLong(body, m_options.relayKey);
+        PutLong(body, key);
         Bytes relay{0x8C};
         relay.insert(relay.end(), body.begin(), body.end());
         if (!SendToClient(connection, {relay}))
             return false;
         if (m_options.relay == ERelayPath::Fresh)
         {
-            m_pendingRelays[m_options.relayKey] = {connection.account, index};
+            m_pendingRelays[key] = {connection.account, index};
             Event("relay fresh");
             return true;
         }
@@ -498,7 +500,7 @@ bool CLoginRoadServer::OnLoginPacket(Connection& connection, const Bytes& packet
         connection.game = true;
         connection.gamePhase = true;
         connection.loginLayerBytes = kGameLoginBytes;
-        connection.expectedKey = m_options.relayKey;
+        connection.expectedKey = key;
         connection.serverIndex = index;
         connection.step = EStep::Relayed;
         Event("relay kept");

@@ -59,7 +59,7 @@ struct RoadOptions
     ERelayPath relay = ERelayPath::Fresh;
     uint32_t relayAddress = 0x7F000001u; // announced in the relay; the game server always listens on loopback
     uint16_t relayPort = 0; // announced in the relay instead of the game server's own port (0: its own)
-    uint32_t relayKey = 0x5A17C0DEu;
+    uint32_t relayKey = 0x5A17C0DEu; // the first relay's key; each later relay takes the next number
     uint8_t nextLoginKey = 0;
     std::vector<std::string> characters; // in slot order; more than 6 are sent as they are
     std::vector<std::string> cities = {"Ashvale: The Gate", "Thornmere: The Docks"};
@@ -127,6 +127,7 @@ private:
     uint16_t m_gamePort = 0;
     uint16_t m_pingPort = 0;
     uint32_t m_pingCount = 0;
+    uint32_t m_nextRelayKey = 0; // a key of its own per relay, so that no game login passes on an old one
     CipherConstants m_constants{};
     std::vector<std::unique_ptr<Connection>> m_connections;
     // Relays announced on fresh connections: key -> account and server index.
