@@ -1,6 +1,8 @@
 #include "app/SpeechQueue.h"
 
+#include <algorithm>
 #include <list>
+#include <string>
 
 SpeechBudget g_speechBudget;
 
@@ -28,14 +30,6 @@ void QueueSpeechA(const char* text, uint32_t speechMode)
     record.first = speechMode;
 }
 
-int64_t QueuedSpeechLength()
-{
-    int64_t length = 0;
-    for (const QueuedSpeech& record : g_queuedSpeech)
-        length += record.wide ? record.text.GetLength() : record.text8.GetLength();
-    return length;
-}
-
 bool PeekOldestQueuedSpeechIsWide()
 {
     return !g_queuedSpeech.empty() && g_queuedSpeech.front().wide;
@@ -53,6 +47,16 @@ std::optional<QueuedSpeech> TakeOldestQueuedSpeech()
 size_t QueuedSpeechCount()
 {
     return g_queuedSpeech.size();
+}
+
+size_t QueuedSpeechLength()
+{
+    size_t total = 0;
+    for (const QueuedSpeech& record : g_queuedSpeech)
+        total += record.wide ? static_cast<size_t>(std::max(record.text.GetLength(), 0))
+                 : record.text8.GetText() != nullptr ? std::char_traits<char>::length(record.text8.GetText())
+                                                     : 0;
+    return total;
 }
 
 void ClearQueuedSpeech()
