@@ -23,7 +23,7 @@
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
-#include "gump/MainMenuGump.h"
+#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
 #include "media/Music.h"

@@ -2,7 +2,7 @@
 
 #include "app/GameServices.h"
 #include "gump/GumpManager.h"
-#include "gump/MainMenuGump.h"
+#include "net/MainMenuGump.h"
 #include "platform/Exit.h"
 #include "world/DataRepository.h"
 
