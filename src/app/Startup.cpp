@@ -23,6 +23,7 @@
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
+#include "net/LoginScreens.h"
 #include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
@@ -182,6 +183,7 @@ bool StartConversions()
 bool StartGumpManager()
 {
     InitGumpManager();
+    InstallLoginScreens();
     return true;
 }
 

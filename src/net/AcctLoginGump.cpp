@@ -147,6 +147,11 @@ void CAcctLoginGump::OnMouseDown(int32_t, int32_t)
     BringToFront(0);
 }
 
+bool CAcctLoginGump::IsPointInside(int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < m_width && y < m_height;
+}
+
 void CAcctLoginGump::OnMouseUp(int32_t, int32_t)
 {
     ReleaseCaptureGump(this);
@@ -200,7 +205,7 @@ void CAcctLoginGump::OnChildEscape()
     g_sessionActive = false;
     g_gameLoginSent = false;
     CloseGameConnection();
-    SetWindowTitle(u"");
+    SetWindowTitle(nullptr);
 }
 
 void CAcctLoginGump::Update()

@@ -21,6 +21,8 @@ public:
 
     void OnMouseDown(int32_t x, int32_t y) override;
     void OnMouseUp(int32_t x, int32_t y) override;
+    // The whole screen: its art number names no picture of its own.
+    [[nodiscard]] bool IsPointInside(int32_t x, int32_t y) override;
     void OnRightMouseUp(int32_t x, int32_t y) override;
     void OnChildTab() override;
     void OnChildEnter() override;

@@ -220,6 +220,9 @@ void CLoginGump::ClearCharacters()
 
 void CLoginGump::OnChildClicked(CGump* child)
 {
+    // Bringing the screen to the front let the keyboard go; Enter and Escape belong to the screen.
+    if (g_focusGump == nullptr)
+        SetKeyboardFocus(this);
     for (int32_t k = 0; k < kRowCount; ++k)
     {
         if (m_rows[static_cast<size_t>(k)] != child || k == m_selectedRow)
@@ -263,6 +266,11 @@ void CLoginGump::OnMouseOver(int32_t, int32_t)
     for (CStyledInputControlGump* const row : m_rows)
         row->Render();
     ResetCursor(kCursorTypeNormal);
+}
+
+bool CLoginGump::IsPointInside(int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < m_width && y < m_height;
 }
 
 void CLoginGump::OnMouseUp(int32_t, int32_t)
@@ -384,7 +392,7 @@ void ReturnToMainMenu(CGump* screen)
     g_sessionActive = false;
     g_gameLoginSent = false;
     CloseGameConnection();
-    SetWindowTitle(u"");
+    SetWindowTitle(nullptr);
 }
 
 void ReconnectToLoginServer(CGump* current)

@@ -42,6 +42,8 @@ public:
     void OnChildDoubleClicked(CGump* child) override;
     void OnMouseOver(int32_t x, int32_t y) override;
     void OnMouseUp(int32_t x, int32_t y) override;
+    // The whole screen: its art number names no picture of its own.
+    [[nodiscard]] bool IsPointInside(int32_t x, int32_t y) override;
     [[nodiscard]] bool IsGameAreaRelative() const override { return true; }
     [[nodiscard]] bool IsDisposable() const override { return false; }
 

@@ -47,6 +47,11 @@ void CMainMenuGump::OnMouseDown(int32_t, int32_t)
     BringToFront(0);
 }
 
+bool CMainMenuGump::IsPointInside(int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < m_width && y < m_height;
+}
+
 void CMainMenuGump::OnMouseUp(int32_t, int32_t)
 {
     ReleaseCaptureGump(this);
