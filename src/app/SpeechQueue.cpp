@@ -20,6 +20,27 @@ void QueueSpeechW(const CWideString& text, uint32_t first, uint32_t second)
     record.second = second;
 }
 
+void QueueSpeechA(const char* text, uint32_t speechMode)
+{
+    QueuedSpeech& record = g_queuedSpeech.emplace_back();
+    record.wide = false;
+    record.text8.Assign(text);
+    record.first = speechMode;
+}
+
+int64_t QueuedSpeechLength()
+{
+    int64_t length = 0;
+    for (const QueuedSpeech& record : g_queuedSpeech)
+        length += record.wide ? record.text.GetLength() : record.text8.GetLength();
+    return length;
+}
+
+bool PeekOldestQueuedSpeechIsWide()
+{
+    return !g_queuedSpeech.empty() && g_queuedSpeech.front().wide;
+}
+
 std::optional<QueuedSpeech> TakeOldestQueuedSpeech()
 {
     if (g_queuedSpeech.empty())
