@@ -29,8 +29,7 @@ constexpr uint16_t kLabelHue = 847;
 constexpr uint16_t kNoticeHue = 1153;
 constexpr uint16_t kFieldHoverHue = 696;
 constexpr uint16_t kFieldActiveHue = 35;
-constexpr const char* kNoticeText =
-    "Vantor Online and its worlds belong to their makers. All rights reserved.";
+constexpr const char* kNoticeText = "Vantor Online belongs to its makers.";
 
 CLiveRef<CAcctLoginGump> g_acctLogin;
 

@@ -69,6 +69,10 @@ void CMainMenuGump::OnMouseOver(int32_t, int32_t)
 
 void CMainMenuGump::Update()
 {
+    // The controls of the login screens report no changes of their pictures, so while no world is shown
+    // the screens are drawn again every frame.
+    if (!g_inWorld)
+        InvalidateScreenRect({0, 0, GetGameAreaWidth(), GetGameAreaHeight()});
     UpdateChildren(this);
 }
 

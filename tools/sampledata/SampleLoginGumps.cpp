@@ -100,8 +100,6 @@ CImage16 PaintPanelPicture()
     picture.FillRect(0, 0, 6, 480, edge);
     picture.FillRect(634, 0, 6, 480, edge);
     picture.OutlineRect(8, 8, 624, 464, Rgb(22, 16, 6));
-    for (int y = 90; y < 280; y += 6)
-        picture.Line({200, y}, {440, y + 20}, Rgb(6, 8, 14));
     return picture;
 }
 
