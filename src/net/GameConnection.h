@@ -20,14 +20,11 @@ public:
 };
 
 // What the network core calls in the parts of the client around it that are not built yet (session
-// switching, the "Connection lost" box, the GM socket). Unset entries do nothing.
+// switching, the GM socket). Unset entries do nothing.
 struct NetworkHooks
 {
     // The current session was lost and another remains: clear the world and switch to it.
     void (*switchToSession)(CShardSession* session) = nullptr;
-    // The current connection was lost while a login is under way or done: tell the player (once per
-    // loss; the box decides what happens next).
-    void (*reportConnectionLost)() = nullptr;
     // One pass of the GM socket's own pump.
     void (*pumpGmSocket)() = nullptr;
 };

@@ -159,7 +159,8 @@ void HarvestMetrics(MetricsRecord& record)
 
 void WriteMetricsFile()
 {
-    FILE* const file = std::fopen("metrics.txt", "w");
+    // Through the file manager: the file lands in the data directory, not wherever the client was started.
+    FILE* const file = FileManager::Open("metrics.txt", "w");
     if (file == nullptr)
         return;
     const MetricsRecord& r = g_metricsRecord;
@@ -199,7 +200,7 @@ void WriteMetricsFile()
                  (r.installFlags & 1) != 0 ? "yes" : "no");
     std::fprintf(file, "Language Preference: %s\n\n", language.c_str());
     std::fprintf(file, "DVD-ROM drive: %s\n", (r.installFlags & 0x10) != 0 ? "yes" : "no");
-    std::fclose(file);
+    FileManager::Close(file);
 }
 
 std::span<const uint8_t> BuildHardwareInfoPacket(const std::span<uint8_t, kHardwareInfoBytes> out)

@@ -1,6 +1,7 @@
 #include "net/LoginFlow.h"
 
 #include "app/ClientConfig.h"
+#include "app/ClientFrame.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigText.h"
 #include "app/GameServices.h"
@@ -18,9 +19,11 @@
 #include "net/PacketReader.h"
 #include "net/PingClient.h"
 #include "net/ShardSession.h"
+#include "net/SpeechThrottle.h"
 #include "net/TcpConnection.h"
 #include "platform/Clock.h"
 #include "platform/Exit.h"
+#include "render/BackBuffer.h"
 #include "world/DataRepository.h"
 #include "world/ObjectStore.h"
 
@@ -67,11 +70,16 @@ CGump* SelectionOwner()
     return g_loginScreens != nullptr ? g_loginScreens->CharacterSelectionScreen() : nullptr;
 }
 
+// The box of a step under way ("Connecting... ", "Verifying Account... ", ...), which a lost connection
+// replaces: it would go on claiming progress that has stopped.
+CGump* g_progressBox = nullptr;
+
 void DeleteLoginMessageBox()
 {
     if (g_loginMessageBox != nullptr && IsLiveObject(g_loginMessageBox))
         g_loginMessageBox->Destroy(1);
     g_loginMessageBox = nullptr;
+    g_progressBox = nullptr;
 }
 
 // Opening a new box first deletes the old one.
@@ -81,10 +89,25 @@ void ShowLoginMessage(std::string_view text, CGump* owner, bool large, bool logo
     g_loginMessageBox = ShowMessageBox(text, owner, large, logoutOnOk);
 }
 
+void ShowProgressMessage(std::string_view text, CGump* owner)
+{
+    ShowLoginMessage(text, owner, false, false);
+    g_progressBox = g_loginMessageBox;
+}
+
 void ShowLoginMessage(std::u16string_view text, CGump* owner, bool large, bool logoutOnOk)
 {
     DeleteLoginMessageBox();
     g_loginMessageBox = ShowMessageBox(text, owner, large, logoutOnOk);
+}
+
+// Each write replaces the file and waits for the disk: a key that already holds the value is left alone.
+void WriteConfigIfChanged(const ConfigKeyId id, const std::string_view value)
+{
+    const std::optional<std::string> stored = ReadConfigValue(id);
+    if ((stored && *stored == value) || (!stored && value.empty()))
+        return;
+    (void)SetConfigValue(id, value, false);
 }
 
 std::u16string ClilocText(const int32_t number)
@@ -196,6 +219,13 @@ void ReturnToFreshMainMenu()
 
 } // namespace
 
+void ShowConnectionLostBox()
+{
+    if (g_loginMessageBox != nullptr && IsLiveObject(g_loginMessageBox) && g_loginMessageBox != g_progressBox)
+        return;
+    ShowLoginMessage("Connection lost", nullptr, false, true);
+}
+
 void SetLoginScreens(ILoginScreens* const screens)
 {
     g_loginScreens = screens;
@@ -216,20 +246,23 @@ uint8_t TimeZoneDistance(const int32_t serverZone, const int32_t localHours)
 
 void OnAccountLoginOk(const AccountLoginFields& fields)
 {
-    (void)SetConfigValue(ConfigKeyId::AcctLastName, "", false);
+    WriteConfigIfChanged(ConfigKeyId::AcctLastName, "");
     g_accountName = std::string(fields.account);
     WipePassword();
     g_accountPassword = std::string(fields.password);
 
     bool remember = !g_doNotRememberPassword && fields.hasRememberBox && fields.rememberChecked;
     g_doNotRememberPassword = !remember;
-    (void)SetConfigValue(ConfigKeyId::GlobalQueue, "off", false);
+    WriteConfigIfChanged(ConfigKeyId::GlobalQueue, "off");
 
     if (!HasOpenConnection())
     {
         if (g_loginScreens != nullptr)
             g_loginScreens->HideAccountLoginScreen();
-        ShowLoginMessage("Connecting... ", nullptr, false, false);
+        ShowProgressMessage("Connecting... ", nullptr);
+        // The connect blocks: the box must be on screen before it.
+        RedrawWholeView();
+        DrawClientFrame();
         if (ConnectToLoginServer() == 0)
         {
             DeleteLoginMessageBox();
@@ -240,15 +273,15 @@ void OnAccountLoginOk(const AccountLoginFields& fields)
     }
     ShowVerifyingAccount(g_accountName, g_accountPassword, g_nextLoginKey);
 
-    (void)SetConfigValue(ConfigKeyId::AcctID, g_accountName, false);
+    WriteConfigIfChanged(ConfigKeyId::AcctID, g_accountName);
     if (remember)
     {
         // There is no protected store for it: the password is never written, in the clear or otherwise.
         LogMessage("login: the password is not remembered (no protected store)");
         remember = false;
     }
-    (void)SetConfigValue(ConfigKeyId::RememberAcctPW, "no", false);
-    (void)SetConfigValue(ConfigKeyId::AcctPassword, "", false);
+    WriteConfigIfChanged(ConfigKeyId::RememberAcctPW, "no");
+    WriteConfigIfChanged(ConfigKeyId::AcctPassword, "");
     if (fields.hasRememberBox)
         g_doNotRememberPassword = !fields.rememberChecked;
 }
@@ -295,7 +328,7 @@ int ConnectToLoginServer()
 void ShowVerifyingAccount(const std::string_view account, const std::string_view password,
                           const uint8_t keyByte)
 {
-    ShowLoginMessage("Verifying Account... ", AccountLoginOwner(), false, false);
+    ShowProgressMessage("Verifying Account... ", AccountLoginOwner());
     SendAccountLogin(EnsureGameConnection(), account, password, keyByte);
 }
 
@@ -355,7 +388,7 @@ void HandleServerListPacket(const std::span<const uint8_t> packet)
     SetLoginWindowTitle();
     g_nextLoginKey = reader.ReadByte();
     g_clientConfig.nextLoginKey = g_nextLoginKey;
-    (void)SetConfigValue(ConfigKeyId::NextLoginKey, std::to_string(g_nextLoginKey), false);
+    WriteConfigIfChanged(ConfigKeyId::NextLoginKey, std::to_string(g_nextLoginKey));
     SendHardwareInfoIfDue();
 
     const auto count = static_cast<int8_t>(static_cast<uint8_t>(reader.ReadShort()));
@@ -545,7 +578,7 @@ void HandleDeleteCharacterRefusedPacket(const std::span<const uint8_t> packet)
 
 void StartPlayCharacter(const std::string_view name, const int32_t slot)
 {
-    ShowLoginMessage("Entering Corvessa...", SelectionOwner(), false, false);
+    ShowProgressMessage("Entering Corvessa...", SelectionOwner());
     LoginRecordFields record;
     record.installedMapsMask = InstalledMapsMask();
     record.loginCounter = NextLoginCounter();
@@ -557,7 +590,7 @@ void StartPlayCharacter(const std::string_view name, const int32_t slot)
 void StartCreateCharacter()
 {
     CGump* const owner = g_loginScreens != nullptr ? g_loginScreens->CharacterCreationScreen() : nullptr;
-    ShowLoginMessage("Creating character... ", owner, false, false);
+    ShowProgressMessage("Creating character... ", owner);
     // The creation pages (and the CreateCharacter record they fill) are not part of the client yet.
     LogMessage("login: character creation is not available");
 }
@@ -595,6 +628,9 @@ void LogoutToMainMenu()
     g_gameLoginSent = false;
     g_inWorld = false;
     ClearWorld();
+    if (!IsFullScreen())
+        SetWindowClientRect(0, 0, 640, 480);
+    ClearGameViewArea();
     ReturnToFreshMainMenu();
 }
 
@@ -608,6 +644,8 @@ void QuitGame()
     CallService(Services().saveDesktop);
     DestroyPingClient();
     WipePassword();
+    ClearWorld();
+    CloseAllGumpsExceptGameArea();
     g_dataRepository.Clear();
     platform::ExitProgram(0);
 }

@@ -118,5 +118,9 @@ void HandleCharacterListPacket(std::span<const uint8_t> packet);          // 0xA
 void HandleDeleteCharacterRefusedPacket(std::span<const uint8_t> packet); // 0x85
 void HandleCharacterListUpdatePacket(std::span<const uint8_t> packet);    // 0x86
 
+// The current connection was lost while a login is under way or done: "Connection lost" (its OK logs out to
+// the main menu), unless a message box of the flow other than a progress box is open already.
+void ShowConnectionLostBox();
+
 // The server list's time-zone distance of a server in zone z for a client at t hours (UTC minus local).
 [[nodiscard]] uint8_t TimeZoneDistance(int32_t serverZone, int32_t localHours);

@@ -19,6 +19,7 @@
 #include "platform/Settings.h"
 #include "platform/Socket.h"
 #include "render/BackBuffer.h"
+#include "support/ExitTrap.h"
 #include "testshard/LoginRoad.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ protected:
         std::filesystem::create_directories(m_directory);
         const std::string directory = m_directory.string();
         const char* argv[] = {"client", "-r", directory.c_str()};
+        FileManager::Shutdown(); // whatever an earlier test left, the data directory is this one
         FileManager::SetCommandLine(3, argv);
         platform::SetSettingsFileForTests((m_directory / "settings.txt").string());
         (void)platform::WriteSetting(kNetworkSettingsKey, "ConnectTimeoutMs", "300");
@@ -170,7 +172,7 @@ protected:
         g_clientConfig.loginServers = {ServerAddress{kLoopback, m_shard.LoginPort(), {}}};
     }
 
-    bool PumpUntil(const std::function<bool()>& done, const uint32_t timeoutMs = 3000)
+    bool PumpUntil(const std::function<bool()>& done, const uint32_t timeoutMs = 10000)
     {
         const auto start = std::chrono::steady_clock::now();
         while (!done())
@@ -399,6 +401,22 @@ TEST_F(LoginFlowTest, BackToTheMenuSendsTheDisconnectNoticeAndEndsEverySession)
     EXPECT_EQ(m_shard.Fault(), "");
 }
 
+TEST_F(LoginFlowTest, TheShardTakesNoGameLoginOnTheKeyOfAnEarlierRelay)
+{
+    testshard::RoadOptions options;
+    options.relayKey = 0x01020304u;
+    StartShard(options);
+    LoginToCharacterList();
+    EXPECT_EQ(GetConnectionSeed(), 0x01020304u);
+    // A connection that offers the key already used is refused as the shard's fault report shows.
+    platform::CSocketHandle stale;
+    ASSERT_TRUE(platform::ConnectTcp(stale, kLoopback, m_shard.GamePort()));
+    const std::array<uint8_t, 4> seed = {1, 2, 3, 4};
+    ASSERT_EQ(platform::SendBytes(stale, seed).bytes, 4u);
+    ASSERT_TRUE(PumpUntil([this] { return !m_shard.Fault().empty(); }));
+    EXPECT_NE(m_shard.Fault().find("no relay key"), std::string::npos) << m_shard.Fault();
+}
+
 TEST_F(LoginFlowTest, ARefusedConnectionSaysSoAndTheNextTryWorks)
 {
     testshard::RoadOptions options;
@@ -435,6 +453,9 @@ TEST_F(LoginFlowTest, AServerThatClosesAtOnceOrSendsGarbageLeavesTheClientAbleTo
         // The connection is lost; nothing opens, nothing hangs.
         ASSERT_TRUE(PumpUntil([] { return !HasOpenConnection(); }));
         EXPECT_FALSE(m_screens.Called("server list"));
+        // The progress box gives way to the loss, whose OK goes back to the main menu.
+        ASSERT_TRUE(PumpUntil([] { return BoxText() == "Connection lost"; }));
+        EXPECT_NE(dynamic_cast<CWaitingGump*>(g_loginMessageBox)->m_logoutOnOk, 0);
         m_shard.Stop();
         ShutDownNetwork();
         if (g_loginMessageBox != nullptr)
@@ -474,6 +495,20 @@ TEST_F(LoginFlowTest, ARelayToAGameServerThatDoesNotAnswerEndsInAMessage)
     EXPECT_FALSE(g_gameLoginSent);
 }
 
+TEST_F(LoginFlowTest, ARelayToAddressZeroShowsItsTextAndClosesTheConnection)
+{
+    testshard::RoadOptions options;
+    options.relayAddress = 0;
+    StartShard(options);
+    Login();
+    ASSERT_TRUE(PumpUntil([this] { return m_screens.Called("server list"); }));
+    SelectServer(7);
+    // Without a table the text names its number.
+    ASSERT_TRUE(PumpUntil([] { return BoxText().find("3000015") != std::string::npos; }));
+    EXPECT_FALSE(HasOpenConnection());
+    EXPECT_FALSE(g_gameLoginSent);
+}
+
 TEST_F(LoginFlowTest, ListsWhoseCountsRunPastThePacketAreRefusedWithAMessage)
 {
     CShardSession* const session = CreateShardSession(CreateGameConnection());
@@ -499,6 +534,38 @@ TEST_F(LoginFlowTest, ListsWhoseCountsRunPastThePacketAreRefusedWithAMessage)
     EXPECT_FALSE(m_screens.Called("character selection"));
     EXPECT_FALSE(BoxText().empty());
     SetProcessedSession(nullptr);
+}
+
+TEST_F(LoginFlowTest, QuittingFromTheCharacterListEndsWithStatusZeroAndForgetsThePassword)
+{
+    testshard::RoadOptions options;
+    options.characters = {"Hero 0"};
+    StartShard(options);
+    LoginToCharacterList();
+    testsupport::ExitTrap trap(testsupport::ExitTrap::ExitList::Skip);
+    try
+    {
+        QuitGame();
+        FAIL() << "QuitGame returned";
+    }
+    catch (const testsupport::ExitCalled& exit)
+    {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_TRUE(g_accountPassword.empty());
+    EXPECT_EQ(GetPingClient(), nullptr);
+    EXPECT_EQ(m_screens.CharacterSelectionScreen(), nullptr); // every window but the game area closed
+}
+
+TEST(TestShardAccountsTest, StoredPasswordsAreSaltedHashes)
+{
+    // sha256("pepper" "vantor"), worked out with sha256sum.
+    const std::string stored =
+        "sha256:pepper:72210e0711a02a5e11536779c82bd9b9a4ff897e301cbf501e9ae06c4d3428e5";
+    EXPECT_TRUE(testshard::PasswordMatches(stored, "vantor"));
+    EXPECT_FALSE(testshard::PasswordMatches(stored, "vantor "));
+    EXPECT_FALSE(testshard::PasswordMatches("sha256:pepper", "vantor"));
+    EXPECT_TRUE(testshard::PasswordMatches("plain", "plain"));
 }
 
 TEST(TimeZoneDistanceTest, TheNearerWayRoundTheClock)

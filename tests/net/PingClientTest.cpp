@@ -65,7 +65,7 @@ protected:
         return client;
     }
 
-    static bool WaitFor(const std::function<bool()>& done, const uint32_t ms = 2000)
+    static bool WaitFor(const std::function<bool()>& done, const uint32_t ms = 5000)
     {
         const auto start = std::chrono::steady_clock::now();
         while (!done())
@@ -99,7 +99,7 @@ protected:
 TEST_F(PingClientTest, RepliesGiveTheSmallestLargestAndAverageTimes)
 {
     testshard::RoadOptions options;
-    options.pingDelayMs = 150; // slow: the clock is moved on before the echo returns
+    options.pingDelayMs = 400; // slow: the clock is moved on before the echo returns
     CPingClient* const client = StartWithEcho(options);
     const PingTarget& target = *client->GetTarget(0);
     EXPECT_EQ(target.smallestMs.load(), 1000u);

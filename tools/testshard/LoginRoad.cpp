@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <gcrypt.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -163,6 +164,7 @@ bool CLoginRoadServer::Start(const RoadOptions& options, const uint16_t loginPor
     m_options = options;
     m_constants = ReadCipherConstants();
     m_characters = options.characters;
+    m_nextRelayKey = options.relayKey;
     m_loginListener = ListenTcp(loginPort, m_loginPort);
     if (m_loginListener < 0)
         return false;
@@ -176,9 +178,8 @@ bool CLoginRoadServer::Start(const RoadOptions& options, const uint16_t loginPor
         m_gamePort = m_loginPort;
     if (options.pingEcho)
     {
+        // Without the echo the servers show full loss; the login road works all the same.
         m_pingSocket = OpenUdpEcho(options.pingPort, m_pingPort);
-        if (m_pingSocket < 0)
-            return false;
     }
     m_stop = false;
     m_thread = std::thread([this] { Serve(); });
@@ -431,7 +432,7 @@ bool CLoginRoadServer::OnLoginPacket(Connection& connection, const Bytes& packet
                              [&name](const RoadAccount& account) { return account.name == name; });
             if (known == m_options.accounts.end())
                 refusal = kRefuseUnknownAccount;
-            else if (known->password != password)
+            else if (!PasswordMatches(known->password, password))
                 refusal = kRefuseBadPassword;
         }
         if (refusal)
@@ -473,18 +474,19 @@ bool CLoginRoadServer::OnLoginPacket(Connection& connection, const Bytes& packet
             Fail("the client chose server " + std::to_string(index) + ", which is not in the list");
             return false;
         }
+        const uint32_t key = m_nextRelayKey++;
         Bytes body;
         PutLong(body, m_options.relayAddress);
         const uint16_t port = m_options.relay == ERelayPath::Fresh ? m_gamePort : m_loginPort;
         PutShort(body, m_options.relayPort != 0 ? m_options.relayPort : port);
-        PutLong(body, m_options.relayKey);
+        PutLong(body, key);
         Bytes relay{0x8C};
         relay.insert(relay.end(), body.begin(), body.end());
         if (!SendToClient(connection, {relay}))
             return false;
         if (m_options.relay == ERelayPath::Fresh)
         {
-            m_pendingRelays[m_options.relayKey] = {connection.account, index};
+            m_pendingRelays[key] = {connection.account, index};
             Event("relay fresh");
             return true;
         }
@@ -498,7 +500,7 @@ bool CLoginRoadServer::OnLoginPacket(Connection& connection, const Bytes& packet
         connection.game = true;
         connection.gamePhase = true;
         connection.loginLayerBytes = kGameLoginBytes;
-        connection.expectedKey = m_options.relayKey;
+        connection.expectedKey = key;
         connection.serverIndex = index;
         connection.step = EStep::Relayed;
         Event("relay kept");
@@ -660,6 +662,27 @@ void CLoginRoadServer::ServePing()
         (void)::sendto(m_pingSocket, datagram.data(), static_cast<size_t>(got), 0,
                        reinterpret_cast<const sockaddr*>(&from), size);
     }
+}
+
+bool PasswordMatches(const std::string& stored, const std::string& password)
+{
+    constexpr std::string_view kPrefix = "sha256:";
+    if (stored.compare(0, kPrefix.size(), kPrefix) != 0)
+        return stored == password;
+    const size_t colon = stored.find(':', kPrefix.size());
+    if (colon == std::string::npos || !PrepareCryptoLibrary())
+        return false;
+    const std::string salted = stored.substr(kPrefix.size(), colon - kPrefix.size()) + password;
+    std::array<uint8_t, 32> digest{};
+    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), salted.data(), salted.size());
+    std::string hex;
+    for (const uint8_t byte : digest)
+    {
+        constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex == stored.substr(colon + 1);
 }
 
 bool ReadAccountsFile(const std::string& path, std::vector<RoadAccount>& accounts)

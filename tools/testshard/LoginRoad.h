@@ -23,8 +23,13 @@ namespace testshard
 struct RoadAccount
 {
     std::string name;
+    // The password as the accounts file keeps it: "sha256:SALT:HEX" (HEX the SHA-256 of SALT followed by
+    // the password, in lower-case hex) or, from --account, the password itself.
     std::string password;
 };
+
+// True when the password is the one the stored form stands for.
+[[nodiscard]] bool PasswordMatches(const std::string& stored, const std::string& password);
 
 struct RoadServer
 {
@@ -54,7 +59,7 @@ struct RoadOptions
     ERelayPath relay = ERelayPath::Fresh;
     uint32_t relayAddress = 0x7F000001u; // announced in the relay; the game server always listens on loopback
     uint16_t relayPort = 0; // announced in the relay instead of the game server's own port (0: its own)
-    uint32_t relayKey = 0x5A17C0DEu;
+    uint32_t relayKey = 0x5A17C0DEu; // the first relay's key; each later relay takes the next number
     uint8_t nextLoginKey = 0;
     std::vector<std::string> characters; // in slot order; more than 6 are sent as they are
     std::vector<std::string> cities = {"Ashvale: The Gate", "Thornmere: The Docks"};
@@ -122,6 +127,7 @@ private:
     uint16_t m_gamePort = 0;
     uint16_t m_pingPort = 0;
     uint32_t m_pingCount = 0;
+    uint32_t m_nextRelayKey = 0; // a key of its own per relay, so that no game login passes on an old one
     CipherConstants m_constants{};
     std::vector<std::unique_ptr<Connection>> m_connections;
     // Relays announced on fresh connections: key -> account and server index.
@@ -140,7 +146,8 @@ private:
     std::vector<std::string> m_characters;
 };
 
-// Reads "name password" lines ('#' starts a comment); false when the file cannot be read.
+// Reads "name password" lines ('#' starts a comment), the password in either stored form; false when the
+// file cannot be read.
 [[nodiscard]] bool ReadAccountsFile(const std::string& path, std::vector<RoadAccount>& accounts);
 
 } // namespace testshard
