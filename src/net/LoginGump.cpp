@@ -149,8 +149,8 @@ CLoginGump::CLoginGump()
 
     m_newButton = AddLoginButton(this, w0 + 180, 395, 5533, 5535, 5534, 100025, NewCallback);
     AddLoginButton(this, w0 + 398, 395, 5530, 5532, 5531, 100024, DeleteCallback);
-    m_okArrow = AddLoginButton(this, 610, 435, 5540, 5542, 5541, 100027, PlayCallback);
-    m_backArrow = AddLoginButton(this, 586, 435, 5537, 5539, 5538, 100026, ReconnectToLoginServer);
+    AddLoginButton(this, 610, 435, 5540, 5542, 5541, 100027, PlayCallback);
+    AddLoginButton(this, 586, 435, 5537, 5539, 5538, 100026, ReconnectToLoginServer);
     AddMainMenuButtons(this);
 }
 

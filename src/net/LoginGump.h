@@ -59,10 +59,8 @@ public:
 
 private:
     int32_t m_selectedRow = 0;
-    std::array<int32_t, kRowCount> m_rowSlots{-1, -1, -1, -1, -1, -1};
+    std::array<int32_t, kRowCount> m_rowSlots{{-1, -1, -1, -1, -1, -1}};
     std::array<CStyledInputControlGump*, kRowCount> m_rows{};
-    CButtonGump* m_okArrow = nullptr;
-    CButtonGump* m_backArrow = nullptr;
     CButtonGump* m_newButton = nullptr;
     int32_t m_count = 0;
 };

@@ -235,10 +235,10 @@ CServerListGump::CServerListGump()
         CButtonGump::kRepeatWhileHeld;
 
     AddLoginButton(this, 150, 390, 1417, 1417, 1417, -1, nullptr);
-    m_lastServerButton = AddLoginButton(this, 160, 400, 5608, 5610, 5609, 100015, ConnectToHighlightedServer);
+    AddLoginButton(this, 160, 400, 5608, 5610, 5609, 100015, ConnectToHighlightedServer);
     AddLoginLabel(this, 240, 418, 160, 30, 9, kNameHue, m_preselectedName.substr(0, 16));
-    m_okArrow = AddLoginButton(this, 610, 435, 5540, 5542, 5541, 100019, ConnectToPreselectedServer);
-    m_backArrow = AddLoginButton(this, 586, 435, 5537, 5539, 5538, 100018, BackFromServerList);
+    AddLoginButton(this, 610, 435, 5540, 5542, 5541, 100019, ConnectToPreselectedServer);
+    AddLoginButton(this, 586, 435, 5537, 5539, 5538, 100018, BackFromServerList);
     AddLoginLabel(this, 155, 70, 300, 30, 1, kTitleHue, ClilocCaption(1044579, "Server"));
     AddLoginLabel(this, 400, 70, 300, 30, 1, kTitleHue, ClilocCaption(1044577, "Ping"));
     AddLoginLabel(this, 470, 70, 300, 30, 9, kTitleHue, ClilocCaption(1044578, "Loss"));

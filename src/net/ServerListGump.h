@@ -47,9 +47,6 @@ private:
     int32_t m_preselectedIndex = 0;
     std::string m_preselectedName;
     int32_t m_highlightedIndex = 0;
-    CButtonGump* m_okArrow = nullptr;
-    CButtonGump* m_backArrow = nullptr;
-    CButtonGump* m_lastServerButton = nullptr;
     CScrollChoiceGump* m_list = nullptr;
     std::vector<uint8_t> m_rowOrder;
 };

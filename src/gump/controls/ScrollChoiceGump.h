@@ -78,7 +78,7 @@ public:
     Rectangle m_listRect{};
     int32_t m_firstVisible = 0;
     int32_t m_repeatCounter = 0;
-    std::array<int32_t, 3> m_markedIds{-1, -1, -1};
+    std::array<int32_t, 3> m_markedIds{{-1, -1, -1}};
     std::string m_prompt;
     CGump* m_ownerGump = nullptr;
     CThumbGump* m_thumb = nullptr;
