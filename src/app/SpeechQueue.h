@@ -27,6 +27,8 @@ void QueueSpeechA(const char* text, uint32_t speechMode);
 // Takes the oldest record.
 [[nodiscard]] std::optional<QueuedSpeech> TakeOldestQueuedSpeech();
 [[nodiscard]] size_t QueuedSpeechCount();
+// The lengths of the queued lines added up (UTF-16 units, or bytes for 8-bit lines).
+[[nodiscard]] size_t QueuedSpeechLength();
 void ClearQueuedSpeech();
 
 // What was said lately, drained at SpamLimit units a second.
