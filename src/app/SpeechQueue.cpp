@@ -30,14 +30,6 @@ void QueueSpeechA(const char* text, uint32_t speechMode)
     record.first = speechMode;
 }
 
-int64_t QueuedSpeechLength()
-{
-    int64_t length = 0;
-    for (const QueuedSpeech& record : g_queuedSpeech)
-        length += record.wide ? record.text.GetLength() : record.text8.GetLength();
-    return length;
-}
-
 bool PeekOldestQueuedSpeechIsWide()
 {
     return !g_queuedSpeech.empty() && g_queuedSpeech.front().wide;

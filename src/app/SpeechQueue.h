@@ -21,8 +21,6 @@ struct QueuedSpeech
 void QueueSpeechW(const CWideString& text, uint32_t first, uint32_t second);
 // 8-bit speech; the speech mode is kept in the first value.
 void QueueSpeechA(const char* text, uint32_t speechMode);
-// The waiting characters: UTF-16 units of the wide lines, bytes of the others.
-[[nodiscard]] int64_t QueuedSpeechLength();
 [[nodiscard]] bool PeekOldestQueuedSpeechIsWide();
 // Takes the oldest record.
 [[nodiscard]] std::optional<QueuedSpeech> TakeOldestQueuedSpeech();

@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/SpeechQueue.h"
 #include "comm/CommServices.h"
+#include "comm/SystemMessages.h"
 #include "render/BackBuffer.h"
 
 #include <list>
@@ -36,14 +37,21 @@ void QueueSpeech(const std::string_view text, const uint32_t speechMode)
     QueueSpeechA(std::string(text).c_str(), speechMode);
 }
 
-void ShowSpamQueuedMessage()
+std::string SpamQueuedMessageText()
 {
     const int32_t limit = SpamLimit();
     if (limit <= 0)
-        return;
-    const int64_t seconds = (int64_t{g_speechBudget.count} + QueuedSpeechLength() - limit) / limit;
-    const std::string text = "[Spam detected, speech queued for " + std::to_string(seconds) + " seconds]";
-    ShowSystemMessage(0, 3, text.c_str());
+        return {};
+    const int64_t seconds =
+        (int64_t{g_speechBudget.count} + static_cast<int64_t>(QueuedSpeechLength()) - limit) / limit;
+    return "[Spam detected, speech queued for " + std::to_string(seconds) + " seconds]";
+}
+
+void ShowSpamQueuedMessage()
+{
+    const std::string text = SpamQueuedMessageText();
+    if (!text.empty())
+        ShowSystemMessage(0, 3, text.c_str());
 }
 
 void SetSpeechSenders(SpeechSenders senders)

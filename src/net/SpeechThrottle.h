@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // Typed speech is not sent faster than "SpamLimit" characters a second: each sent character costs one unit
@@ -17,6 +18,8 @@ void AddSpeechCost(int32_t characters);
 void QueueSpeech(std::string_view text, uint32_t speechMode);
 // "[Spam detected, speech queued for N seconds]", counting what already waits.
 void ShowSpamQueuedMessage();
+// Its text (empty with no spam limit).
+[[nodiscard]] std::string SpamQueuedMessageText();
 
 // The speech senders that take queued speech once the budget allows it; they charge the budget themselves.
 struct SpeechSenders

@@ -98,8 +98,8 @@ TEST_F(SpeechThrottleTest, TheQueuedTimeNoticeCountsTheLinesAlreadyWaiting)
     // budget 60 + waiting 30 - limit 30 = 60: 2 seconds.
     AddSpeechCost(60);
     QueueSpeech(std::string(30, 'x'), 0);
-    ShowSpamQueuedMessage();
-    EXPECT_EQ(LastSystemMessage(), "[Spam detected, speech queued for 2 seconds]");
+    EXPECT_EQ(SpamQueuedMessageText(), "[Spam detected, speech queued for 2 seconds]");
+    ShowSpamQueuedMessage(); // without fonts it shows nothing, and must not fail
 }
 
 TEST_F(SpeechThrottleTest, WithoutASenderTheLinesKeepTheirPlace)
