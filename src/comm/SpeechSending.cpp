@@ -6,7 +6,6 @@
 #include "comm/SystemMessages.h"
 #include "comm/TranslationLink.h"
 #include "net/GameConnection.h"
-#include "net/SpeechThrottle.h"
 
 #include <algorithm>
 #include <cctype>
@@ -115,6 +114,11 @@ bool ContainsAsWord(const std::string& text, const std::string& word)
     return false;
 }
 
+bool CanSpeakNow()
+{
+    return g_speechBudget.count < g_clientConfig.spamLimit;
+}
+
 } // namespace
 
 std::vector<SpeechKeyword>& SpeechKeywordTable()
@@ -200,6 +204,15 @@ void SendUnicodeSpeechPacket(const char16_t* text, int32_t length, uint8_t type)
     if (EncodeSpeechKeywords(line.c_str(), static_cast<int32_t>(line.size()), type) > 0)
         return;
     SendPlain(line, type, g_clientConfig.speechHue, kSpeechFontNumber);
+}
+
+void ShowSpamQueuedMessage()
+{
+    const int32_t limit = std::max(g_clientConfig.spamLimit, 1);
+    const auto queued = static_cast<int32_t>(std::min<size_t>(QueuedSpeechLength(), 0x7FFFFFFF / 2));
+    const int32_t seconds = (g_speechBudget.count + queued - limit) / limit;
+    const std::string message = "[Spam detected, speech queued for " + std::to_string(seconds) + " seconds]";
+    ShowSystemMessage(0, 3, message.c_str());
 }
 
 void SendSpeechW(const char16_t* text, int32_t length, uint8_t type)

@@ -35,3 +35,6 @@ int32_t EncodeSpeechKeywords(const char16_t* text, int32_t length, uint8_t type)
                                                         std::span<const SpeechKeyword> table);
 // The keyword block: the count and the ids as 12-bit values, most significant bit first, padded.
 [[nodiscard]] std::vector<uint8_t> PackSpeechKeywords(std::span<const uint16_t> ids);
+
+// The budget's side: the spam message for a line that has to wait.
+void ShowSpamQueuedMessage();

@@ -8,7 +8,6 @@
 #include "app/Log.h"
 #include "app/MainWindow.h"
 #include "app/WideString.h"
-#include "comm/CommServices.h"
 #include "data/Cliloc.h"
 #include "gump/GumpManager.h"
 #include "net/MainMenuGump.h"

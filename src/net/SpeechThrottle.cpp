@@ -3,8 +3,7 @@
 #include "app/ClientConfig.h"
 #include "app/Log.h"
 #include "app/SpeechQueue.h"
-#include "comm/CommServices.h"
-#include "comm/SystemMessages.h"
+#include "comm/SpeechSending.h"
 #include "render/BackBuffer.h"
 
 #include <list>
@@ -12,8 +11,6 @@
 
 namespace
 {
-
-SpeechSenders g_senders;
 
 int32_t SpamLimit()
 {
@@ -37,42 +34,22 @@ void QueueSpeech(const std::string_view text, const uint32_t speechMode)
     QueueSpeechA(std::string(text).c_str(), speechMode);
 }
 
-std::string SpamQueuedMessageText()
-{
-    const int32_t limit = SpamLimit();
-    if (limit <= 0)
-        return {};
-    const int64_t seconds =
-        (int64_t{g_speechBudget.count} + static_cast<int64_t>(QueuedSpeechLength()) - limit) / limit;
-    return "[Spam detected, speech queued for " + std::to_string(seconds) + " seconds]";
-}
-
-void ShowSpamQueuedMessage()
-{
-    const std::string text = SpamQueuedMessageText();
-    if (!text.empty())
-        ShowSystemMessage(0, 3, text.c_str());
-}
-
-void SetSpeechSenders(SpeechSenders senders)
-{
-    g_senders = std::move(senders);
-}
-
 void FlushSpeechQueue()
 {
     while (QueuedSpeechCount() > 0 && CanSpeakNow())
     {
-        const bool wide = PeekOldestQueuedSpeechIsWide();
-        if ((wide && !g_senders.wide) || (!wide && !g_senders.narrow))
-            return; // no sender yet: the line keeps its place
         std::optional<QueuedSpeech> line = TakeOldestQueuedSpeech();
         if (!line)
             return;
+        // A wide line carries its length and speech type as the two values its sender gave.
         if (line->wide)
-            g_senders.wide(line->text, line->first, line->second);
+            SendSpeechW(line->text.GetText() != nullptr ? line->text.GetText() : u"",
+                        static_cast<int32_t>(line->first), static_cast<uint8_t>(line->second));
         else
-            g_senders.narrow(line->text8.GetText() != nullptr ? line->text8.GetText() : "", line->first);
+        {
+            const char* const text = line->text8.GetText() != nullptr ? line->text8.GetText() : "";
+            SendSpeechA(text, line->text8.GetLength(), static_cast<uint8_t>(line->first));
+        }
     }
 }
 
