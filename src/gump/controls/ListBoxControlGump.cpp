@@ -23,28 +23,12 @@ constexpr int32_t kUpMarkArt = 2435;
 constexpr int32_t kDownMarkArt = 2437;
 constexpr int32_t kMiddleArtCount = 3;
 
-int32_t ArtWidth(int32_t art)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(art, width, height);
-    return width;
-}
-
-int32_t ArtHeight(int32_t art)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(art, width, height);
-    return height;
-}
-
 // A three-piece bar (left cap, repeated middle, right cap) across [x, x + width) at y.
 void DrawBarAt(int32_t baseArt, int32_t x, int32_t y, int32_t width, PixelBlock& block)
 {
-    const int32_t left = ArtWidth(baseArt);
-    const int32_t middle = ArtWidth(baseArt + 1);
-    const int32_t right = ArtWidth(baseArt + 2);
+    const int32_t left = GumpArtWidth(baseArt);
+    const int32_t middle = GumpArtWidth(baseArt + 1);
+    const int32_t right = GumpArtWidth(baseArt + 2);
     if (left <= 0 || middle <= 0 || right <= 0 || width <= 0)
         return;
     const Rectangle clip = IntersectRect({x, y, x + width, block.height}, {0, 0, block.width, block.height});
@@ -59,8 +43,8 @@ void DrawBarAt(int32_t baseArt, int32_t x, int32_t y, int32_t width, PixelBlock&
 
 CListBoxControlGump::CListBoxControlGump(int32_t x, int32_t y, int32_t artBase, int32_t, int32_t,
                                          uint16_t font, uint16_t hue, int32_t visibleRows)
-    : CListBoxControlGump(PlainListTag{}, x, y, artBase, ArtWidth(artBase),
-                          ArtHeight(artBase) + ArtHeight(artBase + 4), font, hue, visibleRows)
+    : CListBoxControlGump(PlainListTag{}, x, y, artBase, GumpArtWidth(artBase),
+                          GumpArtHeight(artBase) + GumpArtHeight(artBase + 4), font, hue, visibleRows)
 {
 }
 
@@ -128,9 +112,9 @@ void CListBoxControlGump::Render(int32_t)
     PixelBlock* const block = PictureForRender();
     std::fill(block->pixels.begin(), block->pixels.end(), uint16_t{0});
     const int32_t artBase = m_artId;
-    const int32_t top = ArtHeight(artBase);
-    const int32_t bottom = ArtHeight(artBase + 4);
-    const int32_t middleWidth = ArtWidth(artBase + 1);
+    const int32_t top = GumpArtHeight(artBase);
+    const int32_t bottom = GumpArtHeight(artBase + 4);
+    const int32_t middleWidth = GumpArtWidth(artBase + 1);
     const int32_t offset = middleWidth < block->width ? (block->width - middleWidth) / 2 : 0;
     const int32_t textLeft = offset + 6;
     DrawScrollBackground(artBase, kMiddleArtCount, *block, 0, 0);
@@ -150,12 +134,12 @@ void CListBoxControlGump::Render(int32_t)
         return;
     const Rectangle whole{0, 0, block->width, block->height};
     if (m_firstVisible > 0)
-        DrawGumpArtToBlock(CopyRowTransparent, kUpMarkArt, whole, block->width - 12 - ArtWidth(kUpMarkArt),
-                           top, *block);
+        DrawGumpArtToBlock(CopyRowTransparent, kUpMarkArt, whole,
+                           block->width - 12 - GumpArtWidth(kUpMarkArt), top, *block);
     if (m_firstVisible + m_visibleRows < m_rowCount)
         DrawGumpArtToBlock(CopyRowTransparent, kDownMarkArt, whole,
-                           block->width - 12 - ArtWidth(kDownMarkArt),
-                           block->height - bottom - ArtHeight(kDownMarkArt), *block);
+                           block->width - 12 - GumpArtWidth(kDownMarkArt),
+                           block->height - bottom - GumpArtHeight(kDownMarkArt), *block);
 }
 
 void CListBoxControlGump::Draw(const Rectangle& clip)
@@ -182,8 +166,8 @@ void CListBoxControlGump::HandToOwner(int32_t row)
 
 void CListBoxControlGump::HandleCapturedMouseMove(int32_t x, int32_t y)
 {
-    const int32_t top = ArtHeight(m_artId);
-    const int32_t bottom = ArtHeight(m_artId + 4);
+    const int32_t top = GumpArtHeight(m_artId);
+    const int32_t bottom = GumpArtHeight(m_artId + 4);
     m_selection = x >= 0 && x < m_width && y >= top && y < m_height - bottom ? (y - top) / kRowHeight : -1;
     Render(-1);
 }
