@@ -1,16 +1,21 @@
 // Arbitrary bytes as an index file and its data file (art, animation, sound, textures, gump art, multis,
 // skills, statics): the start-up check of the rows reports what is damaged, every entry serves a record
-// that lies inside its data file or none, and the art accessors and image readers that use the records
-// (land, static and gump art, animation groups and their frames) stay inside them.
+// that lies inside its data file or none, and what uses the records (the art accessors and image readers
+// of land, static and gump art, animation groups and their frames; sounds played and mixed) stays inside
+// them.
 
 #include "FuzzSupport.h"
 #include "data/ArtLoader.h"
 #include "data/DataFileCheck.h"
 #include "data/DataFiles.h"
+#include "media/SoundEffects.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "render/ImageFormats.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace
@@ -75,6 +80,24 @@ void UseAnimations(int32_t entries, bool alternate)
     }
 }
 
+// The sounds played on the headless device and mixed for a while, then the slots closed (they point into
+// the mapped data file).
+void UseSounds(int32_t entries)
+{
+    InitSoundDefaults();
+    auto owned = std::make_unique<platform::headless::CHeadlessAudioDevice>();
+    platform::headless::CHeadlessAudioDevice* device = owned.get();
+    InitSoundOn(std::move(owned));
+    for (int32_t id = -1; id <= std::min(entries, 8); ++id)
+        (void)PlaySoundEffect(id, (id * 37) % 200 - 100, 255, (id & 1) != 0, id * 3, true);
+    for (int step = 0; step < 8; ++step)
+    {
+        device->Advance(20);
+        ServiceSound();
+    }
+    ShutdownSound();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t size)
@@ -115,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t siz
         UseArt(bounded);
     else if (pair.indexRow == datarow::kGumpIndex)
         UseGumps(bounded);
+    else if (pair.indexRow == datarow::kSoundIndex)
+        UseSounds(bounded);
     else if (pair.indexRow == datarow::kAnimIndex || pair.indexRow == datarow::kAnim2Index)
         UseAnimations(bounded, pair.indexRow == datarow::kAnim2Index);
     // Everything the run allocated goes, or libFuzzer takes it for a leak and scans for one each time.
