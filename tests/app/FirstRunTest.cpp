@@ -382,9 +382,9 @@ TEST_F(FirstRunTest, AConfigurationFileOfRandomBytesIsLoggedEscaped)
     EXPECT_EQ(platform::Utf16ToUtf8(platform::Utf8ToUtf16(result.err)), result.err);
 }
 
-// Every required file cut to half, emptied, overwritten with random bytes of its own size, or removed: the
-// client either ends with its fatal message naming the file (status 1) or comes up and ends by itself,
-// within the limit, and no sanitizer reports anything on the way.
+// Every required file cut to half, emptied, overwritten with random bytes of its own size, or removed, and
+// the optional ones cut or scrambled: the client either ends with its fatal message naming the file
+// (status 1) or comes up and ends by itself, within the limit, and no sanitizer reports anything.
 enum class Damage
 {
     Half,
@@ -393,22 +393,31 @@ enum class Damage
     Removed,
 };
 
-struct DamagedRequiredFile
+struct DamagedDataFile
 {
     std::string file;
     Damage damage;
+    bool required = true;
 };
 
-std::vector<DamagedRequiredFile> AllDamagedRequiredFiles()
+// The optional files are cut and scrambled too (OptionalFileTest has them missing and empty).
+std::vector<DamagedDataFile> AllDamagedDataFiles()
 {
-    std::vector<DamagedRequiredFile> cases;
+    std::vector<DamagedDataFile> cases;
     for (const std::string& file : sampledata::RequiredSampleFiles())
         for (const Damage damage : {Damage::Half, Damage::Empty, Damage::Random, Damage::Removed})
             cases.push_back({file, damage});
+    for (const char* file : {"tiledata.mul", "hues.mul",     "palette.mul",  "animdata.mul", "animinfo.mul",
+                             "langcode.iff", "mobtypes.txt", "body.def",     "bodyconv.def", "Equipconv.def",
+                             "art.def",      "sound.def",    "unifont.mul",  "cliloc.enu",   "intro.enu",
+                             "map2.mul",     "staidx2.mul",  "statics2.mul", "anim2.idx",    "anim2.mul",
+                             "mapdifl0.mul", "mapdif0.mul",  "stadifl0.mul", "stadifi0.mul", "stadif0.mul"})
+        for (const Damage damage : {Damage::Half, Damage::Random})
+            cases.push_back({file, damage, false});
     return cases;
 }
 
-std::string CaseName(const DamagedRequiredFile& c)
+std::string CaseName(const DamagedDataFile& c)
 {
     static const char* const kNames[] = {"Half", "Empty", "Random", "Removed"};
     std::string name = c.file + "_" + kNames[static_cast<int>(c.damage)];
@@ -416,7 +425,7 @@ std::string CaseName(const DamagedRequiredFile& c)
     return name;
 }
 
-void PrintTo(const DamagedRequiredFile& c, std::ostream* out)
+void PrintTo(const DamagedDataFile& c, std::ostream* out)
 {
     *out << CaseName(c);
 }
@@ -431,13 +440,13 @@ void ExpectAnOrderlyEnd(const ProgramResult& result)
         EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
 }
 
-class DamagedRequiredFileTest : public FirstRunTest, public testing::WithParamInterface<DamagedRequiredFile>
+class DamagedDataFileTest : public FirstRunTest, public testing::WithParamInterface<DamagedDataFile>
 {
 };
 
-TEST_P(DamagedRequiredFileTest, EndsWithItsMessageOrGoesOn)
+TEST_P(DamagedDataFileTest, EndsWithItsMessageOrGoesOn)
 {
-    const DamagedRequiredFile& c = GetParam();
+    const DamagedDataFile& c = GetParam();
     const fs::path data = Data();
     const fs::path path = data / c.file;
     const auto size = fs::file_size(path);
@@ -465,14 +474,14 @@ TEST_P(DamagedRequiredFileTest, EndsWithItsMessageOrGoesOn)
         EXPECT_NE(result.err.find("'" + c.file + "'"), std::string::npos) << result.err;
     }
     // A required file that is not there, or is empty, is fatal.
-    if (c.damage == Damage::Empty || c.damage == Damage::Removed)
+    if (c.required && (c.damage == Damage::Empty || c.damage == Damage::Removed))
     {
         EXPECT_EQ(result.exitCode, 1) << result.err;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedRequiredFileTest, testing::ValuesIn(AllDamagedRequiredFiles()),
-                         [](const testing::TestParamInfo<DamagedRequiredFile>& info)
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataFileTest, testing::ValuesIn(AllDamagedDataFiles()),
+                         [](const testing::TestParamInfo<DamagedDataFile>& info)
                          { return CaseName(info.param); });
 
 // Garbage and overlong lines in the configuration files: every line is refused or taken, the client comes
