@@ -1,11 +1,13 @@
 // Arbitrary text as "zq.cfg", "login.cfg", a per-character "zq.cfg" or the settings store's file, read
 // through the client's own readers: every line is applied or refused, the values read back stay as the
-// readers bound them, and rewriting a key over the same bytes keeps every other byte.
+// readers bound them, a key is rewritten over the same bytes, and the options written back over them are
+// read again.
 
 #include "FuzzSupport.h"
 #include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigKeys.h"
+#include "app/OptionTables.h"
 #include "platform/Settings.h"
 
 #include <cstddef>
@@ -25,6 +27,7 @@ void ReadConfiguration(std::string_view text, uint8_t mode, ConfigKeyId key)
     fuzzsupport::ResetFileManager();
     ResetConfigReaderState();
     ResetClientConfigValues();
+    ResetOptionsToDefaults();
     g_clientConfig.obscenityRuleApplied = true; // the once-per-run rule writes to the file
     const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     switch (mode % 3)
@@ -61,6 +64,11 @@ void ReadConfiguration(std::string_view text, uint8_t mode, ConfigKeyId key)
     // A rewrite keeps the bytes before the key's first line.
     const std::string rewritten = RewriteConfigText(text, key, std::string_view("7"), (mode & 4) != 0);
     const std::string removed = RewriteConfigText(text, key, std::nullopt, false, (mode & 8) != 0);
+    // The options as the client writes them back over the same file, and read again.
+    const std::string options = BuildOptionsFileText(text, mode % 3 == 2);
+    fuzzsupport::WriteScratchFile(
+        kMainConfigName, std::span(reinterpret_cast<const uint8_t*>(options.data()), options.size()));
+    (void)LoadConfigFile(kMainConfigName, false);
     g_sink = g_sink + static_cast<uint32_t>(rewritten.size() + removed.size());
 }
 
