@@ -228,20 +228,23 @@ void TerrainSeeds()
 
 void DataTableSeeds()
 {
-    // An overlay: selector, pick, offset, whether to cut, then the sample's own bytes at that offset.
-    auto overlay =
-        [](uint8_t selector, const std::string& file, uint32_t offset, size_t length, const std::string& name)
+    // An overlay: selector, pick, offset, whether to cut, then the sample's own bytes at that offset. Most
+    // seeds cut the file where the overlay ends: a short file is read as far as it goes, many times faster
+    // than a whole one.
+    auto overlay = [](uint8_t selector, const std::string& file, uint32_t offset, size_t length,
+                      const std::string& name, bool cut = true)
     {
         const Bytes& bytes = File(file);
         if (offset + length > bytes.size())
             return;
         Bytes input = {selector, 7, 0};
         AppendLe32(input, offset);
-        input.push_back(0);
+        input.push_back(cut ? 1 : 0);
         input.insert(input.end(), bytes.begin() + offset, bytes.begin() + offset + length);
         Seed("DataTablesFuzz", name, input);
     };
     overlay(0, "tiledata.mul", 0, 836, "tiledata-land");
+    overlay(0, "tiledata.mul", 0, 836, "tiledata-whole", false);
     overlay(0, "tiledata.mul", 428032, 1188, "tiledata-statics");
     overlay(2, "hues.mul", 0, 708, "hues");
     overlay(4, "animdata.mul", 0, 548, "animdata");
