@@ -1,13 +1,14 @@
-// Arbitrary text as "zq.cfg", "login.cfg", a per-character "zq.cfg" or the settings store's file, read
-// through the client's own readers: every line is applied or refused, the values read back stay as the
-// readers bound them, a key is rewritten over the same bytes, and the options written back over them are
-// read again.
+// Arbitrary bytes as "zq.cfg", "login.cfg", a per-character "zq.cfg", the per-character word lists or the
+// settings store's file, read through the client's own readers: every line is applied or refused, the
+// values read back stay as the readers bound them, a key is rewritten over the same bytes, the options
+// written back over them are read again, and the word lists read the same once written back.
 
 #include "FuzzSupport.h"
 #include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigKeys.h"
 #include "app/OptionTables.h"
+#include "app/UserWordLists.h"
 #include "platform/Settings.h"
 
 #include <cstddef>
@@ -72,6 +73,40 @@ void ReadConfiguration(std::string_view text, uint8_t mode, ConfigKeyId key)
     g_sink = g_sink + static_cast<uint32_t>(rewritten.size() + removed.size());
 }
 
+// The per-character word lists: what is read is written back in the files' forms and reads the same.
+void ReadWordLists(std::span<const uint8_t> bytes, uint8_t mode)
+{
+    fuzzsupport::ResetFileManager();
+    ResetConfigReaderState();
+    ResetClientConfigValues();
+    g_clientConfig.accountName = "acct";
+    g_clientConfig.shardName = "Shard";
+    g_clientConfig.playerName = "Hero";
+    std::filesystem::create_directories(fuzzsupport::ScratchDirectory() + "Desktop/acct/Shard/Hero");
+    const auto parts = fuzzsupport::SplitInput(bytes, 2);
+    fuzzsupport::WriteScratchFile("Desktop/acct/Shard/Hero/zqobscene.lst", parts[0]);
+    fuzzsupport::WriteScratchFile("Desktop/acct/Shard/Hero/ignore.lst", parts[1]);
+    LoadUserWordLists();
+    const UserWordLists& lists = GetUserWordLists();
+    if (lists.obsceneWords.size() > kMaxUserObsceneWords || lists.ignored.size() > kMaxIgnoreEntries)
+        __builtin_trap();
+    for (const IgnoreEntry& entry : lists.ignored)
+        if (!IsIgnoredSerial(entry.serial))
+            __builtin_trap();
+    const std::string words = BuildUserObsceneWordsFile(lists.obsceneWords);
+    if (ParseUserObsceneWords(std::span(reinterpret_cast<const uint8_t*>(words.data()), words.size())) !=
+        lists.obsceneWords)
+        __builtin_trap();
+    const std::string ignore = BuildIgnoreListFile(lists.ignored);
+    const std::vector<IgnoreEntry> again =
+        ParseIgnoreList(std::span(reinterpret_cast<const uint8_t*>(ignore.data()), ignore.size()));
+    if (again.size() != lists.ignored.size())
+        __builtin_trap();
+    if ((mode & 1) != 0)
+        SaveUserWordList(mode & 2 ? 1 : 0);
+    GetUserWordLists() = {};
+}
+
 void ReadSettings(std::string_view text, std::string_view name)
 {
     const std::string path = fuzzsupport::ScratchDirectory() + "settings.txt";
@@ -100,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t siz
     const uint8_t mode = data[0];
     const auto key = static_cast<ConfigKeyId>(data[1] % kConfigKeyCount);
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
-    if ((mode & 0x80) != 0)
+    if ((mode & 0xC0) == 0xC0)
+        ReadWordLists(std::span(data + 2, size - 2), mode);
+    else if ((mode & 0x80) != 0)
         ReadSettings(text, text.substr(0, 8));
     else
         ReadConfiguration(text, mode, key);

@@ -3,6 +3,7 @@
 // kept small so that the fuzzers' length limit stays low.
 
 #include "app/ConfigKeys.h"
+#include "app/UserWordLists.h"
 #include "net/PacketTable.h"
 #include "sampledata/SampleData.h"
 
@@ -294,6 +295,15 @@ void ConfigSeeds()
     Bytes input = {0x80, 0};
     Append(input, Text("SOFTWARE\\Fuzz\\1.0\\|Fuzzed=old\nSOFTWARE\\Other\\|Name=x\n"));
     Seed("ConfigFilesFuzz", "settings", input);
+    // The word lists in the client's own forms.
+    const std::u16string words[] = {u"grumbleweed", u"snarkle", u"\u00FCber"};
+    IgnoreEntry entry;
+    std::copy_n("Pest Oddly", 10, entry.name.begin());
+    entry.serial = 0x1234;
+    const IgnoreEntry entries[] = {entry};
+    Bytes lists = {0xC0, 0};
+    Append(lists, TwoParts(Text(BuildUserObsceneWordsFile(words)), Text(BuildIgnoreListFile(entries))));
+    Seed("ConfigFilesFuzz", "word-lists", lists);
 }
 
 void TextSeeds()
