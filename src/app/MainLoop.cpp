@@ -5,8 +5,10 @@
 #include "app/ClientState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
+#include "app/OptionTables.h"
 #include "app/SpeechQueue.h"
-#include "comm/CommServices.h"
+#include "comm/SpeechEntry.h"
+#include "comm/TranslationLink.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/SplashGump.h"
@@ -15,6 +17,7 @@
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
+#include "net/SpeechThrottle.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "windows/character/CharacterServices.h"
@@ -38,7 +41,7 @@ void RunWorldCadence()
 {
     GameServices& services = Services();
     DrainSpeechBudget(platform::Ticks(), g_clientConfig.spamLimit);
-    CallService(services.sendQueuedSpeech);
+    FlushSpeechQueue();
     CallService(services.stepAlongPath);
     MusicTick();
     ServiceSound();
@@ -69,6 +72,8 @@ void RunFrameCadence(bool secondPassed)
     }
     UpdateSplashGump(platform::Ticks());
     UpdateGumps();
+    if (g_speechEntry != nullptr && g_clientConfig.frameCounter)
+        g_speechEntry->RenderFrameCounter();
     if (secondPassed)
         CallService(services.ageDeletedObjects);
 }

@@ -1,6 +1,8 @@
 #include "app/SpeechQueue.h"
 
+#include <algorithm>
 #include <list>
+#include <string>
 
 SpeechBudget g_speechBudget;
 
@@ -20,6 +22,19 @@ void QueueSpeechW(const CWideString& text, uint32_t first, uint32_t second)
     record.second = second;
 }
 
+void QueueSpeechA(const char* text, uint32_t speechMode)
+{
+    QueuedSpeech& record = g_queuedSpeech.emplace_back();
+    record.wide = false;
+    record.text8.Assign(text);
+    record.first = speechMode;
+}
+
+bool PeekOldestQueuedSpeechIsWide()
+{
+    return !g_queuedSpeech.empty() && g_queuedSpeech.front().wide;
+}
+
 std::optional<QueuedSpeech> TakeOldestQueuedSpeech()
 {
     if (g_queuedSpeech.empty())
@@ -32,6 +47,16 @@ std::optional<QueuedSpeech> TakeOldestQueuedSpeech()
 size_t QueuedSpeechCount()
 {
     return g_queuedSpeech.size();
+}
+
+size_t QueuedSpeechLength()
+{
+    size_t total = 0;
+    for (const QueuedSpeech& record : g_queuedSpeech)
+        total += record.wide ? static_cast<size_t>(std::max(record.text.GetLength(), 0))
+                 : record.text8.GetText() != nullptr ? std::char_traits<char>::length(record.text8.GetText())
+                                                     : 0;
+    return total;
 }
 
 void ClearQueuedSpeech()

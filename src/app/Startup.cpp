@@ -11,8 +11,10 @@
 #include "app/MainWindow.h"
 #include "app/OptionTables.h"
 #include "app/ShellOptionEffects.h"
+#include "app/TextFilters.h"
 #include "app/UserWordLists.h"
-#include "comm/CommServices.h"
+#include "comm/Journal.h"
+#include "comm/SpeechEntry.h"
 #include "data/AnimData.h"
 #include "data/AsciiFont.h"
 #include "data/BodyConversion.h"
@@ -30,6 +32,7 @@
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
+#include "net/HardwareReport.h"
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
@@ -202,6 +205,10 @@ bool StartMobileTypes()
 bool StartJournal()
 {
     InitJournal();
+    // Cliloc arguments that ask for it pass through the speech code's obscenity filter.
+    LanguageHooks hooks = GetLanguageHooks();
+    hooks.filterObscenity = &ApplyObscenityFilters;
+    SetLanguageHooks(hooks);
     return true;
 }
 
@@ -335,6 +342,12 @@ bool StartLanguageLink()
     return true;
 }
 
+bool StartHardwareReport()
+{
+    InitHardwareReport();
+    return true;
+}
+
 bool StartGameConnection()
 {
     CreateGameConnection();
@@ -408,7 +421,7 @@ const StartupStep kClientSteps[] = {
     {"SoundDevice", StartSoundDevice, nullptr},
     {"Language", StartLanguage, FreeLanguageData},
     {"TranslationLink", StartLanguageLink, nullptr},
-    {"HardwareReport", nullptr, nullptr, "StartHardwareReport (net)"},
+    {"HardwareReport", StartHardwareReport, nullptr},
     {"GmSocket", nullptr, nullptr, "CreateGmSocket (net)"},
     {"Accelerators", RestoreCursor, nullptr},
     {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "net/BuffPackets.h"
+#include "net/LoginFlow.h"
+#include "net/MessagePackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/SpeechPackets.h"
 
@@ -37,7 +39,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x17, "ObjectAttributeUpdate", nullptr}, // HandleObjectAttributeUpdatePacket
     {0x1A, "WorldItem", nullptr}, // HandleWorldItemPacket
     {0x1B, "LoginConfirm", nullptr}, // HandleLoginConfirmPacket
-    {0x1C, "AsciiMessage", nullptr}, // HandleAsciiMessagePacket
+    {0x1C, "AsciiMessage", &HandleAsciiMessagePacket},
     {0x1D, "DeleteObject", nullptr}, // HandleDeleteObjectPacket
     {0x20, "PlayerUpdate", nullptr}, // HandlePlayerUpdatePacket
     {0x21, "MoveReject", nullptr}, // HandleMoveRejectPacket
@@ -95,13 +97,13 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x7B, "Sequence", nullptr}, // HandleSequencePacket
     {0x7C, "ItemListMenu", nullptr}, // HandleItemListMenuPacket
     {0x81, "CombinedServerList", nullptr}, // HandleCombinedServerListPacket
-    {0x82, "LoginRefused", nullptr}, // HandleLoginRefusedPacket
-    {0x85, "DeleteCharacterRefused", nullptr}, // HandleDeleteCharacterRefusedPacket
-    {0x86, "CharacterListUpdate", nullptr}, // HandleCharacterListUpdatePacket
+    {0x82, "LoginRefused", &HandleLoginRefusedPacket},
+    {0x85, "DeleteCharacterRefused", &HandleDeleteCharacterRefusedPacket},
+    {0x86, "CharacterListUpdate", &HandleCharacterListUpdatePacket},
     {0x88, "OpenPaperdoll", nullptr}, // HandleOpenPaperdollPacket
     {0x89, "CorpseEquipment", nullptr}, // HandleCorpseEquipmentPacket
     {0x8B, "SignGump", nullptr}, // HandleSignGumpPacket
-    {0x8C, "ServerRelay", nullptr}, // HandleServerRelayPacket
+    {0x8C, "ServerRelay", &HandleServerRelayPacket},
     {0x90, "CourseMap", nullptr}, // HandleCourseMapPacket
     {0x92, "MultiDataUpdate", nullptr}, // HandleMultiDataUpdatePacket
     {0x93, "BookHeader", nullptr}, // HandleBookHeaderPacket
@@ -117,8 +119,8 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xA3, "UpdateStamina", nullptr}, // HandleUpdateStaminaPacket
     {0xA5, "OpenUrl", nullptr}, // HandleOpenUrlPacket
     {0xA6, "TipWindow", nullptr}, // HandleTipWindowPacket
-    {0xA8, "ServerList", nullptr}, // HandleServerListPacket
-    {0xA9, "CharacterList", nullptr}, // HandleCharacterListPacket
+    {0xA8, "ServerList", &HandleServerListPacket},
+    {0xA9, "CharacterList", &HandleCharacterListPacket},
     {0xAA, "AttackTarget", nullptr}, // HandleAttackTargetPacket
     {0xAB, "TextEntryGump", nullptr}, // HandleTextEntryGumpPacket
     {0xAE, "UnicodeMessage", &HandleUnicodeMessagePacket},
@@ -137,7 +139,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xBE, "VersionEcho", nullptr}, // HandleVersionEchoPacket
     {0xBF, "GeneralInfo", nullptr}, // HandleGeneralInfoPacket
     {0xC0, "HuedEffect", nullptr}, // HandleHuedEffectPacket
-    {0xC1, "ClilocMessage", nullptr}, // HandleClilocMessagePacket
+    {0xC1, "ClilocMessage", &HandleClilocMessagePacket},
     {0xC2, "UnicodePrompt", nullptr}, // HandleUnicodePromptPacket
     {0xC3, "GlobalQueueList", nullptr}, // HandleHelpQueueCallPacket
     {0xC4, "ObjectMarker", nullptr}, // HandleObjectMarkerPacket
@@ -147,7 +149,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xC9, "IgnoredC9", nullptr}, // HandleIgnoredC9Packet
     {0xCA, "IgnoredCA", nullptr}, // HandleIgnoredC9Packet
     {0xCB, "GlobalQueueCount", nullptr}, // HandleHelpQueueCountPacket
-    {0xCC, "ClilocMessageAffix", nullptr}, // HandleClilocMessageAffixPacket
+    {0xCC, "ClilocMessageAffix", &HandleClilocMessageAffixPacket},
     {0xCD, "IgnoredCD", &HandleIgnoredPacket},
     {0xD0, "ConfigFile", nullptr}, // HandleConfigFilePacket
     {0xD1, "Logout", nullptr}, // HandleLogoutPacket
