@@ -5,6 +5,7 @@
 #include "app/ClientState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
+#include "app/SoftwareCursor.h"
 #include "app/SpeechQueue.h"
 #include "comm/CommServices.h"
 #include "gump/GumpInput.h"
@@ -92,7 +93,11 @@ GameStepHooks CMainLoop::ClientGameStepHooks()
     hooks.movieRedraw = RedrawGumpsOverGameArea;
     hooks.animations = [] { CallService(Services().advanceAnimations); };
     hooks.frame = RunFrameCadence;
-    hooks.draw = DrawClientFrame;
+    hooks.draw = []
+    {
+        DrawClientFrame();
+        PollMouse();
+    };
     return hooks;
 }
 

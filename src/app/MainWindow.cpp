@@ -8,6 +8,7 @@
 #include "app/GameServices.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
+#include "app/SoftwareCursor.h"
 #include "app/Startup.h"
 #include "comm/CommServices.h"
 #include "gump/GumpFactory.h"
@@ -63,8 +64,7 @@ void StartMouseTimer()
     if (GetToggleOptionInEffect(u"MouseThread$") == 0)
         return;
     g_mouseTimer = std::make_unique<platform::CPeriodicTimer>();
-    g_window.mouseTimerRunning =
-        g_mouseTimer->Start(kMouseTimerPeriodMs, [] { CallService(Services().mouseTimerTick); });
+    g_window.mouseTimerRunning = g_mouseTimer->Start(kMouseTimerPeriodMs, MouseTimerProc);
     if (!g_window.mouseTimerRunning)
         LogError("the mouse timer could not be started");
 }

@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/OptionTables.h"
 #include "app/ShellOptionEffects.h"
+#include "app/SoftwareCursor.h"
 #include "comm/CommServices.h"
 #include "data/AnimData.h"
 #include "data/AsciiFont.h"
@@ -106,7 +107,7 @@ bool StartSpellTable()
 
 bool StartCursorState()
 {
-    InitCursorState();
+    InitCursors();
     return true;
 }
 
@@ -282,6 +283,12 @@ bool StartResizeRule()
     return true;
 }
 
+bool StartCursorImages()
+{
+    LoadCursorImages();
+    return true;
+}
+
 bool StartPlayerObject()
 {
     CreatePlayerObject();
@@ -361,7 +368,7 @@ const StartupStep kClientSteps[] = {
     {"ClientWindowTest", TestForClientWindow, nullptr},
     {"FileManager", StartFileManager, FileManager::Shutdown},
     {"SpellTable", StartSpellTable, nullptr},
-    {"CursorState", StartCursorState, DestroyCursorState},
+    {"CursorState", StartCursorState, DestroyCursors},
     {"Palette", StartPalette, FreePalette}, // the animation step table comes with it
     {"CellGrid", StartCellGrid, nullptr},
     {"Journal", StartJournal, DestroyJournal},
@@ -393,7 +400,7 @@ const StartupStep kClientSteps[] = {
     {"MultiPreview", nullptr, nullptr, "CreateMultiPlacementPreview (data)"},
     {"UserWordLists", nullptr, nullptr, "LoadUserWordLists (word lists)"},
     {"WindowResizeRule", StartResizeRule, nullptr},
-    {"CursorImages", nullptr, nullptr, "LoadCursorImages (cursors)"},
+    {"CursorImages", StartCursorImages, FreeCursorImages},
     {"PlayerObject", StartPlayerObject, nullptr}, // deleted by shut-down, else by the world store
     {"SkillTable", StartSkillTable, nullptr},
     {"MainWindow", StartMainWindow, nullptr},

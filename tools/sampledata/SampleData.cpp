@@ -10,6 +10,7 @@
 #include "sampledata/MidiWriter.h"
 #include "sampledata/SampleArt.h"
 #include "sampledata/SampleBodies.h"
+#include "sampledata/SampleCursors.h"
 #include "sampledata/SampleGumps.h"
 #include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
@@ -44,6 +45,8 @@ void AddArt(FileSet& files)
     for (const StaticTile& tile : SampleStaticTiles())
         if (tile.picture)
             art.Put(0x4000u + tile.graphic, EncodeStaticArt(*tile.picture));
+    for (const CursorPicture& cursor : SampleCursorPictures())
+        art.Put(0x4000u + cursor.graphic, EncodeStaticArt(cursor.picture));
     AddPair(files, "artidx.mul", "art.mul", art);
 
     CIndexedFileWriter textures;
