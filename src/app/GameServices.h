@@ -17,11 +17,6 @@ struct GameServices
     // The buff icon bar: ShowBuffIconsGump.
     std::function<void()> showBuffIconsGump;
 
-    // Key commands and war mode.
-    std::function<bool()> isWarMode;
-    std::function<void(bool war)> requestWarMode; // RequestWarMode(0 or 1)
-    std::function<void()> toggleWarMode;          // RequestWarMode(-1)
-
     // The speech throttle: SendQueuedSpeech, per world step.
     std::function<void()> sendQueuedSpeech;
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.

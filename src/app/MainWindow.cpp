@@ -6,6 +6,7 @@
 #include "app/ConfigKeys.h"
 #include "app/CursorState.h"
 #include "app/GameServices.h"
+#include "app/KeyCommands.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
 #include "app/SoftwareCursor.h"
@@ -113,12 +114,6 @@ void OnActivate(const platform::Message& message)
         SetCursorType(kCursorTypeNormal);
 }
 
-void RequestWar(bool war)
-{
-    g_window.pendingWarRequest = war ? 1 : 0;
-    CallService(Services().requestWarMode, war);
-}
-
 void OnKeyDown(const platform::Message& message)
 {
     const uint8_t key = message.VirtualKey();
@@ -129,12 +124,12 @@ void OnKeyDown(const platform::Message& message)
         const bool holdMode = GetToggleOption(u"HoldTabForCombat") != 0;
         if (holdMode && InWorld())
         {
-            const bool warMode = AskService(Services().isWarMode, false);
-            if ((g_window.pendingWarRequest == -1 && !warMode) || g_window.pendingWarRequest == 0)
-                RequestWar(true);
+            const int32_t pending = GetPendingWarMode();
+            if ((pending == -1 && !IsWarMode()) || pending == 0)
+                RequestWarMode(1);
         }
         else if (!message.IsRepeat() && InWorld())
-            CallService(Services().toggleWarMode);
+            RequestWarMode(-1);
     }
 
     if (IsOptionsKeyFieldFocused())
@@ -183,9 +178,9 @@ void OnKeyUp(const platform::Message& message)
 {
     if (message.VirtualKey() != platform::kVkTab || GetToggleOption(u"HoldTabForCombat") == 0 || !InWorld())
         return;
-    const bool warMode = AskService(Services().isWarMode, false);
-    if ((g_window.pendingWarRequest == -1 && warMode) || g_window.pendingWarRequest == 1)
-        RequestWar(false);
+    const int32_t pending = GetPendingWarMode();
+    if ((pending == -1 && IsWarMode()) || pending == 1)
+        RequestWarMode(0);
 }
 
 void OnCharacter(const platform::Message& message)
@@ -195,7 +190,7 @@ void OnCharacter(const platform::Message& message)
         g_window.dropCharAfterAltMacro = false;
         return;
     }
-    static_cast<void>(GumpCharacter(message.Unit()));
+    HandleKeyCommand(static_cast<int32_t>(message.Unit()));
 }
 
 void ToggleOptionAndSave(std::u16string_view name, ConfigKeyId id)
@@ -235,7 +230,7 @@ void OnCommand(uint32_t command)
         break;
     case kCommandWarMode:
         if (InWorld())
-            CallService(Services().toggleWarMode);
+            RequestWarMode(-1);
         break;
     case kCommandSpellbook:
         if (InWorld())
@@ -549,7 +544,7 @@ void PasteClipboardText()
         return;
     const std::u16string text = platform::Utf8ToUtf16(utf8);
     for (const char16_t unit : PasteLimitedText(text, GetFocusKind()))
-        static_cast<void>(GumpCharacter(unit));
+        HandleKeyCommand(unit);
 }
 
 void FitWindowToGameArea()

@@ -3,6 +3,7 @@
 #include "net/BuffPackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/SpeechPackets.h"
+#include "net/WarModePacket.h"
 
 #include <array>
 #include <cstddef>
@@ -86,7 +87,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x6F, "SecureTrade", nullptr}, // HandleSecureTradePacket
     {0x70, "GraphicalEffect", nullptr}, // HandleGraphicalEffectPacket
     {0x71, "BulletinBoard", nullptr}, // HandleBulletinBoardPacket
-    {0x72, "WarMode", nullptr}, // HandleWarModePacket
+    {0x72, "WarMode", &HandleWarModePacket},
     {0x73, "Ping", &HandleByteOnlyPacket},
     {0x74, "VendorBuyList", nullptr}, // HandleVendorBuyListPacket
     {0x76, "ServerChange", nullptr}, // HandleServerChangePacket

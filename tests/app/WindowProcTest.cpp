@@ -199,7 +199,7 @@ TEST_F(WindowProcTest, WithoutHoldModeTabTogglesOncePerPress)
     Press(Key::Tab, true);
     Press(Key::Tab, true);
     Release(Key::Tab);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ToggleWar"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"War"})); // peace without a player: the toggle asks for war
 
     g_inWorld = false;
     calls.clear();
@@ -432,7 +432,7 @@ TEST_F(WindowProcTest, CommandsInAndOutOfTheWorld)
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandOptionsAlternate));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandRadar));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandWarMode));
-    EXPECT_EQ(calls, (std::vector<std::string>{"ToggleWar"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"War"}));
 
     ASSERT_EQ(GetToggleOption(u"ObscenityFilter"), 1);
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandObscenityFilter));
