@@ -5,6 +5,7 @@
 #include "app/ClientState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
+#include "app/MouseButtons.h"
 #include "app/SoftwareCursor.h"
 #include "app/SpeechQueue.h"
 #include "comm/CommServices.h"
@@ -61,8 +62,7 @@ void RunWorldCadence()
 void RunFrameCadence(bool secondPassed)
 {
     GameServices& services = Services();
-    const platform::Point mouse = platform::Backend().Input().MousePosition();
-    GumpInputTick(mouse.x, mouse.y);
+    UpdateMouseTick();
     if (g_buffBarRequested)
     {
         CallService(services.showBuffIconsGump);

@@ -8,6 +8,7 @@
 #include "app/GameServices.h"
 #include "app/KeyCommands.h"
 #include "app/Log.h"
+#include "app/MouseButtons.h"
 #include "app/OptionTables.h"
 #include "app/SoftwareCursor.h"
 #include "app/Startup.h"
@@ -409,20 +410,20 @@ int32_t MainWndProc(const platform::Message& message)
     case platform::MessageKind::LeftButtonDown:
     case platform::MessageKind::LeftButtonDoubleClick:
         backend.SetCapture(true);
-        GumpMouseDown(message.x, message.y);
+        OnLeftButtonDown(message.x, message.y);
         break;
     case platform::MessageKind::RightButtonDown:
     case platform::MessageKind::RightButtonDoubleClick:
         backend.SetCapture(true);
-        GumpRightMouseDown(message.x, message.y);
+        OnRightButtonDown(message.x, message.y);
         break;
     case platform::MessageKind::LeftButtonUp:
         backend.SetCapture(false);
-        GumpMouseUp(message.x, message.y);
+        OnLeftButtonUp(message.x, message.y);
         break;
     case platform::MessageKind::RightButtonUp:
         backend.SetCapture(false);
-        GumpRightMouseUp(message.x, message.y);
+        OnRightButtonUp(message.x, message.y);
         break;
     case platform::MessageKind::MiddleButtonDown:
     case platform::MessageKind::MiddleButtonDoubleClick:
@@ -432,11 +433,8 @@ int32_t MainWndProc(const platform::Message& message)
         backend.SetCapture(false);
         break;
     case platform::MessageKind::Wheel:
-    {
-        const platform::Point point = backend.Input().MousePosition();
-        GumpMouseWheel(point.x, point.y, message.WheelDelta() / platform::kWheelDelta);
+        OnMouseWheel(message.WheelDelta() / platform::kWheelDelta);
         break;
-    }
     case platform::MessageKind::User:
         if (message.id == kCommandMessage)
             OnCommand(message.param1);

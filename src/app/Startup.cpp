@@ -35,6 +35,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "render/CellGrid.h"
+#include "render/MapGump.h"
 #include "render/WorldView.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Mobile.h"
@@ -347,6 +348,12 @@ bool RestoreCursor()
     return true;
 }
 
+bool StartGameArea()
+{
+    CreateGameAreaGump();
+    return true;
+}
+
 bool StartSpeechEntry()
 {
     CreateSpeechEntry();
@@ -411,7 +418,7 @@ const StartupStep kClientSteps[] = {
     {"HardwareReport", nullptr, nullptr, "StartHardwareReport (net)"},
     {"GmSocket", nullptr, nullptr, "CreateGmSocket (net)"},
     {"Accelerators", RestoreCursor, nullptr},
-    {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},
+    {"GameArea", StartGameArea, nullptr},
     {"SpeechEntry", StartSpeechEntry, nullptr},
     {"GameConnection", StartGameConnection, DestroyCurrentConnectionAtExit},
     {"StepClock", nullptr, MarkExitStarted},
