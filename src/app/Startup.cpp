@@ -12,6 +12,7 @@
 #include "app/OptionTables.h"
 #include "app/ShellOptionEffects.h"
 #include "app/SoftwareCursor.h"
+#include "app/UserWordLists.h"
 #include "comm/CommServices.h"
 #include "data/AnimData.h"
 #include "data/AsciiFont.h"
@@ -240,6 +241,12 @@ bool StartWeaponAbilities()
     return true;
 }
 
+bool StartUserWordLists()
+{
+    LoadUserWordLists();
+    return true;
+}
+
 bool StartHelpIndex()
 {
     InitHelpIndex();
@@ -405,7 +412,7 @@ const StartupStep kClientSteps[] = {
     // The colour test has nothing to test: the game draws into its own 16-bit frame on every display.
     {"WaitCursor", SetWaitCursor, KillMouseTimer},
     {"MultiPreview", nullptr, nullptr, "CreateMultiPlacementPreview (data)"},
-    {"UserWordLists", nullptr, nullptr, "LoadUserWordLists (word lists)"},
+    {"UserWordLists", StartUserWordLists, nullptr},
     {"WindowResizeRule", StartResizeRule, nullptr},
     {"CursorImages", StartCursorImages, FreeCursorImages},
     {"PlayerObject", StartPlayerObject, nullptr}, // deleted by shut-down, else by the world store
