@@ -261,4 +261,43 @@ TEST_F(MapGumpTest, RestingOnAnObjectAsksForItsHelpTextOnce)
     SetToggleOption(u"PopupHelpEnabled", 1);
 }
 
+TEST_F(MapGumpTest, TheRightButtonWalksTowardTheMouseAndRunsOutsideTheEllipse)
+{
+    struct Row
+    {
+        platform::Point point;
+        uint8_t directionByte; // tile direction, 0x80 when running
+    };
+    // The game area's centre is (320, 240); screen right is tile direction 1 (sector 2, one more).
+    const Row rows[] = {{{420, 240}, 0x01}, {{570, 240}, 0x81}, {{320, 100}, 0x07}, {{320, 470}, 0x83}};
+    for (const Row& row : rows)
+    {
+        ResetPlayerStepState();
+        m_sink.sent.clear();
+        Move(row.point);
+        OnRightButtonDown(row.point.x, row.point.y);
+        Tick(33);
+        OnRightButtonUp(row.point.x, row.point.y);
+        const auto moves = Sent(0x02);
+        ASSERT_FALSE(moves.empty()) << row.point.x << "," << row.point.y;
+        EXPECT_EQ(moves[0][1], row.directionByte) << row.point.x << "," << row.point.y;
+    }
+}
+
+TEST_F(MapGumpTest, TheSpeechLineWalkingCodesStepOneTileWithoutRunning)
+{
+    // -1 .. -8 give the tile directions 7, 0, 1, 6, 2, 5, 4, 3.
+    const std::pair<int32_t, uint8_t> rows[] = {{-1, 7}, {-2, 0}, {-3, 1}, {-4, 6},
+                                                {-5, 2}, {-6, 5}, {-7, 4}, {-8, 3}};
+    for (const auto& [code, direction] : rows)
+    {
+        ResetPlayerStepState();
+        m_sink.sent.clear();
+        HandleKeyCommand(code);
+        const auto moves = Sent(0x02);
+        ASSERT_EQ(moves.size(), 1u) << code;
+        EXPECT_EQ(moves[0][1], direction) << code;
+    }
+}
+
 } // namespace
