@@ -1,5 +1,6 @@
 #include "render/MapGump.h"
 
+#include "app/ClientConfig.h"
 #include "app/CursorState.h"
 #include "app/KeyCommands.h"
 #include "app/Liveness.h"
@@ -13,6 +14,7 @@
 #include "platform/Messages.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
+#include "render/GameAreaEdgeGump.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/ItemPropsGump.h"
@@ -331,4 +333,6 @@ void CreateGameAreaGump()
         return;
     g_mapGump = new CMapGump();
     AddGump(g_mapGump, nullptr);
+    if (g_clientConfig.allowWindowResize)
+        CreateGameAreaEdgeGumps();
 }

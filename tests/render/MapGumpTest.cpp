@@ -5,10 +5,12 @@
 #include "app/MouseButtons.h"
 #include "app/OptionTables.h"
 #include "gump/GumpManager.h"
+#include "gump/GumpTestSupport.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "render/BackBuffer.h"
+#include "render/GameAreaEdgeGump.h"
 #include "render/Projection.h"
 #include "render/TestImages.h"
 #include "world/TileData.h"
@@ -298,6 +300,65 @@ TEST_F(MapGumpTest, TheSpeechLineWalkingCodesStepOneTileWithoutRunning)
         ASSERT_EQ(moves.size(), 1u) << code;
         EXPECT_EQ(moves[0][1], direction) << code;
     }
+}
+
+TEST(GameAreaEdgeTest, TheStripsFrameTheGameAreaAndDraggingOneMovesIt)
+{
+    gumptest::ArtStore art;
+    std::vector<std::vector<uint16_t>> horizontal(4, std::vector<uint16_t>(8, 0x0100));
+    horizontal[0][7] = 0x0200; // marks the end of each copy
+    art.Add(CGameAreaEdgeGump::kHorizontalArt, horizontal);
+    art.AddSolid(CGameAreaEdgeGump::kVerticalArt, 3, 6, 0x0300);
+    SetGumpArtRecordSource([&art](uint32_t id) { return art.Find(id); });
+    g_backBuffer.ResizeGameArea(640, 480);
+    g_backBuffer.SetMinimumBufferSize(700, 520);
+    g_backBuffer.CreateBackBuffer();
+    g_backBuffer.SetViewPosition(10, 10);
+    CreateGameAreaEdgeGumps();
+
+    // W = 640, H = 480, art 2700 8 x 4, art 2701 3 x 6.
+    const struct
+    {
+        int32_t kind, x, y, width, height;
+    } rows[] = {{CGameAreaEdgeGump::kTop, -3, -4, 646, 4},
+                {CGameAreaEdgeGump::kBottom, -3, 480, 646, 4},
+                {CGameAreaEdgeGump::kLeft, -3, 0, 3, 480},
+                {CGameAreaEdgeGump::kRight, 640, 0, 3, 480}};
+    for (const auto& row : rows)
+    {
+        CGameAreaEdgeGump* const edge = g_gameAreaEdges[row.kind];
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->GetX(), row.x) << row.kind;
+        EXPECT_EQ(edge->GetY(), row.y) << row.kind;
+        EXPECT_EQ(edge->m_width, row.width) << row.kind;
+        EXPECT_EQ(edge->m_height, row.height) << row.kind;
+    }
+    // The top strip repeats its art from x = 0: copies end at 7, 15, ...; the last (x 640..645) is cut.
+    const PixelBlock* const top = g_gameAreaEdges[CGameAreaEdgeGump::kTop]->Frame(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->Row(0)[7], 0x0200);
+    EXPECT_EQ(top->Row(0)[639], 0x0200);
+    EXPECT_EQ(top->Row(0)[645], 0x0100);
+
+    // Dragging the left strip 20 pixels right and 5 down moves the game area with it, held inside the buffer.
+    CGameAreaEdgeGump* const left = g_gameAreaEdges[CGameAreaEdgeGump::kLeft];
+    left->OnMouseDown(1, 100);
+    left->HandleCapturedMouseMove(21, 105);
+    EXPECT_EQ(g_backBuffer.ViewX(), 30);
+    EXPECT_EQ(g_backBuffer.ViewY(), 15);
+    left->HandleCapturedMouseMove(1000, 100); // far right: x stops at 700 - 640
+    EXPECT_EQ(g_backBuffer.ViewX(), 60);
+    left->HandleCapturedMouseMove(-1000, -1000);
+    EXPECT_EQ(g_backBuffer.ViewX(), 0);
+    EXPECT_EQ(g_backBuffer.ViewY(), 0);
+    left->OnMouseUp(0, 0);
+
+    ShutdownGumpManager();
+    EXPECT_EQ(g_gameAreaEdges[0], nullptr);
+    SetGumpArtRecordSource({});
+    ClearGumpArtCache();
+    g_backBuffer.SetViewPosition(0, 0);
+    g_backBuffer.FreeBackBufferBitmap();
 }
 
 } // namespace
