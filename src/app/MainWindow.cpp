@@ -79,7 +79,8 @@ void UpdateSystemCursor()
     const platform::Point point = backend.Input().MousePosition();
     const platform::Size size = g_window.clientSize;
     const bool inside = point.x >= 0 && point.y >= 0 && point.x < size.width && point.y < size.height;
-    const bool hide = (backend.IsFullScreen() || inside) && backend.IsWindowActive();
+    // Without the game's cursor images the system's cursor is the only pointer there is.
+    const bool hide = (backend.IsFullScreen() || inside) && backend.IsWindowActive() && HasCursorImages();
     if (hide == !g_window.systemCursorShown)
         return;
     g_window.systemCursorShown = !hide;

@@ -269,6 +269,15 @@ void FreeCursorImages()
     g_saved = false;
 }
 
+bool HasCursorImages()
+{
+    const CursorImageBuffers* const pointer = ImageOf(CursorRecordAt(kCursorTypeNormal).firstArt);
+    const CursorImageBuffers* const peacePointer =
+        ImageOf(CursorRecordAt(kCursorTypeNormal + kCursorTypesPerStance).firstArt);
+    return g_hooksInstalled && pointer != nullptr && pointer->width > 0 && peacePointer != nullptr &&
+           peacePointer->width > 0;
+}
+
 bool UsesFacetCursor()
 {
     const CPlayerMobile* const player = g_playerMobile;

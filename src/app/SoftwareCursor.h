@@ -15,6 +15,8 @@
 void LoadCursorImages();
 // Exit handler: frees the images and removes the hooks.
 void FreeCursorImages();
+// Whether the pointer and the arrows have images: without them the window system's own cursor stays shown.
+[[nodiscard]] bool HasCursorImages();
 
 // Once per loop pass on the main thread: reads the pointer, chooses the cursor, and when its place or image
 // changed, redraws the old and the new rectangle so the cursor shows at its new place.

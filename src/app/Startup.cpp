@@ -317,8 +317,10 @@ bool StartMainWindow()
 
 bool HideSystemCursor()
 {
-    platform::Backend().ShowSystemCursor(false);
-    MainWindow().systemCursorShown = false;
+    // Without the cursor art the system's cursor stays: it is then the only pointer there is.
+    const bool hide = HasCursorImages();
+    platform::Backend().ShowSystemCursor(!hide);
+    MainWindow().systemCursorShown = !hide;
     SetCursorPolling(true);
     return true;
 }

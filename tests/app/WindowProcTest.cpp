@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "app/CursorState.h"
 #include "app/ShellOptionEffects.h"
+#include "app/SoftwareCursor.h"
 #include "gump/GumpDrawing.h"
 #include "platform/ShellOpen.h"
 #include "platform/Text.h"
@@ -549,6 +550,28 @@ TEST(AcceleratorTest, ModifiersMustMatchExactly)
         EXPECT_EQ(TranslateAccelerator(key(c.key), c.modifiers), c.command) << int(c.key);
     platform::Message up{platform::MessageKind::KeyUp, 0, 'F', 0};
     EXPECT_FALSE(TranslateAccelerator(up, {true, true, false}));
+}
+
+} // namespace
+
+namespace
+{
+
+class SystemCursorTest : public shelltest::ShellFixture
+{
+};
+
+TEST_F(SystemCursorTest, WithoutTheCursorArtTheSystemCursorStaysOverTheWindow)
+{
+    // No cursor images: hiding the system's cursor would leave no pointer at all.
+    FreeCursorImages();
+    ASSERT_TRUE(CreateMainWindow());
+    MainWindow().systemCursorShown = false;
+    Backend().ShowSystemCursor(false);
+    Backend().Inject(platform::RawEvent::MouseMove(100, 100));
+    Pump();
+    EXPECT_TRUE(Backend().Cursor().systemCursorShown);
+    CloseMainWindow();
 }
 
 } // namespace
