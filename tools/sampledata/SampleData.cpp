@@ -11,6 +11,7 @@
 #include "sampledata/SampleArt.h"
 #include "sampledata/SampleBodies.h"
 #include "sampledata/SampleCursors.h"
+#include "sampledata/SampleEdgeStrips.h"
 #include "sampledata/SampleGumps.h"
 #include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
@@ -59,6 +60,11 @@ void AddArt(FileSet& files)
 
     CIndexedFileWriter gumps;
     for (const auto& [id, picture] : SampleGumpArts())
+    {
+        const GumpArtRecord record = EncodeGumpArt(picture);
+        gumps.Put(id, record.bytes, record.extra);
+    }
+    for (const auto& [id, picture] : SampleEdgeStripArts())
     {
         const GumpArtRecord record = EncodeGumpArt(picture);
         gumps.Put(id, record.bytes, record.extra);
