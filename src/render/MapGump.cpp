@@ -20,6 +20,7 @@
 #include "world/ItemPropsGump.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/PropertyLists.h"
 #include "world/Walking.h"
 
 #include <array>
@@ -190,13 +191,84 @@ void CMapGump::OnMouseOver(int32_t x, int32_t y)
     SetCursorType(g_targeting.active ? kCursorTypeTarget : kCursorTypeArrows);
     m_lastMouseX = x;
     m_lastMouseY = y;
+    if (m_hoveredMobile.Get() == nullptr)
+        m_hoveredMobile = {};
+    if (m_hoveredItem.Get() == nullptr)
+        m_hoveredItem = {};
+    CWorldObject* const object = GetTopObjectAt(x, y, false);
+    const CLiveRef<CGump> self(this);
+
+    // In war mode or while targeting, another mobile under the mouse is drawn highlighted.
+    CWorldObject* mobile = nullptr;
+    if ((IsWarMode() || g_targeting.active) && object != nullptr && object->IsMobile() && !object->IsPlayer())
+        mobile = object;
+    if (mobile != m_hoveredMobile.Address())
+    {
+        if (CWorldObject* const old = m_hoveredMobile.Get())
+            old->InvalidateOwnRect();
+        m_hoveredMobile = CLiveRef<CWorldObject>(mobile);
+        if (mobile != nullptr)
+            mobile->InvalidateOwnRect();
+    }
+
+    // Items, mobiles and corpses show their properties on hover; a movable item stays highlighted.
+    const CItem* const item = dynamic_cast<const CItem*>(object);
+    const bool candidate = item != nullptr && (item->IsMovable() || item->IsMobile() || item->IsCorpse() ||
+                                               HasHoverProperties(object));
+    CWorldObject* hoveredItem = nullptr;
+    if (candidate)
+    {
+        const uint32_t serial = item->GetSerial();
+        if (serial != GetItemPropsPopupObject() && serial != m_propsSerial)
+        {
+            m_propsSerial = serial;
+            ShowItemPropsPopup(serial, false, true);
+            if (self.Get() == nullptr)
+                return;
+        }
+        if (item->IsMovable() && !item->IsMobile())
+            hoveredItem = object;
+    }
+    else
+    {
+        m_propsSerial = 0;
+        HideItemPropsPopup();
+        if (self.Get() == nullptr)
+            return;
+    }
+    if (hoveredItem != m_hoveredItem.Address())
+    {
+        if (CWorldObject* const old = m_hoveredItem.Get())
+            old->InvalidateOwnRect();
+        m_hoveredItem = CLiveRef<CWorldObject>(hoveredItem);
+        if (hoveredItem != nullptr)
+            hoveredItem->InvalidateOwnRect();
+    }
 }
 
 void CMapGump::MouseLeave()
 {
+    if (CWorldObject* const mobile = m_hoveredMobile.Get())
+        mobile->InvalidateOwnRect();
+    if (CWorldObject* const item = m_hoveredItem.Get())
+        item->InvalidateOwnRect();
+    m_hoveredMobile = {};
+    m_hoveredItem = {};
+    m_propsSerial = 0;
+    const CLiveRef<CGump> self(this);
     HideItemPropsPopup();
-    if (m_leftState == 1)
+    if (self.Get() != nullptr && m_leftState == 1)
         ResolveWaitingClick();
+}
+
+CWorldObject* CMapGump::HoveredMobile() const
+{
+    return m_hoveredMobile.Get();
+}
+
+CWorldObject* CMapGump::HoveredItem() const
+{
+    return m_hoveredItem.Get();
 }
 
 void CMapGump::HandleCapturedMouseMove(int32_t x, int32_t y)

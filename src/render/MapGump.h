@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Liveness.h"
 #include "gump/Gump.h"
 
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
     [[nodiscard]] int32_t LeftState() const { return m_leftState; }
     [[nodiscard]] int32_t RightState() const { return m_rightState; }
     [[nodiscard]] bool IsDragging() const { return m_dragging; }
+    // What is drawn highlighted (null when nothing, or when it has gone).
+    [[nodiscard]] CWorldObject* HoveredMobile() const;
+    [[nodiscard]] CWorldObject* HoveredItem() const;
 
 private:
     // A first press whose double-click time ran out (or the mouse left): a single click when the button is
@@ -63,6 +67,10 @@ private:
     int32_t m_rightPressY = 0;
     int32_t m_lastMouseX = 0;
     int32_t m_lastMouseY = 0;
+    // Highlighted: the mobile under the mouse in war mode or while targeting, and the movable item under it.
+    CLiveRef<CWorldObject> m_hoveredMobile;
+    CLiveRef<CWorldObject> m_hoveredItem;
+    uint32_t m_propsSerial = 0; // the object the properties popup was last asked to show
 };
 
 // The one game-area window, made at start-up (null before and after).

@@ -13,6 +13,7 @@
 #include "render/GameAreaEdgeGump.h"
 #include "render/Projection.h"
 #include "render/TestImages.h"
+#include "world/ItemPropsGump.h"
 #include "world/TileData.h"
 #include "world/WorldModelFixture.h"
 
@@ -74,6 +75,7 @@ protected:
     void TearDown() override
     {
         ShutdownGumpManager();
+        ResetItemPropsState();
         g_inWorld = false;
         ResetKeyCommandsForTests();
         ResetMouseButtonsForTests();
@@ -300,6 +302,32 @@ TEST_F(MapGumpTest, TheSpeechLineWalkingCodesStepOneTileWithoutRunning)
         ASSERT_EQ(moves.size(), 1u) << code;
         EXPECT_EQ(moves[0][1], direction) << code;
     }
+}
+
+TEST_F(MapGumpTest, HoveringAMovableItemHighlightsItAndAsksForItsProperties)
+{
+    constexpr uint16_t kLightGraphic = 0x0EEE; // weight 0: movable
+    constexpr uint32_t kCoin = 0x40000002;
+    m_source.art[0x4000 + kLightGraphic] = SolidArt(20, 20, 0x03E0);
+    CItem* const coin = UpdateObjectFromServer(Item(kCoin, kLightGraphic, 97, 100));
+    ASSERT_NE(coin, nullptr);
+    ASSERT_TRUE(coin->IsMovable());
+    const platform::Point point = Middle(coin);
+    ASSERT_EQ(GetTopObjectAt(point.x, point.y, false), coin);
+    Move(point);
+    EXPECT_EQ(g_mapGump->HoveredItem(), coin);
+    // The properties popup waits for the hover delay, then shows the item.
+    for (int i = 0; i < 30; ++i)
+    {
+        Tick(33);
+        UpdateItemPropsPopup();
+    }
+    EXPECT_EQ(GetItemPropsPopupObject(), kCoin);
+
+    // The heavy chest is no candidate: nothing stays highlighted.
+    Move(Middle(m_chest));
+    EXPECT_EQ(g_mapGump->HoveredItem(), nullptr);
+    EXPECT_EQ(g_mapGump->HoveredMobile(), nullptr);
 }
 
 TEST(GameAreaEdgeTest, TheStripsFrameTheGameAreaAndDraggingOneMovesIt)
