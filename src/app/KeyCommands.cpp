@@ -3,11 +3,13 @@
 #include "app/ClientState.h"
 #include "app/CursorState.h"
 #include "app/Liveness.h"
+#include "comm/SpeechEntry.h"
 #include "gump/Gump.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
+#include "net/Prompts.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
@@ -75,8 +77,10 @@ void HandleKeyCommand(int32_t code)
     }
     if (code == kEscape)
     {
-        // A pending text prompt comes first once the prompts of the speech code exist.
-        if (IsTargetMode())
+        // A pending text prompt is answered with an empty text first, whatever else is pending.
+        if (g_promptPending && g_speechEntry != nullptr)
+            g_speechEntry->AnswerPromptA(0, "");
+        else if (IsTargetMode())
         {
             SendTargetCancel();
             EndTargetCursor();

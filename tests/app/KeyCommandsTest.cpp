@@ -2,7 +2,9 @@
 
 #include "app/ClientState.h"
 #include "app/CursorState.h"
+#include "comm/SpeechEntry.h"
 #include "net/GameConnection.h"
+#include "net/Prompts.h"
 #include "net/WarModePacket.h"
 #include "support/RecordingPacketSink.h"
 #include "windows/world/WorldWindowServices.h"
@@ -95,6 +97,23 @@ TEST_F(KeyCommandsTest, EscapeCancelsTheTargetRequestElseClearsTheCurrentTarget)
     HandleKeyCommand(27);
     EXPECT_EQ(m_sink.sent.size(), 1u);
     EXPECT_EQ(g_targeting.kind, 0);
+}
+
+TEST_F(KeyCommandsTest, EscapeWithAPendingPromptAnswersItAndKeepsTheTargetRequest)
+{
+    CreateSpeechEntry();
+    BeginTargetCursor();
+    g_promptPending = true;
+    g_promptIsUnicode = false;
+    g_promptSerial = 0x11;
+    g_promptId = 0x22;
+    HandleKeyCommand(27);
+    ASSERT_EQ(m_sink.sent.size(), 1u);
+    EXPECT_EQ(m_sink.sent[0][0], 0x9A); // the prompt's answer, not the target cancel
+    EXPECT_FALSE(g_promptPending);
+    EXPECT_TRUE(IsTargetMode());
+    EndTargetCursor();
+    DeleteSpeechEntry();
 }
 
 TEST_F(KeyCommandsTest, ScrollRequestsSendOneTextCommandForAValidTarget)
