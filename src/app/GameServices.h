@@ -17,8 +17,6 @@ struct GameServices
     // The buff icon bar: ShowBuffIconsGump.
     std::function<void()> showBuffIconsGump;
 
-    // The speech throttle: SendQueuedSpeech, per world step.
-    std::function<void()> sendQueuedSpeech;
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
     std::function<void()> settingsUploadTick;
 
