@@ -92,8 +92,9 @@ void InitClientState()
     ResetSessionDefaults();
     if (!LoadConfigFile(kMainConfigName, true))
         LogMessage("%s not found: the defaults are used", kMainConfigName);
+    // Then the login servers, from the file LoginServerFile names or "login.cfg".
     const std::string loginFile =
-        g_clientConfig.loginServerFile.empty() ? std::string("login.cfg") : g_clientConfig.loginServerFile;
+        g_clientConfig.loginServerFile.empty() ? kDefaultLoginServerFile : g_clientConfig.loginServerFile;
     if (!LoadConfigFile(loginFile, false))
         LogMessage("%s not found: no login server is configured", loginFile.c_str());
     g_clientConfig.speechHue = kDefaultSpeechHue;
