@@ -17,13 +17,6 @@ struct GameServices
     // The buff icon bar: ShowBuffIconsGump.
     std::function<void()> showBuffIconsGump;
 
-    // The mouse pointer: MouseTimerProc on the 25 ms timer's thread.
-    std::function<void()> mouseTimerTick;
-    // Key commands and war mode.
-    std::function<bool()> isWarMode;
-    std::function<void(bool war)> requestWarMode; // RequestWarMode(0 or 1)
-    std::function<void()> toggleWarMode;          // RequestWarMode(-1)
-
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
     std::function<void()> settingsUploadTick;
 

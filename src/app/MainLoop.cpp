@@ -5,7 +5,9 @@
 #include "app/ClientState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
+#include "app/MouseButtons.h"
 #include "app/OptionTables.h"
+#include "app/SoftwareCursor.h"
 #include "app/SpeechQueue.h"
 #include "comm/SpeechEntry.h"
 #include "comm/TranslationLink.h"
@@ -63,8 +65,7 @@ void RunWorldCadence()
 void RunFrameCadence(bool secondPassed)
 {
     GameServices& services = Services();
-    const platform::Point mouse = platform::Backend().Input().MousePosition();
-    GumpInputTick(mouse.x, mouse.y);
+    UpdateMouseTick();
     if (g_buffBarRequested)
     {
         CallService(services.showBuffIconsGump);
@@ -97,7 +98,11 @@ GameStepHooks CMainLoop::ClientGameStepHooks()
     hooks.movieRedraw = RedrawGumpsOverGameArea;
     hooks.animations = [] { CallService(Services().advanceAnimations); };
     hooks.frame = RunFrameCadence;
-    hooks.draw = DrawClientFrame;
+    hooks.draw = []
+    {
+        DrawClientFrame();
+        PollMouse();
+    };
     return hooks;
 }
 

@@ -1,6 +1,6 @@
 #include "net/MobileStatusPackets.h"
 
-#include "app/GameServices.h"
+#include "app/KeyCommands.h"
 #include "app/OptionTables.h"
 #include "comm/SystemMessages.h"
 #include "gump/Gump.h"
@@ -213,7 +213,7 @@ void HandleDeathStatusPacket(std::span<const uint8_t> packet)
     DeleteAllBarks(nullptr);
     (void)PlayMusicNumber(kDeathMusic, true, true);
     if (g_playerMobile != nullptr && g_playerMobile->IsWarMode())
-        CallService(Services().requestWarMode, false);
+        RequestWarMode(0);
 }
 
 void HandleAttackOkPacket(std::span<const uint8_t> packet)
@@ -234,26 +234,13 @@ void HandleCombatSwingPacket(std::span<const uint8_t> packet)
         g_playerMobile->m_swungAtSerial = serial;
 }
 
-void SetPlayerWarMode(bool war)
-{
-    CPlayerMobile* const player = g_playerMobile;
-    if (player == nullptr || player->m_warMode == war)
-        return;
-    const bool inGrid = player->IsInGrid();
-    if (inGrid)
-        player->RemoveFromGrid();
-    player->m_warMode = war;
-    if (inGrid)
-        player->InsertIntoGrid();
-}
-
 void HandleWarModePacket(std::span<const uint8_t> packet)
 {
     CPacketReader reader(packet);
     const uint8_t mode = reader.ReadByte();
     for (uint8_t& value : g_playerCombat.fightingStyle)
         value = reader.ReadByte();
-    SetPlayerWarMode(mode != 0);
+    SetWarModeFromServer(mode != 0 ? 1 : 0);
 }
 
 void HandleFollowStatusPacket(std::span<const uint8_t> packet)

@@ -54,6 +54,3 @@ struct PlayerCombatState
     std::array<uint8_t, 3> fightingStyle{};
 };
 extern PlayerCombatState g_playerCombat;
-
-// The player's war mode as the server sets it: the player leaves and re-enters the cell grid.
-void SetPlayerWarMode(bool war);

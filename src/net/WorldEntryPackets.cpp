@@ -110,15 +110,6 @@ void SendClientLanguage()
 }
 
 // Bit i for each facet whose map data the client has.
-uint32_t InstalledMapsMask()
-{
-    uint32_t mask = 0;
-    for (int32_t facet = 0; facet < kFacetCount; ++facet)
-        if (!GetTerrainSource().GetMapBlock(facet, 0).empty())
-            mask |= 1u << facet;
-    return mask;
-}
-
 void SendInstalledMaps()
 {
     std::array<uint8_t, 16> buffer{};
@@ -126,21 +117,8 @@ void SendInstalledMaps()
     writer.BeginPacket(kGeneralInfoId);
     writer.PutPacketShort(kInstalledMapsCommand);
     writer.PutPacketByte(0x0A);
-    writer.PutPacketLong(InstalledMapsMask());
+    writer.PutPacketLong(g_mapFileMask);
     Send(writer.FinishPacket());
-}
-
-// The world as a fresh login finds it.
-void ResetWorldOnLoginConfirm()
-{
-    SetFacet(0);
-    g_currentFacet = 0;
-    g_backBuffer.RedrawWholeView();
-    ClearWorld();
-    ResetStaticsWindow();
-    ResetPlayerStepState();
-    if (g_playerMobile != nullptr)
-        g_playerMobile->ResetUpdateRange();
 }
 
 std::u16string Widen(const std::string& text)
@@ -224,7 +202,8 @@ void HandleLoginConfirmPacket(std::span<const uint8_t> packet)
     player->SetGraphic(body, 0);
     player->m_speedMode = 0;
 
-    ResetWorldOnLoginConfirm();
+    ResetWorldForLogin();
+    g_backBuffer.RedrawWholeView();
 
     const int8_t playerZ = static_cast<int8_t>(z & 0xFF);
     player->SetDirection(static_cast<uint8_t>(direction & 7));

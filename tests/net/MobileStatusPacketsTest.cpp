@@ -4,6 +4,7 @@
 
 #include "WorldPacketBytes.h"
 #include "app/GameServices.h"
+#include "app/KeyCommands.h"
 #include "app/OptionTables.h"
 #include "comm/SystemMessages.h"
 #include "data/AsciiFont.h"
@@ -231,8 +232,6 @@ TEST_F(MobileStatusPacketsTest, DeathFadesTheViewShowsTheMessageAndTellsTheServe
     ASSERT_TRUE(g_backBuffer.HasBuffer());
     g_backBuffer.ViewPixel(10, 10) = 0x7FFF;
     g_playerMobile->m_warMode = true;
-    bool peaceAsked = false;
-    Services().requestWarMode = [&](bool war) { peaceAsked = !war; };
 
     // Back to life while alive: overhead texts stay and no fade starts.
     CItem* const mobile = FindObjectBySerial(kMobile);
@@ -244,7 +243,7 @@ TEST_F(MobileStatusPacketsTest, DeathFadesTheViewShowsTheMessageAndTellsTheServe
 
     Dispatch(CPacketBytes(0x2C).U8(0).Bytes());
     EXPECT_EQ(g_backBuffer.GetDeathFadeStep(), 1);
-    EXPECT_TRUE(peaceAsked);
+    EXPECT_EQ(GetPendingWarMode(), 0) << "peace is asked";
     EXPECT_EQ(GetNewestBark(mobile), nullptr) << "every overhead text goes";
     // The walker stands still while the fade runs.
     g_playerMobile->SetDirection(2);

@@ -11,6 +11,8 @@
 #include "sampledata/MidiWriter.h"
 #include "sampledata/SampleArt.h"
 #include "sampledata/SampleBodies.h"
+#include "sampledata/SampleCursors.h"
+#include "sampledata/SampleEdgeStrips.h"
 #include "sampledata/SampleGumps.h"
 #include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
@@ -45,6 +47,8 @@ void AddArt(FileSet& files)
     for (const StaticTile& tile : SampleStaticTiles())
         if (tile.picture)
             art.Put(0x4000u + tile.graphic, EncodeStaticArt(*tile.picture));
+    for (const CursorPicture& cursor : SampleCursorPictures())
+        art.Put(0x4000u + cursor.graphic, EncodeStaticArt(cursor.picture));
     AddPair(files, "artidx.mul", "art.mul", art);
 
     CIndexedFileWriter textures;
@@ -57,6 +61,11 @@ void AddArt(FileSet& files)
 
     CIndexedFileWriter gumps;
     for (const auto& [id, picture] : SampleGumpArts())
+    {
+        const GumpArtRecord record = EncodeGumpArt(picture);
+        gumps.Put(id, record.bytes, record.extra);
+    }
+    for (const auto& [id, picture] : SampleEdgeStripArts())
     {
         const GumpArtRecord record = EncodeGumpArt(picture);
         gumps.Put(id, record.bytes, record.extra);
