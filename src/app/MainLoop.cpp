@@ -19,8 +19,10 @@
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "render/Weather.h"
 #include "windows/character/CharacterServices.h"
 #include "windows/world/WorldWindowServices.h"
+#include "world/ActionAnimations.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
 #include "world/PropertyLists.h"
@@ -46,7 +48,7 @@ void RunWorldCadence()
     ServiceSound();
     StepPlayer();
     UpdateWorldObjects();
-    CallService(services.updateWeather);
+    StepWeather();
     StepMacro();
     AutoUpdateRange();
     if (g_macroTargetWait)
@@ -94,7 +96,7 @@ GameStepHooks CMainLoop::ClientGameStepHooks()
     hooks.world = RunWorldCadence;
     hooks.moviePlaying = IsMoviePlaying;
     hooks.movieRedraw = RedrawGumpsOverGameArea;
-    hooks.animations = [] { CallService(Services().advanceAnimations); };
+    hooks.animations = AdvanceAnimations;
     hooks.frame = RunFrameCadence;
     hooks.draw = DrawClientFrame;
     return hooks;
