@@ -26,12 +26,14 @@
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
-#include "gump/MainMenuGump.h"
+#include "net/LoginScreens.h"
+#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
+#include "net/HardwareReport.h"
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
@@ -186,6 +188,7 @@ bool StartConversions()
 bool StartGumpManager()
 {
     InitGumpManager();
+    InstallLoginScreens();
     return true;
 }
 
@@ -342,6 +345,12 @@ bool StartLanguageLink()
     return true;
 }
 
+bool StartHardwareReport()
+{
+    InitHardwareReport();
+    return true;
+}
+
 bool StartGameConnection()
 {
     CreateGameConnection();
@@ -415,7 +424,7 @@ const StartupStep kClientSteps[] = {
     {"SoundDevice", StartSoundDevice, nullptr},
     {"Language", StartLanguage, FreeLanguageData},
     {"TranslationLink", StartLanguageLink, nullptr},
-    {"HardwareReport", nullptr, nullptr, "StartHardwareReport (net)"},
+    {"HardwareReport", StartHardwareReport, nullptr},
     {"GmSocket", nullptr, nullptr, "CreateGmSocket (net)"},
     {"Accelerators", RestoreCursor, nullptr},
     {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},
