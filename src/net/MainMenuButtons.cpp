@@ -43,12 +43,12 @@ bool BeginsWithNoCase(const char* text, const char* prefix)
     return true;
 }
 
-void AddButton(CGump* gump, const MenuButton& spec)
+void AddButton(CGump* gump, const MenuButton& entry)
 {
-    auto* const button = new CButtonGump(spec.x, spec.y, 0, CButtonGump::kClickOnRelease, 0, spec.callback,
-                                         spec.normal, spec.pressed, 0);
-    button->m_hoverArt = spec.over;
-    button->m_toolTipId = spec.toolTip;
+    auto* const button = new CButtonGump(entry.x, entry.y, 0, CButtonGump::kClickOnRelease, 0, entry.callback,
+                                         entry.normal, entry.pressed, 0);
+    button->m_hoverArt = entry.over;
+    button->m_toolTipId = entry.toolTip;
     AddGump(button, gump);
 }
 
