@@ -22,10 +22,6 @@ struct GameServices
 
     // The path follower: StepAlongPath, per world step.
     std::function<void()> stepAlongPath;
-    // Weather, per world step.
-    std::function<void()> updateWeather;
-    // Action animations of mobiles: AdvanceAnimations, every 62 ms.
-    std::function<void()> advanceAnimations;
     // Object interactions: the snapshots of deleted objects age once a second.
     std::function<void()> ageDeletedObjects;
     // Object interactions: the serial of the item held on the cursor (the lifted-item record of

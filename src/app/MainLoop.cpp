@@ -22,8 +22,10 @@
 #include "net/SpeechThrottle.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "render/Weather.h"
 #include "windows/character/CharacterServices.h"
 #include "windows/world/WorldWindowServices.h"
+#include "world/ActionAnimations.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
 #include "world/PropertyLists.h"
@@ -49,7 +51,7 @@ void RunWorldCadence()
     ServiceSound();
     StepPlayer();
     UpdateWorldObjects();
-    CallService(services.updateWeather);
+    StepWeather();
     StepMacro();
     AutoUpdateRange();
     if (g_macroTargetWait)
@@ -96,7 +98,7 @@ GameStepHooks CMainLoop::ClientGameStepHooks()
     hooks.world = RunWorldCadence;
     hooks.moviePlaying = IsMoviePlaying;
     hooks.movieRedraw = RedrawGumpsOverGameArea;
-    hooks.animations = [] { CallService(Services().advanceAnimations); };
+    hooks.animations = AdvanceAnimations;
     hooks.frame = RunFrameCadence;
     hooks.draw = []
     {

@@ -41,6 +41,7 @@
 #include "platform/NamedLock.h"
 #include "render/CellGrid.h"
 #include "render/MapGump.h"
+#include "render/Weather.h"
 #include "render/WorldView.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Mobile.h"
@@ -419,7 +420,7 @@ const StartupStep kClientSteps[] = {
     {"Pathfinder", nullptr, nullptr, "InitPathfinder / DestroyPathfinder (world)"},
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
-    {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},
+    {"Weather", InitWeather, DestroyWeatherParticles},
     {"AnimationData", StartAnimationData, FreeAnimData},
     {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
     {"MobileTypes", StartMobileTypes, nullptr},

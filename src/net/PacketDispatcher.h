@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/AmbiencePackets.h"
 #include "net/BuffPackets.h"
 #include "net/LoginFlow.h"
 #include "net/MessagePackets.h"
@@ -76,17 +77,17 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x4E, "PersonalLight", nullptr}, // HandlePersonalLightPacket
     {0x4F, "GlobalLight", nullptr}, // HandleGlobalLightPacket
     {0x53, "ErrorMessage", nullptr}, // HandleErrorMessagePacket
-    {0x54, "PlaySound", nullptr}, // HandlePlaySoundPacket
+    {0x54, "PlaySound", &HandlePlaySoundPacket},
     {0x55, "LoginComplete", &HandleLoginCompletePacket},
     {0x56, "MapPin", nullptr}, // HandleMapPinPacket
     {0x57, "Ignored57", nullptr}, // HandleIgnored57Packet
-    {0x5B, "GameTime", nullptr}, // HandleGameTimePacket
-    {0x65, "Weather", nullptr}, // HandleWeatherPacket
+    {0x5B, "GameTime", &HandleGameTimePacket},
+    {0x65, "Weather", &HandleWeatherPacket},
     {0x66, "BookPages", nullptr}, // HandleBookPagesPacket
     {0x69, "Ignored69", nullptr}, // HandleIgnored69Packet
     {0x6A, "Ignored6A", nullptr}, // HandleIgnored69Packet
     {0x6C, "TargetCursor", nullptr}, // HandleTargetCursorPacket
-    {0x6D, "PlayMusic", nullptr}, // HandlePlayMusicPacket
+    {0x6D, "PlayMusic", &HandlePlayMusicPacket},
     {0x6E, "MobileAnimation", nullptr}, // HandleMobileAnimationPacket
     {0x6F, "SecureTrade", nullptr}, // HandleSecureTradePacket
     {0x70, "GraphicalEffect", nullptr}, // HandleGraphicalEffectPacket

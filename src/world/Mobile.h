@@ -142,6 +142,8 @@ public:
     bool m_bounce = false;
     int16_t m_repeatTotal = 0;
     int16_t m_repeatsDone = 0;
+    int16_t m_actionTimer = 0;
+    int32_t m_animatedMarker = -1; // 1 while in the animated list (world/ActionAnimations.h)
     int32_t m_notoriety = 0;
     bool m_dying = false;
     std::array<int32_t, 6> m_attributes{0, 0, 0, 0, 10, 0}; // hits, max, mana, max, stamina, max
