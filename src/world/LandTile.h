@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// A flat land tile of a map cell, drawn from land art; taken from a pool of blocks of 128.
-class CLandTile final : public CWorldObject
+// A flat land tile of a map cell, drawn from land art; taken from a pool of blocks of 128. The stretched
+// kind (StretchedLandTile.h) builds on it, so every land object answers GetGraphic.
+class CLandTile : public CWorldObject
 {
 public:
     void Init(uint16_t graphic, int32_t x, int32_t y, int32_t z);
@@ -19,7 +20,7 @@ public:
 
     [[nodiscard]] uint16_t GetGraphic() const { return m_graphic; }
 
-private:
+protected:
     uint16_t m_graphic = 0;
 };
 

@@ -195,7 +195,12 @@ int32_t DrawnAltitude(int32_t x, int32_t y, int32_t altitude, int32_t m, int32_t
         if (object->GetX() != x || object->GetY() != y || object->GetTopZ() != altitude)
             continue;
         if (object->IsLand())
-            return falling ? fallAltitude : object->GetTopZ();
+        {
+            if (falling)
+                return fallAltitude;
+            const std::array<int32_t, 4> c = GetCornerZ(x, y);
+            return InterpolateCornerZ(c, ChooseQuadDiagonal(c[0], c[1], c[2], c[3]), m, facing);
+        }
         if (!object->IsStaticKind())
             continue;
         if ((object->GetTileFlags() & tileflag::kBridge) != 0)
