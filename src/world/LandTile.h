@@ -17,6 +17,7 @@ public:
     void InsertIntoGrid() override;
     [[nodiscard]] bool IsLand() const override { return true; }
     [[nodiscard]] bool IsRemovedWithCell() const override { return true; }
+    [[nodiscard]] bool IsHidden() const override;
 
     [[nodiscard]] uint16_t GetGraphic() const { return m_graphic; }
 

@@ -30,6 +30,7 @@ public:
     [[nodiscard]] int32_t GetHeight() const override;
     // The altitude one stands on: z + height, half the height for stairs and bridges (tile flag 0x400).
     [[nodiscard]] int32_t GetTopZ() const override;
+    [[nodiscard]] bool IsHidden() const override;
     [[nodiscard]] bool HitTest(int32_t dx, int32_t dy) const override;
 
     // Links at the tail of the world list and into the grid at (x, y, z).

@@ -24,6 +24,7 @@ public:
     void ComputeBounds() override;
     void InsertIntoGrid() override;
     [[nodiscard]] bool IsStretchedLand() const override { return true; }
+    [[nodiscard]] bool IsHidden() const override;
     [[nodiscard]] int32_t GetTopZ() const override;
     [[nodiscard]] int32_t GetMinZ() const override;
     [[nodiscard]] int32_t GetEdgeZ(int32_t direction) const override;

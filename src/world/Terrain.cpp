@@ -4,6 +4,7 @@
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
+#include "render/RoofCutoff.h"
 #include "render/WorldObject.h"
 #include "world/Facets.h"
 #include "world/LandTile.h"
@@ -416,6 +417,21 @@ void RebuildTerrainAroundCentre()
                 else
                     CreateLandTileOutsideWrap(x, y);
             }
+    // Under land that rises more than 16 over the centre the player is underground: what lies above is cut.
+    int32_t landZ = 0;
+    for (const CWorldObject* object = GetCellHead(t.centreX, t.centreY); object != nullptr;
+         object = object->GetNext())
+        if (object->IsLand() && object->GetX() == static_cast<int16_t>(t.centreX) &&
+            object->GetY() == static_cast<int16_t>(t.centreY))
+        {
+            landZ = object->GetZ();
+            break;
+        }
+    const int32_t cutoff = t.centreZ + 16;
+    if (cutoff < landZ)
+        SetTerrainCutoff(true, cutoff);
+    else
+        SetTerrainCutoff(false, 0);
 }
 
 void CreateLandTile(int32_t x, int32_t y)

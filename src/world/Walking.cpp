@@ -11,6 +11,7 @@
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
+#include "render/RoofCutoff.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Facets.h"
 #include "world/Item.h"
@@ -540,6 +541,7 @@ void StepPlayer()
         return;
     const int32_t oldX = player->GetX();
     const int32_t oldY = player->GetY();
+    const int32_t oldZ = player->GetZ();
     player->StopAnimation();
     const bool wasInGrid = player->IsInGrid();
     if (wasInGrid)
@@ -587,6 +589,8 @@ void StepPlayer()
     }
     if (!player->IsNotPlaced())
         player->InsertIntoGrid();
+    if (player->GetX() != oldX || player->GetY() != oldY || player->GetZ() != oldZ)
+        UpdateRoofCutoff();
 }
 
 void AcknowledgeWalkStep(uint8_t sequence)
@@ -629,6 +633,7 @@ void ResetPlayerPosition(int32_t sequence, int32_t x, int32_t y, int32_t z)
     }
     RedrawWholeView();
     player->UpdateDrawnZ();
+    UpdateRoofCutoff();
 }
 
 void ForcePlayerStep(uint8_t direction)

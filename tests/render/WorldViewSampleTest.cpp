@@ -17,6 +17,7 @@
 #include "sampledata/SampleWorld.h"
 #include "support/BmpWriter.h"
 #include "world/LandTile.h"
+#include "world/Mobile.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
@@ -90,9 +91,12 @@ protected:
         SetUse565(false);
         g_backBuffer.ResizeGameArea(800, 600);
         SetFacet(0);
+        // Statics show only while a player exists; this one stands nowhere.
+        g_playerMobile = &m_player;
     }
     void TearDown() override
     {
+        g_playerMobile = nullptr;
         ResetStaticsWindow();
         ClearCellGrid();
         SetTerrainSource(nullptr);
@@ -109,6 +113,7 @@ protected:
     }
 
     static std::filesystem::path* s_directory;
+    CPlayerMobile m_player{1, 400, 0};
 };
 
 std::filesystem::path* WorldViewSampleTest::s_directory = nullptr;
