@@ -34,6 +34,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "render/CellGrid.h"
+#include "render/Lighting.h"
 #include "render/WorldView.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Mobile.h"
@@ -188,6 +189,13 @@ bool StartGumpManager()
 bool StartAnimationData()
 {
     LoadAnimData();
+    return true;
+}
+
+bool StartLightShapes()
+{
+    // Optional: without the shapes light sources give no light.
+    static_cast<void>(LoadLightShapes());
     return true;
 }
 
@@ -383,7 +391,7 @@ const StartupStep kClientSteps[] = {
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
     {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},
     {"AnimationData", StartAnimationData, FreeAnimData},
-    {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
+    {"LightShapes", StartLightShapes, FreeLightShapes},
     {"MobileTypes", StartMobileTypes, nullptr},
     {"HelpIndex", StartHelpIndex, nullptr},
     {"ClientLock", TakeClientLock, nullptr},

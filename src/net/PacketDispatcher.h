@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/BuffPackets.h"
+#include "net/LightPackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/SpeechPackets.h"
 
@@ -69,7 +70,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x44, "Ignored44", nullptr}, // HandleIgnored44Packet
     {0x45, "Ignored45", nullptr}, // HandleIgnored45Packet
     {0x4E, "PersonalLight", nullptr}, // HandlePersonalLightPacket
-    {0x4F, "GlobalLight", nullptr}, // HandleGlobalLightPacket
+    {0x4F, "GlobalLight", &HandleGlobalLightPacket},
     {0x53, "ErrorMessage", nullptr}, // HandleErrorMessagePacket
     {0x54, "PlaySound", nullptr}, // HandlePlaySoundPacket
     {0x55, "LoginComplete", nullptr}, // HandleLoginCompletePacket

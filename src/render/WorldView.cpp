@@ -5,6 +5,7 @@
 #include "render/ColourTables.h"
 #include "render/DrawTarget.h"
 #include "render/FlatLandDrawing.h"
+#include "render/Lighting.h"
 #include "render/Projection.h"
 #include "render/WorldObject.h"
 
@@ -93,6 +94,7 @@ void DrawWorldView()
         {
             SetDrawTarget(target);
             DrawCellsInRect(rectangle);
+            ApplyLighting(rectangle, target);
         });
     SetDrawTarget(saved);
 }

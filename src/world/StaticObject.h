@@ -44,6 +44,9 @@ public:
     [[nodiscard]] bool UsesPileArt() const;
 
     [[nodiscard]] uint16_t GetGraphic() const { return m_graphic; }
+    // A light source's light number (statics keep it where items keep their direction).
+    [[nodiscard]] uint8_t GetLightIndex() const { return m_direction; }
+    void SetLightIndex(uint8_t number) { m_direction = number; }
     [[nodiscard]] uint16_t GetDisplayedGraphic() const { return m_displayedGraphic; }
     [[nodiscard]] uint8_t GetGraphicIncrement() const { return m_graphicIncrement; }
     void SetGraphicIncrementForAnimation(uint8_t increment) { m_graphicIncrement = increment; }

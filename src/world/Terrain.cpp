@@ -12,6 +12,7 @@
 #include "world/StaticObject.h"
 #include "world/StretchedLandTile.h"
 #include "world/TerrainSource.h"
+#include "world/TileData.h"
 #include "world/UpdateRange.h"
 
 #include <algorithm>
@@ -219,6 +220,9 @@ void LoadStaticsBlock(int32_t blockX, int32_t blockY, int32_t dataBlockX, int32_
         if (graphic >= 0x4000)
             graphic = 1;
         CStaticObject* const object = NewStaticObject(RemapStaticForSeason(graphic));
+        if (const StaticTileData* const tile = GetStaticTileData(object->GetGraphic());
+            tile != nullptr && (tile->flags & tileflag::kLightSource) != 0)
+            object->SetLightIndex(tile->quality);
         object->SetHue(hue);
         object->PlaceInWorld(blockX * 8 + cellX, blockY * 8 + cellY, z);
     }
