@@ -7,6 +7,7 @@
 #include "media/SoundEffects.h"
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
+#include "render/CircleOfTransparency.h"
 #include "world/ItemPropsGump.h"
 #include "world/UpdateRange.h"
 
@@ -63,4 +64,9 @@ CShellOptionEffects& ShellOptionEffects()
 {
     static CShellOptionEffects effects;
     return effects;
+}
+
+void CShellOptionEffects::SetCircleTransRadius(int32_t radius)
+{
+    ::SetCircleTransRadius(radius);
 }

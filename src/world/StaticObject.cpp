@@ -6,10 +6,12 @@
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"
 #include "render/CellGrid.h"
+#include "render/CircleOfTransparency.h"
 #include "render/DrawTarget.h"
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
+#include "windows/world/WorldWindowServices.h"
 #include "world/ObjectPool.h"
 #include "world/TerrainSource.h"
 #include "world/UpdateRange.h"
@@ -310,7 +312,9 @@ void CStaticObject::DrawWithFlags(const Rectangle& clip, uint32_t flags)
     const bool inside =
         m_rect.left - GetViewScrollX() >= clip.left && m_rect.top - GetViewScrollY() >= clip.top &&
         m_rect.right - GetViewScrollX() <= clip.right && m_rect.bottom - GetViewScrollY() <= clip.bottom;
-    if (inside && !twice)
+    if (IsCircleTransOn() && !IsHouseDesignerActive() && span != BlendRow25Opaque && OccludesPlayer(*this))
+        DrawArtThroughCircle(span, image, clip, x, y);
+    else if (inside && !twice)
         DrawArt(span, image, x, y);
     else
         DrawArtClipped(span, image, clip, x, y);
