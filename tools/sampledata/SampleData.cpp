@@ -11,6 +11,7 @@
 #include "sampledata/SampleArt.h"
 #include "sampledata/SampleBodies.h"
 #include "sampledata/SampleGumps.h"
+#include "sampledata/SampleLights.h"
 #include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
 #include "sampledata/SkillsWriter.h"
@@ -266,6 +267,9 @@ std::vector<SampleFile> BuildSampleData()
     AddFonts(files);
     AddLanguageFiles(files);
     AddMusic(files);
+    LightFiles lights = BuildLightFiles();
+    files["lightidx.mul"] = std::move(lights.index);
+    files["light.mul"] = std::move(lights.shapes);
     // The remaining text files (professions, help index) are added here by their own writers.
 
     std::vector<SampleFile> result;
