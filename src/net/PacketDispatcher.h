@@ -3,6 +3,7 @@
 #include "net/BuffPackets.h"
 #include "net/LightPackets.h"
 #include "net/PropertyListPackets.h"
+#include "net/SeasonPackets.h"
 #include "net/SpeechPackets.h"
 
 #include <array>
@@ -133,7 +134,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xB8, "CharacterProfile", nullptr}, // HandleProfilePacket
     {0xBA, "QuestArrow", nullptr}, // HandleQuestArrowPacket
     {0xBB, "IgnoredBB", nullptr}, // HandleIgnoredBBPacket
-    {0xBC, "SeasonChange", nullptr}, // HandleSeasonChangePacket
+    {0xBC, "SeasonChange", &HandleSeasonChangePacket},
     {0xBD, "ClientVersion", nullptr}, // HandleClientVersionPacket
     {0xBE, "VersionEcho", nullptr}, // HandleVersionEchoPacket
     {0xBF, "GeneralInfo", nullptr}, // HandleGeneralInfoPacket
