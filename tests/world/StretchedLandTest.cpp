@@ -1,10 +1,12 @@
 // Sloped land: the corner queries of a stretched tile, the corner interpolation of the drawn altitude, vertex
 // lights and triangles, which cells the terrain stretches, and the season remaps.
 #include "WorldModelFixture.h"
+#include "render/DrawTarget.h"
 #include "render/Projection.h"
 #include "world/Seasons.h"
 #include "world/StretchedLandTile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -189,6 +191,50 @@ TEST_F(StretchedTerrainTest, CornersAtTheEndsOfTheRangeAreDrawnFlatWithOneLogLin
     EXPECT_EQ(lines, 1u) << log;
 }
 
+TEST_F(StretchedTerrainTest, DrawsFromItsTextureOrFlatFromItsArtWithOneLogLine)
+{
+    constexpr uint16_t kBackground = 0x7C1F;
+    // The texture is white, the land art green: a drawn pixel tells which one it came from.
+    m_source.textures[1] = {0, std::vector<uint8_t>(64 * 64 * 2, 0xFF)};
+    std::vector<uint8_t> art;
+    for (int i = 0; i < 1012; ++i)
+    {
+        art.push_back(0xE0);
+        art.push_back(0x03);
+    }
+    m_source.art[kTextured] = art;
+    Build(8);
+    const CLandTile* const tile = LandAt(104, 99);
+    ASSERT_TRUE(tile->IsStretchedLand());
+    CentreViewScrollOn(104, 99, 2);
+    std::vector<uint16_t> pixels(800 * 600, kBackground);
+    SetDrawTarget(pixels.data(), 800, 600);
+    const auto draw = [&]
+    {
+        std::fill(pixels.begin(), pixels.end(), kBackground);
+        const_cast<CLandTile*>(tile)->Draw({0, 0, 800, 600});
+    };
+    const auto count = [&](auto test) { return std::count_if(pixels.begin(), pixels.end(), test); };
+    const auto grey = [](uint16_t p) { return ((p >> 10) & 31) == (p & 31) && ((p >> 5) & 31) == (p & 31); };
+    draw();
+    // Corners (0, 0, 8, 0) split along 1-3: the top triangle (22, -1), (46, 22), (0, 22) covers about
+    // 46 x 23 / 2 = 529 pixels, and the bottom corner, raised 32 pixels to row 13, folds its triangle inside.
+    EXPECT_GT(count([&](uint16_t p) { return p != kBackground && grey(p); }), 500);
+    EXPECT_EQ(count([](uint16_t p) { return p == 0x03E0; }), 0);
+
+    m_source.textures[1] = {0, std::vector<uint8_t>(100, 0xFF)};
+    testing::internal::CaptureStderr();
+    draw();
+    draw();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_GT(count([](uint16_t p) { return p == 0x03E0; }), 900) << "the flat diamond of its land art";
+    size_t lines = 0;
+    for (size_t at = log.find("wrong size"); at != std::string::npos; at = log.find("wrong size", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    SetDrawTarget(nullptr, 0, 0);
+}
+
 TEST(Seasons, Remaps)
 {
     struct Case
@@ -199,10 +245,10 @@ TEST(Seasons, Remaps)
         uint16_t statics;
     };
     const Case cases[] = {
-        {3, 206, 1472, 206},         {1, 206, 206, 206},    {0, 206, 206, 206},    {3, 1540, 285, 1540},
-        {3, 0x4000, 0x4000, 0x4000},                                               // outside the land range
-        {0, 3239, 3239, 3204},       {2, 3212, 3212, 3270},                        // a range row of season 2
-        {2, 3239, 3239, 3144},       {1, 3239, 3239, 3239}, {3, 3239, 3239, 3239}, // seasons 1 and 3 keep
+        {3, 206, 1472, 206},   {1, 206, 206, 206},          {0, 206, 206, 206},
+        {3, 1540, 285, 1540},  {3, 0x4000, 0x4000, 0x4000},                        // outside the land range
+        {0, 3239, 3239, 3204}, {2, 3212, 3212, 3270},                              // a range row of season 2
+        {2, 3239, 3239, 3144}, {1, 3239, 3239, 3239},       {3, 3239, 3239, 3239}, // seasons 1 and 3 keep
                                                                                    // statics
     };
     for (const Case& c : cases)
