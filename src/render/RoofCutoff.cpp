@@ -27,6 +27,7 @@ constexpr int32_t kMinimumHeadroom = 16;
 constexpr int32_t kGridSide = 64;
 
 RoofCutoffState g_state;
+bool g_recomputingFoliage = false;
 std::array<uint8_t, kGridSide * kGridSide> g_roofMap{};
 
 // Objects of tile (x, y) only: the grid wraps every 64 tiles.
@@ -43,6 +44,28 @@ template <typename Visit> void ForEachInCell(int32_t x, int32_t y, Visit&& visit
 const RoofCutoffState& GetRoofCutoffState()
 {
     return g_state;
+}
+
+bool IsRecomputingFoliage()
+{
+    return g_recomputingFoliage;
+}
+
+// Foliage in front of the player becomes see-through: every foliage object in the grid answers again,
+// and those whose answer changed are redrawn.
+void RecomputeFoliage()
+{
+    g_recomputingFoliage = true;
+    for (int32_t cell = 0; cell < kGridCells; ++cell)
+        for (CWorldObject* object = CellHead(cell); object != nullptr; object = object->GetNext())
+        {
+            if (!object->IsStaticKind() || object->IsMobile() || (object->GetTileFlags() & kFoliage) == 0)
+                continue;
+            const bool was = static_cast<const CStaticObject*>(object)->IsFoliageHidden();
+            if (object->IsHidden() != was)
+                object->InvalidateOwnRect(true);
+        }
+    g_recomputingFoliage = false;
 }
 
 void ResetRoofCutoffState()
@@ -137,6 +160,7 @@ void UpdateRoofCutoff()
                       }
                       return true;
                   });
+    RecomputeFoliage();
     g_state.roofCutoffZ = std::max(g_state.floodFillZ, pz + kMinimumHeadroom);
     if (g_state.roofCutoffZ != oldCutoff || g_state.floodFillZ != oldFill)
         g_backBuffer.RedrawWholeView();

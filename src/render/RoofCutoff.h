@@ -21,6 +21,10 @@ void ResetRoofCutoffState();
 // The terrain code's answer after each rebuild: on at an altitude, or off. A change redraws the whole view.
 void SetTerrainCutoff(bool on, int32_t z);
 
+// True while UpdateRoofCutoff asks every foliage object again whether it stands in front of the player;
+// otherwise foliage answers from what it found then.
+[[nodiscard]] bool IsRecomputingFoliage();
+
 // After the player's steps, teleports, world entry and season changes.
 void UpdateRoofCutoff();
 // The lowest altitude of the roof connected to cell (x, y) through roof tiles whose neighbours differ by at

@@ -1,6 +1,7 @@
 #include "world/Seasons.h"
 
 #include "app/Log.h"
+#include "app/OptionTables.h"
 #include "world/Mobile.h"
 
 #include <array>
@@ -184,4 +185,13 @@ uint16_t RemapStaticForSeason(uint16_t staticGraphic)
     default:
         return staticGraphic;
     }
+}
+
+bool IsLeftOutBySeason(uint16_t graphic, uint32_t tileFlags)
+{
+    constexpr uint32_t kFoliage = 0x20000;
+    if ((tileFlags & kFoliage) == 0 || graphic == 1 || (graphic >= 15935 && graphic <= 16108))
+        return false;
+    const int32_t season = GetEffectiveSeason();
+    return (season == 3 || season == 4) && GetToggleOption(u"TreeCanopies") == 0;
 }

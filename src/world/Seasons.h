@@ -11,3 +11,7 @@ void SetSeason(int32_t season);
 
 [[nodiscard]] uint16_t GetSeasonGraphic(uint16_t landGraphic);
 [[nodiscard]] uint16_t RemapStaticForSeason(uint16_t staticGraphic);
+
+// Foliage is left out of the grid in seasons 3 and 4 (bare trees), unless "TreeCanopies" is on or the graphic
+// is 1 or 15935..16108.
+[[nodiscard]] bool IsLeftOutBySeason(uint16_t graphic, uint32_t tileFlags);

@@ -13,6 +13,7 @@
 #include "render/SpanRoutines.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/ObjectPool.h"
+#include "world/Seasons.h"
 #include "world/TerrainSource.h"
 #include "world/UpdateRange.h"
 
@@ -345,7 +346,8 @@ void CStaticObject::PlaceInWorld(int32_t x, int32_t y, int32_t z)
     g_worldTail = this;
     SetPosition(x, y, z);
     m_notPlaced = false;
-    InsertIntoGrid();
+    if (!IsLeftOutBySeason(m_graphic, GetTileFlags()))
+        InsertIntoGrid();
     if ((GetTerrainSource().GetStaticTileInfo(m_graphic).flags & kAnimatedFlag) != 0)
         LinkAnimatedList();
 }

@@ -58,6 +58,7 @@ public:
     // is 0.
     void SetHue(uint16_t hue);
     [[nodiscard]] bool IsNotPlaced() const { return m_notPlaced; }
+    [[nodiscard]] bool IsFoliageHidden() const { return m_foliageHidden; }
 
     // An 8-bit overhead text over the object. Until the bark windows of the character windows are built, the
     // text is shown as a system message.
@@ -77,6 +78,8 @@ protected:
     CStaticObject* m_worldNext = nullptr;
     CStaticObject* m_worldPrevious = nullptr;
     bool m_notPlaced = true;
+    // Foliage in front of the player, as the last roof cut-off update found it.
+    mutable bool m_foliageHidden = false;
     uint8_t m_direction = 0;
     uint8_t m_multiComponentFlags = 0;
     CStaticObject* m_animatedNext = nullptr;

@@ -2,6 +2,8 @@
 #include "render/RoofCutoff.h"
 
 #include "WorldModelFixture.h"
+#include "app/OptionTables.h"
+#include "world/Seasons.h"
 #include "world/TileData.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,28 @@ TEST_F(RoofCutoffTest, UndergroundTheLandAboveIsCut)
     SetViewCentre(100, 100, 30); // 30 + 16 >= 40: back above ground
     EXPECT_FALSE(GetRoofCutoffState().terrainCutoffOn);
     EXPECT_FALSE(land(105, 100)->IsHidden());
+}
+
+TEST_F(RoofCutoffTest, FoliageIsBareInWinterUnlessCanopiesAreKept)
+{
+    constexpr uint16_t kBush = 0x210;
+    m_source.staticTiles[kBush] = StaticTileInfo{0x20000, 20, 1, 0};
+    EnterWorld(100, 100, 0);
+    CStaticObject* const behind = NewStaticObject(kBush);
+    behind->PlaceInWorld(99, 99, 0);
+    Teleport(100, 100);
+    EXPECT_FALSE(behind->IsHidden()) << "behind the player";
+
+    SetSeason(3);
+    CStaticObject* const bare = NewStaticObject(kBush);
+    bare->PlaceInWorld(90, 90, 0);
+    EXPECT_FALSE(bare->IsInGrid()) << "foliage is left out in season 3";
+    SetToggleOption(u"TreeCanopies", 1);
+    CStaticObject* const kept = NewStaticObject(kBush);
+    kept->PlaceInWorld(91, 90, 0);
+    EXPECT_TRUE(kept->IsInGrid());
+    SetToggleOption(u"TreeCanopies", 0);
+    SetSeason(1);
 }
 
 } // namespace
