@@ -6,6 +6,7 @@
 #include "render/CellGrid.h"
 #include "render/ColourTables.h"
 #include "render/Projection.h"
+#include "render/SpanRoutines.h"
 #include "render/WorldObject.h"
 #include "world/Mobile.h"
 #include "world/StaticObject.h"
@@ -217,9 +218,10 @@ void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target)
     if (rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top)
         return;
     const int32_t initial = GetInitialDarkness();
-    if (initial == 0)
-        return; // lights only take darkness away
-    const std::vector<Light> lights = CollectLights();
+    const bool use565 = IsUse565();
+    if (initial == 0 && !use565)
+        return; // lights only take darkness away, and 5-5-5 stays as it is
+    const std::vector<Light> lights = initial > 0 ? CollectLights() : std::vector<Light>{};
     std::array<int8_t, kBlockWidth * kBlockHeight> levels{};
     for (int32_t top = rectangle.top; top < rectangle.bottom; top += kBlockHeight)
         for (int32_t left = rectangle.left; left < rectangle.right; left += kBlockWidth)
@@ -255,8 +257,12 @@ void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target)
                 {
                     const auto& shade = g_shadeTable[static_cast<size_t>(rowLevels[i])];
                     const uint16_t p = row[i];
-                    row[i] = static_cast<uint16_t>(shade[(p >> 10) & 31] << 10 | shade[(p >> 5) & 31] << 5 |
-                                                   shade[p & 31]);
+                    const int32_t red = shade[(p >> 10) & 31];
+                    const int32_t green = shade[(p >> 5) & 31];
+                    const int32_t blue = shade[p & 31];
+                    // With use565 this pass also turns the view into 5-6-5 (green's lowest bit 0).
+                    row[i] = static_cast<uint16_t>(use565 ? red << 11 | green << 6 | blue
+                                                          : red << 10 | green << 5 | blue);
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include "app/OptionTables.h"
 #include "render/DrawTarget.h"
 #include "render/Projection.h"
+#include "render/SpanRoutines.h"
 #include "world/TileData.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,20 @@ TEST_F(LightingTest, ShutInLightsAndNumbersPastTheFilesGiveNoLight)
         ++lines;
     EXPECT_EQ(lines, 1u) << log;
     EXPECT_EQ(GetLightShape(100).width, 0) << "100 and above is no light";
+}
+
+TEST_F(LightingTest, With565TheLightPassConvertsTheView)
+{
+    SetUse565(true);
+    m_pixels.assign(m_pixels.size(), static_cast<uint16_t>(31 << 10 | 16 << 5 | 1));
+    Light();
+    EXPECT_EQ(At(5, 5), 31 << 11 | 16 << 6 | 1) << "unlit, only converted";
+    SetGlobalLightLevel(20);
+    SetPersonalLightLevel(10);
+    m_pixels.assign(m_pixels.size(), kWhite);
+    Light();
+    EXPECT_EQ(At(5, 5), 21 << 11 | 21 << 6 | 21);
+    SetUse565(false);
 }
 
 } // namespace
