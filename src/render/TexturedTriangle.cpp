@@ -31,15 +31,28 @@ struct Vertex
     int32_t light;
 };
 
-// The point of edge a-b on row y (a above b, a.y < b.y), by fixed-point steps per row.
-EdgePoint PointOnEdge(const Vertex& a, const Vertex& b, int32_t y)
+// An edge from a to b (a above b): its start and its fixed-point steps per row, the divisions done once.
+struct Edge
 {
-    const int32_t rows = b.y - a.y;
-    const int32_t done = y - a.y;
-    const auto step = [rows](int32_t from, int32_t to) { return (to - from) * kOne / rows; };
-    return {a.x * kOne + step(a.x, b.x) * done, a.u * kOne + step(a.u, b.u) * done,
-            a.v * kOne + step(a.v, b.v) * done, a.light * kOne + step(a.light, b.light) * done};
-}
+    EdgePoint start;
+    EdgePoint step;
+    int32_t top = 0;
+
+    Edge(const Vertex& a, const Vertex& b) : top(a.y)
+    {
+        const int32_t rows = b.y - a.y;
+        const auto perRow = [rows](int32_t from, int32_t to)
+        { return rows > 0 ? (to - from) * kOne / rows : 0; };
+        start = {a.x * kOne, a.u * kOne, a.v * kOne, a.light * kOne};
+        step = {perRow(a.x, b.x), perRow(a.u, b.u), perRow(a.v, b.v), perRow(a.light, b.light)};
+    }
+    [[nodiscard]] EdgePoint At(int32_t y) const
+    {
+        const int32_t done = y - top;
+        return {start.x + step.x * done, start.u + step.u * done, start.v + step.v * done,
+                start.light + step.light * done};
+    }
+};
 
 template <bool Grey>
 void Fill(std::span<const uint8_t> texels, uint32_t extra, const TriangleVertex (&vertices)[3],
@@ -66,17 +79,20 @@ void Fill(std::span<const uint8_t> texels, uint32_t extra, const TriangleVertex 
     if (v[0].y == v[2].y)
         return;
     // Which side the long edge lies on, from where it crosses the middle vertex's row.
-    const EdgePoint longAtMiddle = PointOnEdge(v[0], v[2], v[1].y);
+    const Edge longEdgeLine(v[0], v[2]);
+    const Edge upperEdge(v[0], v[1]);
+    const Edge lowerEdge(v[1], v[2]);
+    const EdgePoint longAtMiddle = longEdgeLine.At(v[1].y);
     const bool longIsLeft = longAtMiddle.x < v[1].x * kOne;
     const CDrawTarget& target = GetDrawTarget();
     const int32_t firstRow = std::max(v[0].y, clip.top);
     const int32_t lastRow = std::min(v[2].y, clip.bottom - 1);
     for (int32_t y = firstRow; y <= lastRow; ++y)
     {
-        const EdgePoint longEdge = PointOnEdge(v[0], v[2], y);
+        const EdgePoint longEdge = longEdgeLine.At(y);
         const EdgePoint shortEdge =
-            (y <= v[1].y && v[1].y > v[0].y) ? PointOnEdge(v[0], v[1], y)
-            : v[2].y > v[1].y                ? PointOnEdge(v[1], v[2], y)
+            (y <= v[1].y && v[1].y > v[0].y) ? upperEdge.At(y)
+            : v[2].y > v[1].y                ? lowerEdge.At(y)
                               : EdgePoint{v[1].x * kOne, v[1].u * kOne, v[1].v * kOne, v[1].light * kOne};
         EdgePoint left = longIsLeft ? longEdge : shortEdge;
         const EdgePoint& right = longIsLeft ? shortEdge : longEdge;
