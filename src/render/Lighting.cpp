@@ -90,7 +90,7 @@ bool IsOccluded(const CWorldObject& owner)
     return false;
 }
 
-std::vector<Light> CollectLights()
+std::vector<Light> CollectLights(bool coloured)
 {
     std::vector<Light> lights;
     for (int32_t cell = 0; cell < kGridCells; ++cell)
@@ -103,7 +103,9 @@ std::vector<Light> CollectLights()
                 continue;
             if (IsOccluded(*o))
                 continue;
-            const LightShape shape = GetLightShape(GetLightNumber(*o));
+            const int32_t number =
+                coloured && IsListedLightGraphic(item.GetGraphic()) ? 2 : GetLightNumber(*o);
+            const LightShape shape = GetLightShape(number);
             if (shape.width <= 0)
                 continue;
             lights.push_back({o, LightRect(*o, shape), shape});
@@ -221,7 +223,7 @@ void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target)
     const bool use565 = IsUse565();
     if (initial == 0 && !use565)
         return; // lights only take darkness away, and 5-5-5 stays as it is
-    const std::vector<Light> lights = initial > 0 ? CollectLights() : std::vector<Light>{};
+    const std::vector<Light> lights = initial > 0 ? CollectLights(false) : std::vector<Light>{};
     std::array<int8_t, kBlockWidth * kBlockHeight> levels{};
     for (int32_t top = rectangle.top; top < rectangle.bottom; top += kBlockHeight)
         for (int32_t left = rectangle.left; left < rectangle.right; left += kBlockWidth)
@@ -261,6 +263,208 @@ void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target)
                     const int32_t green = shade[(p >> 5) & 31];
                     const int32_t blue = shade[p & 31];
                     // With use565 this pass also turns the view into 5-6-5 (green's lowest bit 0).
+                    row[i] = static_cast<uint16_t>(use565 ? red << 11 | green << 6 | blue
+                                                          : red << 10 | green << 5 | blue);
+                }
+            }
+        }
+}
+
+namespace
+{
+
+constexpr std::array<uint8_t, 32> kCurveA = {0,  1,  2,  4,  6,  8,  11, 14, 17, 20, 23, 26, 29, 30, 31, 31,
+                                             31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31};
+constexpr std::array<uint8_t, 32> kCurveB = {0, 0, 0, 0, 0, 0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,
+                                             5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 17, 19, 21, 23, 25, 27};
+constexpr std::array<uint8_t, 32> kCurveC = {0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                             1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28};
+constexpr std::array<uint8_t, 32> kCurveD = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                             0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+bool InRange(uint16_t g, uint16_t lo, uint16_t hi)
+{
+    return g >= lo && g <= hi;
+}
+
+} // namespace
+
+int32_t GetInitialColoredDarkness()
+{
+    if (g_playerMobile != nullptr && g_playerMobile->IsDead())
+        return 0;
+    const int32_t d = g_globalLevel - g_personalLevel;
+    if (GetToggleOption(u"DarkNights") != 0 && g_globalLevel >= kDarkNightsFrom && d >= kDarkNightsFrom)
+        return 30;
+    return std::clamp(d, 0, kMaxLevel);
+}
+
+int32_t GetLightColour(uint16_t g)
+{
+    int32_t colour = 666;
+    if (g == 4012)
+        colour = 30;
+    else if (g == 4017)
+        colour = 60;
+    else if (g == 5703)
+        colour = 61;
+    else if (g == 6587 || g == 7979)
+        colour = 40;
+    if (InRange(g, 2555, 2580))
+        colour = 30;
+    else if (InRange(g, 2581, 2601) || InRange(g, 2842, 2856))
+        colour = 666;
+    else if (InRange(g, 3553, 3562))
+        colour = 31;
+    else if (InRange(g, 6217, 6224) || InRange(g, 6227, 6234))
+        colour = 61;
+    else if (InRange(g, 6522, 6569) || InRange(g, 6571, 6582))
+        colour = 60;
+    else if (InRange(g, 7885, 7890))
+        colour = 1;
+    if (g == 8148 || g == 3948)
+        colour = 2;
+    if (InRange(g, 3629, 3632))
+        colour = 62;
+    else if (InRange(g, 3633, 3635))
+        colour = 40;
+    else if (InRange(g, 3676, 3690))
+        colour = 6;
+    else if (InRange(g, 4846, 4941) || InRange(g, 12394, 12955) || InRange(g, 13371, 13420) ||
+             InRange(g, 13639, 13644))
+        colour = 31;
+    else if (InRange(g, 14612, 14633))
+        colour = 1;
+    else if (InRange(g, 14662, 14692) || InRange(g, 14695, 14714))
+        colour = 6;
+    else if (InRange(g, 14732, 14751))
+        colour = 31;
+    else if (InRange(g, 15874, 15883))
+        colour = 1;
+    else if (InRange(g, 15911, 15930))
+        colour = 31;
+    return colour;
+}
+
+void LowerByColour(int32_t colour, int32_t s, int32_t (&levels)[3])
+{
+    const auto at = static_cast<size_t>(std::clamp(s, 0, kMaxLevel));
+    const int32_t a = kCurveA[at];
+    const int32_t b = kCurveB[at];
+    const int32_t c = kCurveC[at];
+    const int32_t d = kCurveD[at];
+    int32_t red = s;
+    int32_t green = s;
+    int32_t blue = s;
+    switch (colour)
+    {
+    case 1:
+        red = 0;
+        green = c;
+        blue = 0;
+        break;
+    case 2:
+        red = s >> 1;
+        green = s >> 1;
+        blue = s;
+        break;
+    case 6:
+        red = d;
+        green = 0;
+        blue = c;
+        break;
+    case 30:
+        red = a;
+        green = a >> 1;
+        blue = 0;
+        break;
+    case 31:
+        red = c;
+        green = c >> 1;
+        blue = 0;
+        break;
+    case 40:
+        red = s;
+        green = 0;
+        blue = 0;
+        break;
+    case 60:
+        red = c;
+        green = c;
+        blue = 0;
+        break;
+    case 61:
+        red = b;
+        green = b;
+        blue = 0;
+        break;
+    case 62:
+        red = b;
+        green = b;
+        blue = b;
+        break;
+    default:
+        break;
+    }
+    levels[0] = std::clamp(levels[0] - red, 0, kMaxLevel);
+    levels[1] = std::clamp(levels[1] - green, 0, kMaxLevel);
+    levels[2] = std::clamp(levels[2] - blue, 0, kMaxLevel);
+}
+
+void ApplyColoredLighting(const Rectangle& rectangle, const CDrawTarget& target)
+{
+    if (rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top)
+        return;
+    const int32_t initial = GetInitialColoredDarkness();
+    const bool use565 = IsUse565();
+    if (initial == 0 && !use565)
+        return;
+    const std::vector<Light> lights = initial > 0 ? CollectLights(true) : std::vector<Light>{};
+    std::vector<int32_t> colours;
+    for (const Light& light : lights)
+        colours.push_back(GetLightColour(static_cast<const CStaticObject*>(light.object)->GetGraphic()));
+    std::array<std::array<int8_t, 3>, kBlockWidth * kBlockHeight> levels{};
+    for (int32_t top = rectangle.top; top < rectangle.bottom; top += kBlockHeight)
+        for (int32_t left = rectangle.left; left < rectangle.right; left += kBlockWidth)
+        {
+            const Rectangle block{left, top, std::min(left + kBlockWidth, rectangle.right),
+                                  std::min(top + kBlockHeight, rectangle.bottom)};
+            const auto start = static_cast<int8_t>(initial);
+            levels.fill({start, start, start});
+            for (size_t l = 0; l < lights.size(); ++l)
+            {
+                const Light& light = lights[l];
+                const Rectangle over = IntersectRect(block, light.rect);
+                if (over.right <= over.left || over.bottom <= over.top)
+                    continue;
+                for (int32_t y = over.top; y < over.bottom; ++y)
+                    for (int32_t x = over.left; x < over.right; ++x)
+                    {
+                        auto& level =
+                            levels[static_cast<size_t>((y - block.top) * kBlockWidth + (x - block.left))];
+                        const auto amount = static_cast<int8_t>(light.shape.bytes[static_cast<size_t>(
+                            (y - light.rect.top) * light.shape.width + (x - light.rect.left))]);
+                        int32_t three[3] = {level[0], level[1], level[2]};
+                        LowerByColour(colours[l], amount, three);
+                        level = {static_cast<int8_t>(three[0]), static_cast<int8_t>(three[1]),
+                                 static_cast<int8_t>(three[2])};
+                    }
+            }
+            const int32_t width = block.right - block.left;
+            for (int32_t y = block.top; y < block.bottom; ++y)
+            {
+                int32_t count = width;
+                int32_t skip = 0;
+                uint16_t* const row = target.Run(block.left, y, count, skip);
+                if (row == nullptr)
+                    continue;
+                const auto* const rowLevels = levels.data() + (y - block.top) * kBlockWidth + skip;
+                for (int32_t i = 0; i < count; ++i)
+                {
+                    const uint16_t p = row[i];
+                    const int32_t red = g_shadeTable[static_cast<size_t>(rowLevels[i][0])][(p >> 10) & 31];
+                    const int32_t green = g_shadeTable[static_cast<size_t>(rowLevels[i][1])][(p >> 5) & 31];
+                    const int32_t blue = g_shadeTable[static_cast<size_t>(rowLevels[i][2])][p & 31];
                     row[i] = static_cast<uint16_t>(use565 ? red << 11 | green << 6 | blue
                                                           : red << 10 | green << 5 | blue);
                 }

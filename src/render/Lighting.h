@@ -38,6 +38,14 @@ struct LightShape
 // The light number of a light source in the grid (100 and above: none).
 [[nodiscard]] int32_t GetLightNumber(const CWorldObject& object);
 
+// The coloured pass: three levels per pixel, lights lowering them by their colour's rule.
+[[nodiscard]] int32_t GetInitialColoredDarkness();
+// The colour rule of a light source's graphic (666: white).
+[[nodiscard]] int32_t GetLightColour(uint16_t graphic);
+// Lowers the three levels (red, green, blue) by a light's shape amount s under its colour's rule.
+void LowerByColour(int32_t colour, int32_t s, int32_t (&levels)[3]);
+void ApplyColoredLighting(const Rectangle& rectangle, const CDrawTarget& target);
+
 // Darkens a rectangle of view pixels after its objects are drawn and lights it around the sources in the
 // grid; the target addresses view pixel (x, y).
 void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target);

@@ -1,5 +1,6 @@
 #include "render/WorldView.h"
 
+#include "app/OptionTables.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/ColourTables.h"
@@ -94,7 +95,10 @@ void DrawWorldView()
         {
             SetDrawTarget(target);
             DrawCellsInRect(rectangle);
-            ApplyLighting(rectangle, target);
+            if (GetToggleOption(u"ColoredLighting") != 0)
+                ApplyColoredLighting(rectangle, target);
+            else
+                ApplyLighting(rectangle, target);
         });
     SetDrawTarget(saved);
 }

@@ -156,4 +156,46 @@ TEST_F(LightingTest, With565TheLightPassConvertsTheView)
     SetUse565(false);
 }
 
+TEST_F(LightingTest, ColouredLightsLowerEachChannelByTheirRule)
+{
+    struct Case
+    {
+        uint16_t graphic;
+        int32_t colour;
+    };
+    // Later rules override earlier ones: 3948 is 2, 3629 is 62 (fourth rule), 14612 is 1, others white.
+    const Case colours[] = {{4012, 30}, {6587, 40}, {2560, 30}, {2590, 666},
+                            {3948, 2},  {3629, 62}, {14612, 1}, {100, 666}};
+    for (const Case& c : colours)
+        EXPECT_EQ(GetLightColour(c.graphic), c.colour) << c.graphic;
+    // s = 20: curve A 31, C 6 (16..20 give 1, 2, 3, 4, 6); colour 30 lowers red by A, green by A >> 1.
+    int32_t levels[3] = {30, 30, 30};
+    LowerByColour(30, 20, levels);
+    EXPECT_EQ(levels[0], 0);
+    EXPECT_EQ(levels[1], 15);
+    EXPECT_EQ(levels[2], 30);
+    int32_t green[3] = {30, 30, 30};
+    LowerByColour(1, 20, green);
+    EXPECT_EQ(green[1], 24) << "curve C at 20 is 6";
+
+    // A red lamp (colour 40) at level 10: under its shape red keeps all of its 31, green and blue go to 21.
+    constexpr uint16_t kRedLamp = 6587;
+    m_source.staticTiles[kRedLamp] = StaticTileInfo{tileflag::kLightSource, 2, 1, 0};
+    SetGlobalLightLevel(20);
+    SetPersonalLightLevel(10);
+    EXPECT_EQ(GetInitialColoredDarkness(), 10);
+    CStaticObject* const lamp = NewStaticObject(kRedLamp);
+    lamp->SetLightIndex(0);
+    lamp->PlaceInWorld(100, 100, 0);
+    ApplyColoredLighting({0, 0, kWidth, kHeight}, CDrawTarget(m_pixels.data(), kWidth, kHeight));
+    int32_t x = 0;
+    int32_t y = 0;
+    ShapeCentre(*lamp, x, y);
+    EXPECT_EQ(At(x, y), 31 << 10 | 21 << 5 | 21);
+    EXPECT_EQ(At(5, 5), Grey(21));
+    SetToggleOption(u"DarkNights", 1);
+    SetPersonalLightLevel(0);
+    EXPECT_EQ(GetInitialColoredDarkness(), 30) << "dark nights: 20 and 20 are 12 or more";
+}
+
 } // namespace
