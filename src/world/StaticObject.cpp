@@ -1,6 +1,5 @@
 #include "world/StaticObject.h"
 
-#include "comm/CommServices.h"
 #include "data/AnimData.h"
 #include "data/DefTable.h"
 #include "render/ArtCache.h"
@@ -11,6 +10,7 @@
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
+#include "windows/character/BarkGump.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/ObjectPool.h"
 #include "world/Seasons.h"
@@ -129,10 +129,16 @@ CStaticObject::~CStaticObject()
         CStaticObject::RemoveFromWorld();
 }
 
-void CStaticObject::AddBark(const char* text, uint16_t hue, int32_t font, CWorldObject* /*related*/,
-                            bool /*keep*/)
+void CStaticObject::AddBark(const char* text, uint16_t hue, int32_t font, CGump* related, bool keep)
 {
-    ShowSystemMessage(hue, font, text);
+    TrimBarks(this);
+    static_cast<void>(ShowBark(this, text, hue, static_cast<uint16_t>(font), related, keep));
+}
+
+void CStaticObject::ReplaceBark(const char* text, uint16_t hue, int32_t font, CGump* related, bool keep)
+{
+    DeleteUnkeptBarks(this);
+    static_cast<void>(ShowBark(this, text, hue, static_cast<uint16_t>(font), related, keep));
 }
 
 void CStaticObject::InitStatic(uint16_t graphic)

@@ -1,9 +1,10 @@
 // The walk test over a table of terrain cases built in memory, the diagonal substitution, and the step
 // queue: sequences, limits, keys, acknowledgements, resynchronisation and reset.
 #include "WorldModelFixture.h"
-#include "comm/CommServices.h"
+#include "comm/Journal.h"
 #include "net/PacketBuilders.h"
 #include "render/Projection.h"
+#include "windows/character/BarkGump.h"
 #include "world/TileData.h"
 
 #include <algorithm>
@@ -336,7 +337,7 @@ TEST_F(WalkTest, SlopedDiagonalLandsOnTheGoalsTop)
 
 TEST_F(WalkTest, FallOf22SaysOuch)
 {
-    ShowSystemMessage(0, 0, "");
+    InitJournal();
     // A cliff: column 101 is untextured land, so it is drawn flat and stood on at its own altitude -30 (a
     // textured column would be stretched, and its top would be the mean -15 of its diagonal).
     Rebuild(
@@ -356,8 +357,11 @@ TEST_F(WalkTest, FallOf22SaysOuch)
         ++ticks;
     }
     EXPECT_EQ(ticks, 4 + 2 * (30 / 11)); // a fall lengthens the step
-    // Shown over the player (a system message until bark windows exist).
-    EXPECT_EQ(LastSystemMessage(), "ouch!");
+    // Shown over the player, and journaled.
+    ASSERT_NE(GetNewestBark(g_playerMobile), nullptr);
+    EXPECT_EQ(GetNewestBark(g_playerMobile)->GetText(), "ouch!");
+    ASSERT_NE(g_journalTail, nullptr);
+    EXPECT_EQ(g_journalTail->text, "ouch!");
     EXPECT_EQ(g_playerMobile->GetZ(), -30);
 }
 
