@@ -4,6 +4,7 @@
 #include "data/DefTable.h"
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"
+#include "render/RoofCutoff.h"
 #include "render/TexturedTriangle.h"
 #include "world/Mobile.h"
 #include "world/ObjectPool.h"
@@ -195,8 +196,12 @@ void CStretchedLandTile::Draw(const Rectangle& clip)
                                 {left + 23, b - 4 * z[2] + 45, 3},
                                 {left, b - 4 * z[3] + 22, 4}};
     const auto fill = grey ? FillTexturedTriangleGrey : FillTexturedTriangle;
+    const RoofCutoffState& cut = GetRoofCutoffState();
     for (size_t t = 0; t < 2; ++t)
     {
+        // Underground, a triangle that rises above the cut-off is left out.
+        if (cut.terrainCutoffOn && m_triangleTops[t] > cut.terrainCutoffZ)
+            continue;
         // A quad raised only at its left corner keeps a one-pixel seam closed on its second triangle.
         if (t == 1 && z[0] == z[1] && z[1] == z[2] && z[3] - z[0] > 20)
             points[0].x += 1;

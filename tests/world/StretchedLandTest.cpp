@@ -3,6 +3,7 @@
 #include "WorldModelFixture.h"
 #include "render/DrawTarget.h"
 #include "render/Projection.h"
+#include "render/RoofCutoff.h"
 #include "world/Seasons.h"
 #include "world/StretchedLandTile.h"
 
@@ -221,6 +222,23 @@ TEST_F(StretchedTerrainTest, DrawsFromItsTextureOrFlatFromItsArtWithOneLogLine)
     // 46 x 23 / 2 = 529 pixels, and the bottom corner, raised 32 pixels to row 13, folds its triangle inside.
     EXPECT_GT(count([&](uint16_t p) { return p != kBackground && grey(p); }), 500);
     EXPECT_EQ(count([](uint16_t p) { return p == 0x03E0; }), 0);
+
+    // (105, 100) has corners (8, 0, 0, 0), split along 1-3: (0, 1, 3) rises to 8, (1, 2, 3) lies at 0.
+    // Underground with the cut-off at 4 the raised triangle is left out and the lower one stays.
+    CLandTile* const peak = const_cast<CLandTile*>(LandAt(105, 100));
+    ASSERT_TRUE(peak->IsStretchedLand());
+    const auto drawPeak = [&]
+    {
+        std::fill(pixels.begin(), pixels.end(), kBackground);
+        peak->Draw({0, 0, 800, 600});
+        return count([&](uint16_t p) { return p != kBackground; });
+    };
+    const auto whole = drawPeak();
+    SetTerrainCutoff(true, 4);
+    const auto underground = drawPeak();
+    SetTerrainCutoff(false, 0);
+    EXPECT_GT(underground, 300);
+    EXPECT_LT(underground, whole - 300);
 
     m_source.textures[1] = {0, std::vector<uint8_t>(100, 0xFF)};
     testing::internal::CaptureStderr();
