@@ -26,7 +26,8 @@
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
-#include "gump/MainMenuGump.h"
+#include "net/LoginScreens.h"
+#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
 #include "media/Music.h"
@@ -187,6 +188,7 @@ bool StartConversions()
 bool StartGumpManager()
 {
     InitGumpManager();
+    InstallLoginScreens();
     return true;
 }
 
