@@ -7,6 +7,7 @@
 #include "media/SoundEffects.h"
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
+#include "render/CircleOfTransparency.h"
 #include "render/GameAreaEdgeGump.h"
 #include "world/ItemPropsGump.h"
 #include "world/UpdateRange.h"
@@ -65,4 +66,9 @@ CShellOptionEffects& ShellOptionEffects()
 {
     static CShellOptionEffects effects;
     return effects;
+}
+
+void CShellOptionEffects::SetCircleTransRadius(int32_t radius)
+{
+    ::SetCircleTransRadius(radius);
 }
