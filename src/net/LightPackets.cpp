@@ -1,9 +1,12 @@
 #include "net/LightPackets.h"
 
 #include "app/Log.h"
+#include "net/PacketReader.h"
 #include "render/BackBuffer.h"
 #include "render/Lighting.h"
+#include "world/Mobile.h"
 
+#include <algorithm>
 #include <cstdint>
 
 void HandleGlobalLightPacket(std::span<const uint8_t> packet)
@@ -18,4 +21,18 @@ void HandleGlobalLightPacket(std::span<const uint8_t> packet)
         return;
     SetGlobalLightLevel(level);
     g_backBuffer.RedrawWholeView();
+}
+
+void HandlePersonalLightPacket(std::span<const uint8_t> packet)
+{
+    CPacketReader reader(packet);
+    const uint32_t serial = reader.ReadLong();
+    const int32_t level = reader.ReadByte();
+    CPlayerMobile* const player = g_playerMobile;
+    if (player == nullptr || player->GetSerial() != serial || level == player->m_personalLight)
+        return;
+    SetPersonalLightLevel(std::clamp(GetPersonalLightLevel() + level - player->m_personalLight, 0, 31));
+    player->m_personalLight = level;
+    if (player->IsInGrid())
+        g_backBuffer.RedrawWholeView();
 }

@@ -76,7 +76,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x43, "Ignored43", nullptr}, // HandleIgnored43Packet
     {0x44, "Ignored44", nullptr}, // HandleIgnored44Packet
     {0x45, "Ignored45", nullptr}, // HandleIgnored45Packet
-    {0x4E, "PersonalLight", nullptr}, // HandlePersonalLightPacket
+    {0x4E, "PersonalLight", &HandlePersonalLightPacket},
     {0x4F, "GlobalLight", &HandleGlobalLightPacket},
     {0x53, "ErrorMessage", nullptr}, // HandleErrorMessagePacket
     {0x54, "PlaySound", &HandlePlaySoundPacket},

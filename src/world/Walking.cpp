@@ -12,6 +12,7 @@
 #include "render/CellGrid.h"
 #include "render/Projection.h"
 #include "render/RoofCutoff.h"
+#include "render/Weather.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Facets.h"
 #include "world/Item.h"
@@ -581,6 +582,7 @@ void StepPlayer()
     player->UpdateDrawnZ();
     const int32_t ddx = sx - GetViewScrollX();
     const int32_t ddy = sy - GetViewScrollY();
+    ShiftWeatherParticles(ddx, ddy);
     if (ddx != 0 || ddy != 0)
     {
         if (std::abs(ddx) < GetGameAreaWidth() && std::abs(ddy) < GetGameAreaHalfHeight())
