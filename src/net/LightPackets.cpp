@@ -29,10 +29,10 @@ void HandlePersonalLightPacket(std::span<const uint8_t> packet)
     const uint32_t serial = reader.ReadLong();
     const int32_t level = reader.ReadByte();
     CPlayerMobile* const player = g_playerMobile;
-    if (player == nullptr || player->GetSerial() != serial || level == player->m_personalLight)
+    if (player == nullptr || player->GetSerial() != serial || level == player->GetPersonalLight())
         return;
-    SetPersonalLightLevel(std::clamp(GetPersonalLightLevel() + level - player->m_personalLight, 0, 31));
-    player->m_personalLight = level;
+    SetPersonalLightLevel(std::clamp(GetPersonalLightLevel() + level - player->GetPersonalLight(), 0, 31));
+    player->SetPersonalLight(level);
     if (player->IsInGrid())
         g_backBuffer.RedrawWholeView();
 }

@@ -64,7 +64,7 @@ TEST_F(LightPacketsTest, ThePlayersPersonalLightMovesTheSumByItsChange)
     {
         Dispatch(CPacketBytes(0x4E).U32(step.serial).U8(step.level).Bytes());
         EXPECT_EQ(GetPersonalLightLevel(), step.sum) << int(step.level);
-        EXPECT_EQ(g_playerMobile->m_personalLight, step.playerLevel) << int(step.level);
+        EXPECT_EQ(g_playerMobile->GetPersonalLight(), step.playerLevel) << int(step.level);
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(LightPacketsTest, AShortPersonalLightPacketReadsItsMissingFieldsAsZero)
     // The serial cut off reads as another serial than the player's: nothing changes.
     Dispatch({0x4E, 0x00, 0x00});
     EXPECT_EQ(GetPersonalLightLevel(), 0);
-    EXPECT_EQ(g_playerMobile->m_personalLight, 0);
+    EXPECT_EQ(g_playerMobile->GetPersonalLight(), 0);
 }
 
 } // namespace
