@@ -29,8 +29,6 @@ struct GameServices
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
     std::function<void()> settingsUploadTick;
 
-    // The path follower: StepAlongPath, per world step.
-    std::function<void()> stepAlongPath;
     // Weather, per world step.
     std::function<void()> updateWeather;
     // Action animations of mobiles: AdvanceAnimations, every 62 ms.

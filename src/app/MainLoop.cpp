@@ -21,6 +21,7 @@
 #include "windows/world/WorldWindowServices.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/Pathfinder.h"
 #include "world/PropertyLists.h"
 #include "world/Timers.h"
 #include "world/UpdateRange.h"
@@ -39,7 +40,7 @@ void RunWorldCadence()
     GameServices& services = Services();
     DrainSpeechBudget(platform::Ticks(), g_clientConfig.spamLimit);
     CallService(services.sendQueuedSpeech);
-    CallService(services.stepAlongPath);
+    StepAlongPath();
     MusicTick();
     ServiceSound();
     StepPlayer();

@@ -38,6 +38,7 @@
 #include "windows/character/CharacterServices.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/Pathfinder.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
@@ -138,6 +139,12 @@ bool OpenAllDataFiles()
 bool StartCellGrid()
 {
     ClearCellGrid();
+    return true;
+}
+
+bool StartPathfinder()
+{
+    InitPathfinder();
     return true;
 }
 
@@ -378,7 +385,7 @@ const StartupStep kClientSteps[] = {
     {"ClientState", StartClientState, StopClientState},
     {"SoundDefaults", StartSoundDefaults, ShutdownSound},
     {"MusicDestroyer", nullptr, ShutdownMusic},
-    {"Pathfinder", nullptr, nullptr, "InitPathfinder / DestroyPathfinder (world)"},
+    {"Pathfinder", StartPathfinder, ShutdownPathfinder},
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
     {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/BuffPackets.h"
+#include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/SpeechPackets.h"
 
@@ -55,7 +56,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x30, "AttackOk", nullptr}, // HandleAttackOkPacket
     {0x31, "TargetCategoryList", nullptr}, // HandleTargetCategoryListPacket
     {0x33, "PauseControl", nullptr}, // handled by the dispatcher itself
-    {0x38, "PathfindTo", nullptr}, // HandlePathfindToPacket
+    {0x38, "PathfindTo", &HandlePathfindToPacket},
     {0x39, "GroupStatus", nullptr}, // HandleGroupStatusPacket
     {0x3A, "SkillList", nullptr}, // HandleSkillListPacket
     {0x3B, "BuyItems", nullptr}, // HandleBuyItemsPacket
