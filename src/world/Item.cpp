@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "data/Cliloc.h"
 #include "world/Mobile.h"
+#include "world/MultiComponentList.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
 
@@ -180,9 +181,35 @@ CItem::CItem(uint32_t serial, uint16_t graphic, uint8_t increment) : m_serial(se
 
 CItem::~CItem()
 {
+    SetComponentList(nullptr);
     if (!m_notPlaced)
         CItem::RemoveFromWorld();
     UnlinkSerialList();
+}
+
+bool CItem::CanRelease() const
+{
+    return m_componentList == nullptr || m_componentList->AllowsRelease();
+}
+
+bool CItem::EnsureComponentList(int32_t multiId)
+{
+    if (m_componentList == nullptr)
+        static_cast<void>(LoadMultiComponents(multiId, this));
+    return m_componentList != nullptr;
+}
+
+void CItem::MoveMultiComponents(int32_t x, int32_t y, int32_t z)
+{
+    if (m_componentList != nullptr)
+        m_componentList->PlaceComponents(x, y, z);
+}
+
+void CItem::SetComponentList(std::unique_ptr<CMultiComponentList> list)
+{
+    if (m_componentList != nullptr)
+        m_componentList->Clear();
+    m_componentList = std::move(list);
 }
 
 void CItem::Release()
@@ -245,6 +272,8 @@ bool CItem::IsWithinRange(int32_t range, int32_t x, int32_t y) const
     const CItem* const outer = GetOutermostOwner();
     if (outer != this)
         return outer->IsWithinRange(range, x, y);
+    if (m_componentList != nullptr)
+        range += m_componentList->GetReach();
     return CWorldObject::IsWithinRange(range, x, y);
 }
 

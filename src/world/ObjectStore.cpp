@@ -8,6 +8,7 @@
 #include "world/Facets.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
+#include "world/MultiComponentList.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
@@ -269,13 +270,17 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
 {
     ObjectUpdateRecord r = input;
     AdjustForSeam(r.x, r.y);
+    int32_t multiId = -1;
     if (r.graphic >= kMultiBase)
-        r.graphic = 1; // a multi is placed as its item until component lists exist
+    {
+        multiId = r.graphic - kMultiBase;
+        r.graphic = 1;
+    }
     CItem* object = FindObjectBySerial(r.serial);
     if (object != nullptr && (object->IsMobile() != ((r.serial & kItemSerialBit) == 0)))
         return nullptr; // cannot happen for a serial the kind rule placed; never reinterpret an object
     const bool isNew = object == nullptr;
-    if (object != nullptr && !object->IsMobile())
+    if (object != nullptr && !object->IsMobile() && object->GetComponentList() == nullptr)
         object->RemoveFromWorld();
     if (isNew)
     {
@@ -308,8 +313,13 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
         object->SetAmount(r.amount);
         object->SetStatusFlags(r.statusFlags);
         object->SetHue(NormalizeHue(r.hue));
-        object->SetGraphic(r.graphic, r.increment);
-        object->PlaceInWorld(r.x, r.y, r.z);
+        if (multiId < 0)
+        {
+            object->SetGraphic(r.graphic, r.increment);
+            object->PlaceInWorld(r.x, r.y, r.z);
+        }
+        else
+            SetMultiGraphic(object, r.x, r.y, r.z, multiId);
     }
     if (object == g_playerMobile || IsInUpdateRange(object) || object->IsMultiComponent())
         return object;
@@ -369,11 +379,6 @@ void DeleteObjectFromServer(uint32_t serial)
 
 namespace
 {
-
-void PlaceMultiPiecesByRange()
-{
-    // Multi component lists are not built yet; nothing to place.
-}
 
 // Releases top-level objects outside the update range; false when the walk met a dead object.
 CItem* ReleaseIfOutOfRange(CItem* q, bool& released)
@@ -440,6 +445,11 @@ void ClearWorld()
             if (CItem* const item = player->GetLayerItem(layer))
                 item->Release();
     }
+    // The pieces of multis go first: releasing a multi during the walk below would release pieces that the
+    // walk may be about to visit, and pieces out of range lie in no list the walk sees.
+    for (CItem* item = GetSerialListHead(); item != nullptr; item = item->GetSerialNext())
+        if (item->GetComponentList() != nullptr)
+            item->SetComponentList(nullptr);
     for (CStaticObject* object = GetWorldListHead(); object != nullptr;)
     {
         CStaticObject* const next = object->GetWorldNext();
