@@ -2,6 +2,7 @@
 
 #include "app/ClientState.h"
 #include "app/Log.h"
+#include "comm/CommServices.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "world/DeathTable.h"
@@ -9,6 +10,7 @@
 #include "world/Item.h"
 #include "world/Mobile.h"
 #include "world/MultiComponentList.h"
+#include "world/Pathfinder.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
@@ -266,6 +268,43 @@ CItem* FindObjectBySerial(uint32_t serial)
     return FindInSerialList(serial);
 }
 
+namespace
+{
+
+// When the player follows this mobile and it is more than 3 tiles away, a new path to where it is going.
+// False when there is none.
+bool RepathToFollowedMobile(const CMobile& mobile)
+{
+    const CPlayerMobile* const player = g_playerMobile;
+    if (player == nullptr || !player->m_following || player->m_followedSerial != mobile.GetSerial() ||
+        mobile.IsWithinRangeOfViewCentre(3))
+        return true;
+    int32_t x = mobile.GetX();
+    int32_t y = mobile.GetY();
+    int32_t z = mobile.GetZ();
+    if (mobile.GetPendingCount() > 0)
+    {
+        const PendingMove& last = mobile.GetPendingMove(mobile.GetPendingCount() - 1);
+        x = last.x;
+        y = last.y;
+        z = last.z;
+    }
+    if (IsPathActive())
+        FreePathNodes();
+    PathNode* const goal =
+        FindPath(player->GetX(), player->GetY(), player->GetZ(), x, y, z, kFollowPathNodeLimit, 1);
+    if (goal == nullptr)
+    {
+        ShowSystemMessage(0, 3, "Can't get there (follow)");
+        StopFollowingPath();
+        return false;
+    }
+    StartFollowingPath(goal);
+    return true;
+}
+
+} // namespace
+
 CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
 {
     ObjectUpdateRecord r = input;
@@ -305,6 +344,8 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
             MobileUpdater::Jump(mobile, r);
         else
             MobileUpdater::Queue(mobile, r);
+        if (!RepathToFollowedMobile(mobile))
+            return object;
     }
     else
     {

@@ -264,3 +264,34 @@ TEST_F(PathfinderTest, ServerRequestFarOutsideTheMapLeavesThePlayer)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PathfinderTest, FollowingAMobileSearchesAPathToIt)
+{
+    g_playerMobile->m_following = true;
+    g_playerMobile->m_followedSerial = 0x55;
+    // Two tiles away: close enough, no search.
+    ASSERT_NE(UpdateObjectFromServer(Item(0x55, 400, 102, 100)), nullptr);
+    EXPECT_FALSE(IsPathActive());
+    // Six tiles away: a path to within a tile of it.
+    ASSERT_NE(UpdateObjectFromServer(Item(0x55, 400, 106, 100)), nullptr);
+    ASSERT_TRUE(IsPathActive());
+    StepAlongPath();
+    EXPECT_EQ(SentMoveDirections(), (std::vector<int32_t>{2}));
+}
+
+TEST_F(PathfinderTest, FollowingAMobileBehindWallsStops)
+{
+    // A ring of walls around (110, 100).
+    for (int32_t d = 0; d < 8; ++d)
+        Static(kWall, 110 + kDirDx[static_cast<size_t>(d)], 100 + kDirDy[static_cast<size_t>(d)]);
+    g_playerMobile->m_following = true;
+    g_playerMobile->m_followedSerial = 0x56;
+    ASSERT_NE(UpdateObjectFromServer(Item(0x56, 400, 110, 100)), nullptr);
+    EXPECT_FALSE(IsPathActive()) << "no path within the 100 nodes of following";
+    EXPECT_LE(GetPathNodesTaken(), kFollowPathNodeLimit + 1);
+}
+
+} // namespace
