@@ -33,11 +33,9 @@ struct GameServices
     std::function<void()> updateWeather;
     // Action animations of mobiles: AdvanceAnimations, every 62 ms.
     std::function<void()> advanceAnimations;
-    // Object interactions: the snapshots of deleted objects age once a second.
-    std::function<void()> ageDeletedObjects;
-    // Object interactions: the serial of the item held on the cursor (the lifted-item record of
-    // PickUpObject), 0 while none is; the property cache keeps that item's list.
-    std::function<uint32_t()> liftedItemSerial;
+    // The scroll request of the target cursor: StartScrollRequest(name, kind, number), for the double-click of
+    // scroll graphics (issue 16 fills it).
+    std::function<void(const char* name, int32_t kind, uint32_t number)> startScrollRequest;
 };
 
 // The one table; tests may fill entries to observe the calls.

@@ -20,6 +20,7 @@
 #include "windows/character/CharacterServices.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Mobile.h"
+#include "world/ObjectInteractions.h"
 #include "world/ObjectStore.h"
 #include "world/Pathfinder.h"
 #include "world/PropertyLists.h"
@@ -71,7 +72,7 @@ void RunFrameCadence(bool secondPassed)
     UpdateSplashGump(platform::Ticks());
     UpdateGumps();
     if (secondPassed)
-        CallService(services.ageDeletedObjects);
+        AgeSavedBarks();
 }
 
 // The player object takes the serial the server named (never 0).

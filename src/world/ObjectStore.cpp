@@ -10,6 +10,7 @@
 #include "world/Item.h"
 #include "world/Mobile.h"
 #include "world/MultiComponentList.h"
+#include "world/ObjectInteractions.h"
 #include "world/Pathfinder.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
@@ -239,6 +240,7 @@ uint16_t NormalizeHue(uint16_t hue)
 void InitWorldStore()
 {
     ShutdownWorldStore();
+    ResetLiftedItem();
     ClearDeathTable();
 }
 
@@ -251,6 +253,7 @@ void ShutdownWorldStore()
     // Whatever is left in the serial list (items of the player's kept layers went with it).
     while (CItem* const item = GetSerialListHead())
         item->Release();
+    ClearSavedBarks();
 }
 
 CPlayerMobile* CreatePlayerMobile(uint32_t serial, uint16_t body)
@@ -362,6 +365,8 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
         else
             SetMultiGraphic(object, r.x, r.y, r.z, multiId);
     }
+    if (isNew)
+        RestoreObjectBarks(object);
     if (object == g_playerMobile || IsInUpdateRange(object) || object->IsMultiComponent())
         return object;
     object->Release();
