@@ -20,6 +20,7 @@
 #include "data/Hues.h"
 #include "data/Language.h"
 #include "data/MobTypes.h"
+#include "data/MultiPlacement.h"
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
@@ -139,6 +140,12 @@ bool OpenAllDataFiles()
 bool StartCellGrid()
 {
     ClearCellGrid();
+    return true;
+}
+
+bool StartMultiPlacementPreview()
+{
+    CreateMultiPlacementPreview();
     return true;
 }
 
@@ -397,7 +404,7 @@ const StartupStep kClientSteps[] = {
     {"PatcherTest", TestForPatcher, nullptr},
     // The colour test has nothing to test: the game draws into its own 16-bit frame on every display.
     {"WaitCursor", SetWaitCursor, KillMouseTimer},
-    {"MultiPreview", nullptr, nullptr, "CreateMultiPlacementPreview (data)"},
+    {"MultiPreview", StartMultiPlacementPreview, DestroyMultiPlacementPreview},
     {"UserWordLists", nullptr, nullptr, "LoadUserWordLists (word lists)"},
     {"WindowResizeRule", StartResizeRule, nullptr},
     {"CursorImages", nullptr, nullptr, "LoadCursorImages (cursors)"},

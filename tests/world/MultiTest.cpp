@@ -2,7 +2,9 @@
 // with the item, taken out by range, and released with it; damaged records are bounded.
 #include "WorldModelFixture.h"
 #include "data/DataTestSupport.h"
+#include "data/MultiPlacement.h"
 #include "world/MultiComponentList.h"
+#include "world/MultiPreviewItem.h"
 
 #include <memory>
 #include <vector>
@@ -211,6 +213,84 @@ TEST_F(MultiTest, ADesignReplacesThePieces)
     const CWorldObject* const piece = PieceAt(100, 99, kRoofPiece);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(static_cast<const CStaticObject*>(piece)->GetHue(), 33);
+}
+
+} // namespace
+
+namespace
+{
+
+class MultiPlacementTest : public MultiTest
+{
+protected:
+    void SetUp() override
+    {
+        MultiTest::SetUp();
+        CreateMultiPlacementPreview();
+    }
+    void TearDown() override
+    {
+        DestroyMultiPlacementPreview();
+        MultiTest::TearDown();
+    }
+    static const CWorldObject* PreviewAt(int32_t x, int32_t y, uint16_t graphic)
+    {
+        for (const CWorldObject* o = GetCellHead(x, y); o != nullptr; o = o->GetNext())
+            if (o->IsStaticKind() && !o->IsRemovedWithCell() && o->GetX() == x && o->GetY() == y &&
+                static_cast<const CStaticObject*>(o)->GetGraphic() == graphic)
+                return o;
+        return nullptr;
+    }
+};
+
+TEST_F(MultiPlacementTest, ThePreviewStandsUnderTheCursorForOneFrame)
+{
+    // Multi 0 around the reference (0, 0, 0): every record counts here, the hidden one too.
+    ASSERT_EQ(g_multiPlacement->LoadFromMulti(0, 0, 0, 0), 1);
+    ASSERT_NE(g_placementComponents, nullptr);
+    EXPECT_EQ(g_placementComponents->name, "multi");
+    EXPECT_EQ(g_placementComponents->components.size(), 4u);
+    EXPECT_EQ(g_multiPlacement->m_cursorX, -1);
+
+    g_multiPlacement->PlacePreview(105, 100);
+    EXPECT_EQ(g_multiPlacement->m_cursorX, 105);
+    EXPECT_EQ(g_multiPlacement->m_cursorY, 100);
+    EXPECT_NE(PreviewAt(105, 100, kFloor), nullptr);
+    EXPECT_NE(PreviewAt(106, 100, kWallPiece), nullptr);
+    EXPECT_NE(PreviewAt(105, 101, kWallPiece), nullptr);
+    const CWorldObject* const roof = PreviewAt(103, 103, kRoofPiece);
+    ASSERT_NE(roof, nullptr);
+    EXPECT_EQ(roof->GetZ(), 5) << "the flat ground (0) plus the piece's 5";
+
+    // The frame ends; the next one shows the pieces at the new cursor cell.
+    ClearMultiPreviewItems();
+    EXPECT_EQ(GetPreviewListHead(), nullptr);
+    EXPECT_EQ(PreviewAt(105, 100, kFloor), nullptr);
+    g_multiPlacement->PlacePreview(104, 102);
+    EXPECT_NE(PreviewAt(105, 102, kWallPiece), nullptr);
+    ClearMultiPreviewItems();
+}
+
+TEST_F(MultiPlacementTest, ObjectListsMissingMultisAndRelease)
+{
+    const PlacementObject objects[] = {{kWallPiece, 7, 10, 20, 1}, {kRoofPiece, 0, 12, 20, 3}};
+    ASSERT_EQ(g_multiPlacement->LoadFromObjectList(objects, 10, 20, 0), 1);
+    EXPECT_EQ(g_placementComponents->name, "objlist");
+    ASSERT_EQ(g_placementComponents->components.size(), 2u);
+    EXPECT_EQ(g_placementComponents->components[1].dx, 2);
+    EXPECT_EQ(g_placementComponents->components[1].dz, 3);
+    g_multiPlacement->SetHue(44);
+    EXPECT_EQ(g_placementComponents->components[0].hue, 44);
+
+    const MultiComponentList* const before = g_placementComponents;
+    EXPECT_EQ(g_multiPlacement->LoadFromMulti(40, 0, 0, 0), 0) << "no index entry";
+    EXPECT_EQ(g_placementComponents, before) << "the previous list stays";
+
+    g_multiPlacement->Release();
+    EXPECT_EQ(g_placementComponents, nullptr);
+    EXPECT_FALSE(g_multiPlacement->m_active);
+    g_multiPlacement->Release(); // nothing active: nothing changes
+    EXPECT_EQ(g_placementComponents, nullptr);
 }
 
 } // namespace
