@@ -9,6 +9,7 @@
 #include "sampledata/HueWriter.h"
 #include "sampledata/MidiWriter.h"
 #include "sampledata/SampleArt.h"
+#include "sampledata/SamplePaths.h"
 #include "sampledata/SampleBodies.h"
 #include "sampledata/SampleGumps.h"
 #include "sampledata/SampleTexts.h"
@@ -192,6 +193,7 @@ void AddMultis(FileSet& files)
 {
     CIndexedFileWriter writer;
     writer.Put(kHouseMultiId, EncodeMulti(SampleHouse()));
+    writer.Put(kBoatMultiId, EncodeMulti(SampleBoat()));
     AddPair(files, "multi.idx", "multi.mul", writer);
 }
 
