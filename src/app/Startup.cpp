@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/OptionTables.h"
 #include "app/ShellOptionEffects.h"
+#include "app/UserWordLists.h"
 #include "comm/CommServices.h"
 #include "data/AnimData.h"
 #include "data/AsciiFont.h"
@@ -252,6 +253,12 @@ bool StartWeaponAbilities()
     return true;
 }
 
+bool StartUserWordLists()
+{
+    LoadUserWordLists();
+    return true;
+}
+
 bool StartHelpIndex()
 {
     InitHelpIndex();
@@ -405,7 +412,7 @@ const StartupStep kClientSteps[] = {
     // The colour test has nothing to test: the game draws into its own 16-bit frame on every display.
     {"WaitCursor", SetWaitCursor, KillMouseTimer},
     {"MultiPreview", StartMultiPlacementPreview, DestroyMultiPlacementPreview},
-    {"UserWordLists", nullptr, nullptr, "LoadUserWordLists (word lists)"},
+    {"UserWordLists", StartUserWordLists, nullptr},
     {"WindowResizeRule", StartResizeRule, nullptr},
     {"CursorImages", nullptr, nullptr, "LoadCursorImages (cursors)"},
     {"PlayerObject", StartPlayerObject, nullptr}, // deleted by shut-down, else by the world store

@@ -1,0 +1,249 @@
+// The creation sliders and their balancers: knob dragging and the value it gives, knob placing, and the
+// balancing of a group of three to its total.
+
+#include "gump/GumpManager.h"
+#include "gump/controls/ControlTestSupport.h"
+#include "net/SliderBalancer.h"
+#include "net/SliderGump.h"
+
+#include <array>
+#include <gmock/gmock.h>
+#include <vector>
+
+namespace
+{
+
+// Track: 8 + 3 x 28 + 8 = 100 pixels wide, 12 high; the knob 10 x 12, so it travels 0..90 on screen
+// while the value rule runs over 96 - 10 = 86 pixels.
+constexpr int32_t kSliderX = 100;
+constexpr int32_t kSliderY = 200;
+
+class CRecordingListener : public CValueListener
+{
+public:
+    void Notify(int32_t value) override { values.push_back(value); }
+    std::vector<int32_t> values;
+};
+
+class SliderTest : public controltest::ControlFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlFixture::SetUp();
+        m_art.AddSolid(CSliderGump::kTrackLeftArt, 8, 12, 0x1111);
+        m_art.AddSolid(CSliderGump::kTrackMiddleArt, 28, 12, 0x2222);
+        m_art.AddSolid(CSliderGump::kTrackRightArt, 8, 12, 0x3333);
+        m_art.AddSolid(CSliderGump::kKnobArt, 10, 12, 0x4444);
+    }
+    CSliderGump* MakeSlider(int32_t minimum, int32_t maximum, int32_t value)
+    {
+        auto* slider = new CSliderGump();
+        slider->m_x = kSliderX;
+        slider->m_y = kSliderY;
+        slider->m_minimum = minimum;
+        slider->m_maximum = maximum;
+        slider->m_value = value;
+        slider->m_notifyValue = 4;
+        slider->m_listener = &m_listener;
+        AddGump(slider, nullptr);
+        slider->PlaceKnob();
+        return slider;
+    }
+    // Presses the knob 5 pixels into it, drags it by dx and lets go.
+    void DragKnob(const CSliderGump& slider, int32_t dx)
+    {
+        const int32_t x = kSliderX + slider.m_knob->m_x + 5;
+        Press(x, kSliderY + 5);
+        MoveTo(x + dx, kSliderY + 5);
+        Release(x + dx, kSliderY + 5);
+    }
+
+    CRecordingListener m_listener;
+};
+
+TEST_F(SliderTest, TheTrackIsItsFiveArtsInARowAndTheKnobItsChild)
+{
+    CSliderGump* slider = MakeSlider(0, 100, 0);
+    EXPECT_STREQ(slider->GetDebugName(), "slidergump");
+    EXPECT_EQ(slider->m_width, 100);
+    EXPECT_EQ(slider->m_height, 12);
+    EXPECT_EQ(slider->m_knobWidth, 10);
+    ASSERT_NE(slider->m_knob, nullptr);
+    EXPECT_EQ(slider->m_knob->m_parent, slider);
+    const PixelBlock* track = slider->Frame(0);
+    ASSERT_NE(track, nullptr);
+    // left art at 0, the middle art at 8, 36 and 64, the right art at 92
+    EXPECT_EQ(track->At(0, 0), 0x1111);
+    EXPECT_EQ(track->At(8, 0), 0x2222);
+    EXPECT_EQ(track->At(91, 11), 0x2222);
+    EXPECT_EQ(track->At(92, 0), 0x3333);
+    EXPECT_EQ(track->At(99, 11), 0x3333);
+}
+
+TEST_F(SliderTest, DraggingTheKnobSetsTheValueOverTheFixedTravel)
+{
+    struct Case
+    {
+        int32_t dx;
+        int32_t knobX;
+        int32_t value;
+    };
+    // value = 0 + 50 x / 86: x 43 gives 25, x 86 gives 50; past the track's end the knob stops at
+    // 100 - 10 = 90, which reads 52 and is held to the maximum 50.
+    for (const Case& c : std::array<Case, 3>{{{43, 43, 25}, {86, 86, 50}, {400, 90, 50}}})
+    {
+        CSliderGump* slider = MakeSlider(0, 50, 0);
+        m_listener.values.clear();
+        DragKnob(*slider, c.dx);
+        EXPECT_EQ(slider->m_knob->m_x, c.knobX) << c.dx;
+        EXPECT_EQ(slider->m_value, c.value) << c.dx;
+        EXPECT_THAT(m_listener.values, testing::Each(4)) << c.dx;
+        EXPECT_FALSE(m_listener.values.empty()) << c.dx;
+        slider->Destroy(0);
+    }
+}
+
+TEST_F(SliderTest, PlacingAndReadingBackDoNotInvertWithAMinimumAboveZero)
+{
+    // 10..60 at 10: knob x = 86 * 10 / 60 = 14; x 14 reads 10 + 50 * 14 / 86 = 18.
+    CSliderGump* slider = MakeSlider(10, 60, 10);
+    EXPECT_EQ(slider->m_knob->m_x, 14);
+    slider->m_knobListener.Notify(14);
+    EXPECT_EQ(slider->m_value, 18);
+}
+
+TEST_F(SliderTest, APressOnTheTrackBesideTheKnobDoesNothing)
+{
+    CSliderGump* slider = MakeSlider(0, 50, 0);
+    Press(kSliderX + 60, kSliderY + 5);
+    MoveTo(kSliderX + 80, kSliderY + 5);
+    Release(kSliderX + 80, kSliderY + 5);
+    EXPECT_EQ(slider->m_knob->m_x, 0);
+    EXPECT_EQ(slider->m_value, 0);
+    EXPECT_TRUE(m_listener.values.empty());
+}
+
+TEST_F(SliderTest, AZeroMaximumOrAKnobAsWideAsTheTravelDividesByNothing)
+{
+    CSliderGump* slider = MakeSlider(0, 0, 0);
+    EXPECT_EQ(slider->m_knob->m_x, 0);
+    slider->m_knobWidth = CSliderGump::kKnobTravel;
+    slider->m_knobListener.Notify(40);
+    EXPECT_EQ(slider->m_value, 0);
+}
+
+class CTestPage : public CSliderPage
+{
+public:
+    CSliderGump* SliderOfKind(int32_t kind) override
+    {
+        return kind >= 1 && kind <= 3 ? sliders[static_cast<size_t>(kind - 1)] : nullptr;
+    }
+    std::array<CSliderGump*, 3> sliders{};
+};
+
+class BalancerTest : public SliderTest
+{
+protected:
+    // A group of three sliders of kinds 1..3 with shared bounds, at the given values.
+    void MakeGroup(int32_t minimum, int32_t maximum, std::array<int32_t, 3> values)
+    {
+        for (size_t i = 0; i < 3; ++i)
+        {
+            m_page.sliders[i] = MakeSlider(minimum, maximum, values[i]);
+            m_page.sliders[i]->m_notifyValue = static_cast<int32_t>(i + 1);
+            m_page.sliders[i]->m_listener = &m_balancer;
+            m_balancer.AddSlider(m_page.sliders[i]);
+        }
+    }
+    // The first slider set to a value, as a drag would leave it, and its group balanced.
+    std::array<int32_t, 3> MoveFirst(int32_t value)
+    {
+        m_page.sliders[0]->m_value = value;
+        m_balancer.Notify(1);
+        return {m_page.sliders[0]->m_value, m_page.sliders[1]->m_value, m_page.sliders[2]->m_value};
+    }
+
+    CTestPage m_page;
+    CRecordingListener m_pageListener;
+    CSliderBalancer m_balancer{CSliderBalancer::kStatsTarget, CSliderBalancer::kStatsMinimum,
+                               CSliderBalancer::kStatsNotify, &m_pageListener, &m_page};
+};
+
+TEST_F(BalancerTest, TheOthersGiveOrTakeTheDifferenceWithinTheirBounds)
+{
+    struct Case
+    {
+        int32_t minimum, maximum;
+        std::array<int32_t, 3> before;
+        int32_t moved;
+        std::array<int32_t, 3> after;
+    };
+    const Case cases[] = {
+        // excess 10: 5 from each other slider
+        {0, 100, {40, 20, 20}, 50, {50, 15, 15}},
+        // excess -40: 20 to each, within 10..60
+        {10, 60, {60, 10, 10}, 20, {20, 30, 30}},
+        // excess 5 is odd: q gives 5 / 2 = 2, p the other 3
+        {0, 100, {40, 20, 20}, 45, {45, 18, 17}},
+        // bounds 10..30, excess -30: 15 to each; q at 35 is past 30 by 5, which goes to p (share -20);
+        // p at 40 is past by 10, which goes back to q (share -20): both are held to 30; the second pass
+        // cannot place the last 10 either, and the top-up finds no room
+        {10, 30, {40, 20, 20}, 10, {10, 30, 30}},
+    };
+    for (const Case& c : cases)
+    {
+        m_balancer = CSliderBalancer{CSliderBalancer::kStatsTarget, CSliderBalancer::kStatsMinimum,
+                                     CSliderBalancer::kStatsNotify, &m_pageListener, &m_page};
+        MakeGroup(c.minimum, c.maximum, c.before);
+        EXPECT_EQ(MoveFirst(c.moved), c.after) << c.moved;
+        EXPECT_EQ(m_balancer.LastKind(), 1);
+        for (CSliderGump* slider : m_page.sliders)
+            slider->Destroy(0);
+    }
+    EXPECT_THAT(m_pageListener.values, testing::Each(CSliderBalancer::kStatsNotify));
+    EXPECT_EQ(m_pageListener.values.size(), std::size(cases));
+}
+
+TEST_F(BalancerTest, SkillsMovedToZeroFillTheOtherTwoToTheirMaximum)
+{
+    // excess -50: -25 each; q = 40 + 25 = 65 is past 50 by 15, which p takes: p = 10 + 40 = 50.
+    m_balancer = CSliderBalancer{CSliderBalancer::kSkillsTarget, CSliderBalancer::kSkillsMinimum,
+                                 CSliderBalancer::kSkillsNotify, &m_pageListener, &m_page};
+    MakeGroup(0, 50, {50, 40, 10});
+    EXPECT_EQ(MoveFirst(0), (std::array<int32_t, 3>{0, 50, 50}));
+    // knobs placed for their values: 86 * 50 / 50 = 86
+    EXPECT_EQ(m_page.sliders[1]->m_knob->m_x, 86);
+    EXPECT_EQ(m_page.sliders[2]->m_knob->m_x, 86);
+}
+
+TEST_F(BalancerTest, TheTopUpGoesWholeToTheFirstSliderWithRoomForIt)
+{
+    // Each group already sums to its target, so the passes change nothing and the top-up alone acts on
+    // the shortfall minimum - target; rooms are maximum 50 - value.
+    struct Case
+    {
+        int32_t target, minimum;
+        std::array<int32_t, 3> values;
+        std::array<int32_t, 3> after;
+    };
+    const Case cases[] = {
+        // shortfall 8, rooms 5 and 6: neither takes any of it
+        {99, 107, {10, 45, 44}, {10, 45, 44}},
+        // shortfall 8, rooms 5 and 8: the second takes all 8
+        {97, 105, {10, 45, 42}, {10, 45, 50}},
+        // shortfall 10, rooms 30 and 30: the first other takes it
+        {80, 90, {40, 20, 20}, {40, 30, 20}},
+    };
+    for (const Case& c : cases)
+    {
+        m_balancer = CSliderBalancer{c.target, c.minimum, 11, &m_pageListener, &m_page};
+        MakeGroup(0, 50, c.values);
+        EXPECT_EQ(MoveFirst(c.values[0]), c.after) << c.target;
+        for (CSliderGump* slider : m_page.sliders)
+            slider->Destroy(0);
+    }
+}
+
+} // namespace
