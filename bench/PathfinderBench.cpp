@@ -35,9 +35,9 @@ CSampleScene& Scene()
 void ReportAgainstWorldStep(benchmark::State& state, int32_t nodes)
 {
     state.counters["nodes"] = nodes;
-    // The share of one world step a search takes: the counter is inverted per second of CPU time.
-    state.counters["searches_per_world_step"] =
-        benchmark::Counter(kWorldStepMs / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
+    // The share of one 50 ms world step that one search takes (1 would fill the step).
+    state.counters["world_step_share"] = benchmark::Counter(
+        kWorldStepMs / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Search(benchmark::State& state, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t toZ,
@@ -62,7 +62,7 @@ void Search(benchmark::State& state, int32_t fromX, int32_t fromY, int32_t toX, 
 // From the west bank to the east of the south bank, over the bridge at x 63 to 65: the longest way round.
 void BM_PathLongestDetour(benchmark::State& state)
 {
-    Search(state, 30, 97, 30, 104, 0, kMaxPathNodes, true);
+    Search(state, 40, 97, 40, 104, 0, kMaxPathNodes, true);
 }
 BENCHMARK(BM_PathLongestDetour)->Unit(benchmark::kMicrosecond);
 

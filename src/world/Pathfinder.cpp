@@ -182,14 +182,26 @@ bool CanWalkDiagonal(int32_t x, int32_t y, int32_t z, int32_t direction, int32_t
 
 void ExpandPathNode(PathNode* node)
 {
-    for (int32_t d = 0; d < 8; ++d)
+    // A diagonal step tests the two orthogonal steps beside it, which are this node's own even directions:
+    // each walk test runs once.
+    std::array<bool, 8> passes{};
+    std::array<int32_t, 8> altitude{};
+    for (int32_t d = 0; d < 8; d += 2)
     {
-        int32_t z = node->z;
-        const bool passes = (d & 1) == 0 ? CanWalk(node->x + kDirDx[d], node->y + kDirDy[d], node->z, d, z)
-                                         : CanWalkDiagonal(node->x, node->y, node->z, d, z);
-        if (passes)
-            AddPathNode(node, node->x + kDirDx[d], node->y + kDirDy[d], z);
+        altitude[static_cast<size_t>(d)] = node->z;
+        passes[static_cast<size_t>(d)] =
+            CanWalk(node->x + kDirDx[d], node->y + kDirDy[d], node->z, d, altitude[static_cast<size_t>(d)]);
     }
+    for (int32_t d = 1; d < 8; d += 2)
+    {
+        altitude[static_cast<size_t>(d)] = node->z;
+        passes[static_cast<size_t>(d)] =
+            passes[static_cast<size_t>(d - 1)] && passes[static_cast<size_t>((d + 1) & 7)] &&
+            CanWalk(node->x + kDirDx[d], node->y + kDirDy[d], node->z, d, altitude[static_cast<size_t>(d)]);
+    }
+    for (int32_t d = 0; d < 8; ++d)
+        if (passes[static_cast<size_t>(d)])
+            AddPathNode(node, node->x + kDirDx[d], node->y + kDirDy[d], altitude[static_cast<size_t>(d)]);
 }
 
 void AddPathNode(PathNode* parent, int32_t x, int32_t y, int32_t z)
