@@ -8,6 +8,7 @@
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
 #include "world/ItemPropsGump.h"
+#include "world/MultiCache.h"
 #include "world/UpdateRange.h"
 
 void CShellOptionEffects::SetFullScreen(bool on)
@@ -63,4 +64,9 @@ CShellOptionEffects& ShellOptionEffects()
 {
     static CShellOptionEffects effects;
     return effects;
+}
+
+void CShellOptionEffects::TrimMultiCache(int32_t /*size*/)
+{
+    g_multiCache.Trim();
 }
