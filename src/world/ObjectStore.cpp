@@ -359,6 +359,13 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
         object->SetHue(NormalizeHue(r.hue));
         if (multiId < 0)
         {
+            // A multi that becomes a plain item loses its pieces; it was left in the world above.
+            if (object->GetComponentList() != nullptr)
+            {
+                object->SetComponentList(nullptr);
+                if (!object->IsNotPlaced())
+                    object->RemoveFromWorld();
+            }
             object->SetGraphic(r.graphic, r.increment);
             object->PlaceInWorld(r.x, r.y, r.z);
         }

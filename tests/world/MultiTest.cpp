@@ -294,3 +294,22 @@ TEST_F(MultiPlacementTest, ObjectListsMissingMultisAndRelease)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MultiTest, AMultiThatBecomesAPlainItemLosesItsPieces)
+{
+    CItem* const multi = Multi(0, 100, 100);
+    ASSERT_NE(multi, nullptr);
+    ASSERT_EQ(UpdateObjectFromServer(Item(kMultiSerial, kFloor, 101, 100)), multi);
+    EXPECT_EQ(multi->GetComponentList(), nullptr);
+    EXPECT_EQ(ComponentCount(), 0);
+    EXPECT_TRUE(CellHolds(101, 100, multi));
+    int32_t inWorldList = 0;
+    for (const CStaticObject* o = GetWorldListHead(); o != nullptr; o = o->GetWorldNext())
+        inWorldList += o == multi ? 1 : 0;
+    EXPECT_EQ(inWorldList, 1) << "linked once";
+}
+
+} // namespace
