@@ -84,6 +84,7 @@ void CCorpse::InsertIntoGrid()
         RemoveFromGrid();
     SetSortKeys(m_z + 1);
     InsertIntoCellAt(m_x, m_y);
+    InsertSlices(m_x, m_y);
 }
 
 void CCorpse::Draw(const Rectangle& clip)

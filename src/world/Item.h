@@ -10,6 +10,7 @@
 class CContainerItem;
 class CMobile;
 class CMultiComponentList;
+class CObjectSlice;
 
 // A dynamic item sent by the server: it has a serial (linked in the store's serial list), and lies in the
 // world, inside a container or on a mobile's layer. Plain items come from a pool of blocks of 64; the other
@@ -112,6 +113,10 @@ public:
     [[nodiscard]] int32_t CountContents() const;
     // True when the item lies in this container, at any depth.
     [[nodiscard]] bool Holds(const CItem* item) const;
+    // Slices go before the object leaves the grid.
+    void RemoveFromGrid() override;
+    [[nodiscard]] CObjectSlice* GetFirstSlice() const { return m_firstSlice; }
+    void ReleaseSlices();
 
 protected:
     friend class CItem;
@@ -119,7 +124,16 @@ protected:
     void UnlinkContent(CItem* item);
     void ReleaseContents();
 
+    friend class CObjectSlice;
+    // New slices are linked at the head.
+    void LinkSlice(CObjectSlice* slice);
+    void UnlinkSlice(CObjectSlice* slice);
+    // The bands of 44 rows from the base line down to the picture's bottom, each in the cell n steps down
+    // and right of (column, row).
+    void InsertSlices(int32_t column, int32_t row);
+
     CItem* m_firstContent = nullptr;
+    CObjectSlice* m_firstSlice = nullptr;
     int32_t m_baseLine = 0;
     int32_t m_cellShift = 0;
 };
