@@ -84,6 +84,7 @@ void CCorpse::InsertIntoGrid()
         RemoveFromGrid();
     SetSortKeys(m_z + 1);
     InsertIntoCellAt(m_x, m_y);
+    ReleaseSlices();
     InsertSlices(m_x, m_y);
 }
 

@@ -144,6 +144,7 @@ void CMobile::InsertIntoGrid()
 // human bodies on foot get no slices.
 void CMobile::InsertMobileSlices(int32_t column, int32_t row)
 {
+    ReleaseSlices(); // a cell clear unlinks the player without its slices
     const CMobTypes& types = GetMobTypeTable();
     const CItem* const mount = GetLayerItem(kLayerMount);
     const bool mountIsCreature = mount != nullptr && types.IsCreatureLike(GetMountBody(mount->GetGraphic()));
