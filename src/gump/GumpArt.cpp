@@ -70,6 +70,18 @@ void GetGumpArtSize(int32_t artId, int32_t& width, int32_t& height)
     height = image != nullptr ? image->height : 0;
 }
 
+int32_t GumpArtWidth(int32_t artId)
+{
+    const GumpArtImage* image = GetGumpArtImage(artId);
+    return image != nullptr ? image->width : 0;
+}
+
+int32_t GumpArtHeight(int32_t artId)
+{
+    const GumpArtImage* image = GetGumpArtImage(artId);
+    return image != nullptr ? image->height : 0;
+}
+
 uint16_t GetGumpArtPixel(int32_t artId, int32_t x, int32_t y)
 {
     const GumpArtImage* image = GetGumpArtImage(artId);

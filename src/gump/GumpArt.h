@@ -13,6 +13,8 @@ struct PixelBlock;
 // decode, has no image (one log line the first time it is asked for) and a size of 0 x 0.
 [[nodiscard]] const GumpArtImage* GetGumpArtImage(int32_t artId);
 void GetGumpArtSize(int32_t artId, int32_t& width, int32_t& height);
+[[nodiscard]] int32_t GumpArtWidth(int32_t artId);
+[[nodiscard]] int32_t GumpArtHeight(int32_t artId);
 [[nodiscard]] uint16_t GetGumpArtPixel(int32_t artId, int32_t x, int32_t y);
 // Forgets every decoded image (the art source changed).
 void ClearGumpArtCache();

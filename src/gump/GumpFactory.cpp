@@ -38,14 +38,6 @@ template <typename Test> CGump* FindTopLevel(Test test)
     return nullptr;
 }
 
-int32_t ArtWidth(int32_t art)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(art, width, height);
-    return width;
-}
-
 } // namespace
 
 void NextContainerPosition(int32_t width, int32_t height, int32_t& x, int32_t& y)
@@ -135,7 +127,7 @@ CGump* OpenGumpForObject(CWorldObject* owner, int32_t kind, CGump* parent, bool 
         break;
     }
     case kOptions:
-        if (ArtWidth(kOptions) == 0 || ArtWidth(kOptionsSecondArt) == 0)
+        if (GumpArtWidth(kOptions) == 0 || GumpArtWidth(kOptionsSecondArt) == 0)
         {
             platform::ShowMessageBox("Error", "Missing ClientCfg GUMP art!", platform::MessageBoxIcon::Error);
             return nullptr;

@@ -7,32 +7,11 @@
 
 #include <algorithm>
 
-namespace
-{
-
-int32_t ArtWidth(int32_t art)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(art, width, height);
-    return width;
-}
-
-int32_t ArtHeight(int32_t art)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(art, width, height);
-    return height;
-}
-
-} // namespace
-
 CSliderKnobGump::CSliderKnobGump(CSliderGump* slider) : m_slider(slider)
 {
     m_debugName = "slidergump";
     SetFrameCount(1);
-    SetSize(ArtWidth(CSliderGump::kKnobArt), ArtHeight(CSliderGump::kKnobArt));
+    SetSize(GumpArtWidth(CSliderGump::kKnobArt), GumpArtHeight(CSliderGump::kKnobArt));
     MakeFrame(0, m_width, m_height);
     Render();
 }
@@ -89,11 +68,11 @@ void CSliderKnobGump::OnMouseUp(int32_t, int32_t)
 CSliderGump::CSliderGump()
 {
     m_debugName = "slidergump";
-    const int32_t left = ArtWidth(kTrackLeftArt);
-    const int32_t middle = ArtWidth(kTrackMiddleArt);
-    const int32_t right = ArtWidth(kTrackRightArt);
+    const int32_t left = GumpArtWidth(kTrackLeftArt);
+    const int32_t middle = GumpArtWidth(kTrackMiddleArt);
+    const int32_t right = GumpArtWidth(kTrackRightArt);
     SetFrameCount(1);
-    SetSize(left + 3 * middle + right, ArtHeight(kTrackMiddleArt));
+    SetSize(left + 3 * middle + right, GumpArtHeight(kTrackMiddleArt));
     PixelBlock& block = MakeFrame(0, m_width, m_height);
     const Rectangle whole{0, 0, m_width, m_height};
     DrawGumpArtToBlock(CopyRow, kTrackLeftArt, whole, 0, 0, block);
@@ -101,7 +80,7 @@ CSliderGump::CSliderGump()
         DrawGumpArtToBlock(CopyRow, kTrackMiddleArt, whole, left + i * middle, 0, block);
     DrawGumpArtToBlock(CopyRow, kTrackRightArt, whole, left + 3 * middle, 0, block);
 
-    m_knobWidth = ArtWidth(kKnobArt);
+    m_knobWidth = GumpArtWidth(kKnobArt);
     m_knob = new CSliderKnobGump(this);
     AddGump(m_knob, this);
 }

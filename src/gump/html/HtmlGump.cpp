@@ -20,22 +20,6 @@ HtmlViewPosition g_lastHtmlViewPos;
 namespace
 {
 
-int32_t ArtWidth(int32_t art)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(art, width, height);
-    return width;
-}
-
-int32_t ArtHeight(int32_t art)
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(art, width, height);
-    return height;
-}
-
 // Shift counts for the keys only while neither Ctrl nor Alt is held.
 bool ShiftAlone()
 {
@@ -105,11 +89,11 @@ void CHtmlGump::SetRect(int32_t x, int32_t y, int32_t width, int32_t height)
     SetSize(width, height);
     static_cast<void>(MakeFrame(0, m_width, m_height));
     const bool framed = (m_flags & kHtmlNoFrame) == 0;
-    const int32_t left = framed ? ArtWidth(m_frameArts[3]) : 0;
-    const int32_t top = framed ? ArtHeight(m_frameArts[1]) : 0;
+    const int32_t left = framed ? GumpArtWidth(m_frameArts[3]) : 0;
+    const int32_t top = framed ? GumpArtHeight(m_frameArts[1]) : 0;
     m_textRect = {left, top, m_width - left, m_height - top};
     if ((m_flags & kHtmlNoScrollBar) == 0)
-        m_textRect.right -= ArtWidth(CScrollBarControl::kDownArt);
+        m_textRect.right -= GumpArtWidth(CScrollBarControl::kDownArt);
     if (IsLiveObject(m_scrollBar) && m_textRect.Height() > 0)
         m_scrollBar->SetGeometry(m_textRect.right + left, 0, m_height);
     Refresh();
@@ -135,7 +119,7 @@ void CHtmlGump::Refresh()
     {
         int32_t width = m_width;
         if (IsLiveObject(m_scrollBar))
-            width -= ArtWidth(CScrollBarControl::kDownArt);
+            width -= GumpArtWidth(CScrollBarControl::kDownArt);
         DrawNineSliceRect(0, 0, width, m_height, m_frameArts[0], *block, true);
     }
     if (m_document != nullptr)
