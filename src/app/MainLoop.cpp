@@ -5,8 +5,10 @@
 #include "app/ClientState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
+#include "app/OptionTables.h"
 #include "app/SpeechQueue.h"
-#include "comm/CommServices.h"
+#include "comm/SpeechEntry.h"
+#include "comm/TranslationLink.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/SplashGump.h"
@@ -71,6 +73,8 @@ void RunFrameCadence(bool secondPassed)
     }
     UpdateSplashGump(platform::Ticks());
     UpdateGumps();
+    if (g_speechEntry != nullptr && g_clientConfig.frameCounter)
+        g_speechEntry->RenderFrameCounter();
     if (secondPassed)
         AgeSavedBarks();
 }

@@ -10,6 +10,8 @@
 #include "app/OptionTables.h"
 #include "app/Startup.h"
 #include "comm/CommServices.h"
+#include "comm/SpeechEntry.h"
+#include "comm/SystemMessages.h"
 #include "gump/GumpFactory.h"
 #include "gump/GumpInput.h"
 #include "gump/QuitGame.h"

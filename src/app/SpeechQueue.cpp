@@ -1,6 +1,8 @@
 #include "app/SpeechQueue.h"
 
+#include <algorithm>
 #include <list>
+#include <string>
 
 SpeechBudget g_speechBudget;
 
@@ -32,6 +34,16 @@ std::optional<QueuedSpeech> TakeOldestQueuedSpeech()
 size_t QueuedSpeechCount()
 {
     return g_queuedSpeech.size();
+}
+
+size_t QueuedSpeechLength()
+{
+    size_t total = 0;
+    for (const QueuedSpeech& record : g_queuedSpeech)
+        total += record.wide ? static_cast<size_t>(std::max(record.text.GetLength(), 0))
+                 : record.text8.GetText() != nullptr ? std::char_traits<char>::length(record.text8.GetText())
+                                                     : 0;
+    return total;
 }
 
 void ClearQueuedSpeech()

@@ -22,6 +22,8 @@ void QueueSpeechW(const CWideString& text, uint32_t first, uint32_t second);
 // Takes the oldest record.
 [[nodiscard]] std::optional<QueuedSpeech> TakeOldestQueuedSpeech();
 [[nodiscard]] size_t QueuedSpeechCount();
+// The lengths of the queued lines added up (UTF-16 units, or bytes for 8-bit lines).
+[[nodiscard]] size_t QueuedSpeechLength();
 void ClearQueuedSpeech();
 
 // What was said lately, drained at SpamLimit units a second.

@@ -11,8 +11,10 @@
 #include "app/MainWindow.h"
 #include "app/OptionTables.h"
 #include "app/ShellOptionEffects.h"
+#include "app/TextFilters.h"
 #include "app/UserWordLists.h"
-#include "comm/CommServices.h"
+#include "comm/Journal.h"
+#include "comm/SpeechEntry.h"
 #include "data/AnimData.h"
 #include "data/AsciiFont.h"
 #include "data/BodyConversion.h"
@@ -216,6 +218,10 @@ bool StartMobileTypes()
 bool StartJournal()
 {
     InitJournal();
+    // Cliloc arguments that ask for it pass through the speech code's obscenity filter.
+    LanguageHooks hooks = GetLanguageHooks();
+    hooks.filterObscenity = &ApplyObscenityFilters;
+    SetLanguageHooks(hooks);
     return true;
 }
 

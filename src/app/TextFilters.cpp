@@ -1,5 +1,11 @@
 #include "app/TextFilters.h"
 
+#include "app/UserWordLists.h"
+#include "app/WideSearch.h"
+
+#include <algorithm>
+#include <string>
+
 namespace
 {
 constexpr std::string_view kFolderSeparators = "\\/:*?\"<>|.";
@@ -34,4 +40,61 @@ std::string MakeFolderName(std::string_view name)
     if (result.size() > kFolderNameLimit)
         result.resize(kFolderNameLimit);
     return result;
+}
+
+namespace
+{
+
+constexpr char16_t kObscenityReplacements[] = u"!@#$%&*";
+constexpr size_t kObscenity8BitLimit = 8191;
+
+} // namespace
+
+void FilterObscenityW(char16_t* text)
+{
+    if (text == nullptr)
+        return;
+    const size_t length = std::char_traits<char16_t>::length(text);
+    for (const std::u16string& word : GetUserWordLists().obsceneWords)
+    {
+        size_t start = 0;
+        while (start < length)
+        {
+            const int32_t found = FindWideNoCase(word.c_str(), text + start);
+            if (found < 0)
+                break;
+            const size_t at = start + static_cast<size_t>(found);
+            for (size_t index = at; index < at + word.size(); ++index)
+                text[index] = kObscenityReplacements[text[index] % 7];
+            start = at + word.size();
+        }
+    }
+}
+
+void FilterObscenity(char* text)
+{
+    if (text == nullptr)
+        return;
+    std::u16string wide;
+    for (size_t index = 0; text[index] != 0 && index < kObscenity8BitLimit; ++index)
+        wide.push_back(static_cast<char16_t>(static_cast<uint8_t>(text[index])));
+    FilterObscenityW(wide.data());
+    for (size_t index = 0; index < wide.size(); ++index)
+        text[index] = static_cast<char>(wide[index] & 0xFF);
+}
+
+void ApplyObscenityFilters(char16_t* text)
+{
+    if (text == nullptr)
+        return;
+    const size_t length = std::char_traits<char16_t>::length(text);
+    std::string projection(std::min(length, kObscenity8BitLimit), ' ');
+    for (size_t index = 0; index < projection.size(); ++index)
+        projection[index] = text[index] < 128 ? static_cast<char>(text[index]) : ' ';
+    const std::string before = projection;
+    FilterObscenity(projection.data());
+    for (size_t index = 0; index < projection.size(); ++index)
+        if (text[index] < 128 && projection[index] != before[index])
+            text[index] = static_cast<char16_t>(static_cast<uint8_t>(projection[index]));
+    FilterObscenityW(text);
 }

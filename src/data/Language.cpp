@@ -4,7 +4,7 @@
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
-#include "comm/CommServices.h"
+#include "comm/TranslationLink.h"
 #include "data/Cliloc.h"
 #include "data/IffReader.h"
 #include "data/OptionalFiles.h"

@@ -14,7 +14,7 @@ struct CLanguage
 };
 
 // The obscenity filter of the speech code, which cliloc arguments pass through when asked; it overwrites
-// listed words in place. Not installed until the filter's word list is built: texts then pass unchanged.
+// listed words in place. Start-up installs it; without it texts pass unchanged.
 struct LanguageHooks
 {
     void (*filterObscenity)(char16_t* text) = nullptr;

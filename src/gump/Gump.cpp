@@ -6,6 +6,7 @@
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "gump/WaitingGump.h"
+#include "windows/character/BarkGump.h"
 #include "windows/character/CharacterServices.h"
 #include "world/ItemPropsGump.h"
 

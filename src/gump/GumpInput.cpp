@@ -1,12 +1,13 @@
 #include "gump/GumpInput.h"
 
-#include "comm/CommServices.h"
+#include "comm/SpeechEntry.h"
 #include "gump/Gump.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "net/GameConnection.h"
+#include "windows/character/BarkGump.h"
 #include "windows/character/CharacterServices.h"
 
 #include <algorithm>

@@ -2,12 +2,13 @@
 
 #include "app/Log.h"
 #include "app/OptionTables.h"
-#include "comm/CommServices.h"
+#include "comm/SpeechEntry.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpNeeds.h"
 #include "platform/Clock.h"
 #include "render/BackBuffer.h"
+#include "windows/character/BarkGump.h"
 #include "windows/character/CharacterServices.h"
 #include "world/ItemPropsGump.h"
 
@@ -333,6 +334,7 @@ void UpdateGumps()
     DeleteTopLevelGumps(
         [now](CGump* gump)
         { return (gump->IsWorldText() || gump->IsPropertyPopup()) && IsWorldTextExpired(gump, now); });
+    RepositionWorldGumps();
     if (IsLiveObject(g_radarGump))
         TickRadarGump(g_radarGump);
     WalkTopLevelGumps(g_updateCursor, [](CGump* gump) { gump->Update(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/BuffPackets.h"
+#include "net/MessagePackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/SpeechPackets.h"
@@ -38,7 +39,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x17, "ObjectAttributeUpdate", nullptr}, // HandleObjectAttributeUpdatePacket
     {0x1A, "WorldItem", nullptr}, // HandleWorldItemPacket
     {0x1B, "LoginConfirm", nullptr}, // HandleLoginConfirmPacket
-    {0x1C, "AsciiMessage", nullptr}, // HandleAsciiMessagePacket
+    {0x1C, "AsciiMessage", &HandleAsciiMessagePacket},
     {0x1D, "DeleteObject", nullptr}, // HandleDeleteObjectPacket
     {0x20, "PlayerUpdate", nullptr}, // HandlePlayerUpdatePacket
     {0x21, "MoveReject", nullptr}, // HandleMoveRejectPacket
@@ -138,7 +139,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xBE, "VersionEcho", nullptr}, // HandleVersionEchoPacket
     {0xBF, "GeneralInfo", nullptr}, // HandleGeneralInfoPacket
     {0xC0, "HuedEffect", nullptr}, // HandleHuedEffectPacket
-    {0xC1, "ClilocMessage", nullptr}, // HandleClilocMessagePacket
+    {0xC1, "ClilocMessage", &HandleClilocMessagePacket},
     {0xC2, "UnicodePrompt", nullptr}, // HandleUnicodePromptPacket
     {0xC3, "GlobalQueueList", nullptr}, // HandleHelpQueueCallPacket
     {0xC4, "ObjectMarker", nullptr}, // HandleObjectMarkerPacket
@@ -148,7 +149,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xC9, "IgnoredC9", nullptr}, // HandleIgnoredC9Packet
     {0xCA, "IgnoredCA", nullptr}, // HandleIgnoredC9Packet
     {0xCB, "GlobalQueueCount", nullptr}, // HandleHelpQueueCountPacket
-    {0xCC, "ClilocMessageAffix", nullptr}, // HandleClilocMessageAffixPacket
+    {0xCC, "ClilocMessageAffix", &HandleClilocMessageAffixPacket},
     {0xCD, "IgnoredCD", &HandleIgnoredPacket},
     {0xD0, "ConfigFile", nullptr}, // HandleConfigFilePacket
     {0xD1, "Logout", nullptr}, // HandleLogoutPacket

@@ -3,6 +3,7 @@
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
+#include "windows/character/BarkGump.h"
 #include "world/Terrain.h"
 #include "world/UpdateRange.h"
 
@@ -10,6 +11,8 @@
 
 CWorldObject::~CWorldObject()
 {
+    if (m_newestBark != nullptr)
+        DeleteAllBarks(this);
     if (m_inGrid || m_cellIndex >= 0)
         CWorldObject::RemoveFromGridBase();
     m_rect = {};

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CBarkGump;
+
 // Everything that stands in the world view. A visible object is linked into one cell list of the cell grid
 // (CellGrid.h), ordered inside the cell by its z key; the grid's fixed cell order and the per-cell order are
 // the draw order, and picking walks them backwards.
@@ -73,6 +75,8 @@ public:
     void InvalidateOwnRect(bool evenWhenHidden = false) const;
 
     [[nodiscard]] const Rectangle& GetRect() const { return m_rect; }
+    // Tests: a rectangle for an object drawn without art (the next ComputeBounds replaces it).
+    void SetRectForTests(const Rectangle& rect) { m_rect = rect; }
     [[nodiscard]] CWorldObject* GetNext() const { return m_next; }
     [[nodiscard]] CWorldObject* GetPrevious() const { return m_previous; }
     [[nodiscard]] bool IsInGrid() const { return m_inGrid; }
@@ -91,6 +95,10 @@ public:
 
     // Unlinks without invalidating or releasing (clearing a cell).
     void UnlinkFromCell();
+
+    // The newest of the object's overhead texts (their chain is kept by the texts themselves).
+    [[nodiscard]] CBarkGump* GetNewestBark() const { return m_newestBark; }
+    void SetNewestBark(CBarkGump* bark) { m_newestBark = bark; }
 
 protected:
     // What every InsertIntoGrid does with its kind's z key: remove when linked, set the keys, link in the
@@ -113,6 +121,7 @@ protected:
     int32_t m_diagonalKey = 0;
     int32_t m_depthKey = 0;
     int32_t m_zKey = 0;
+    CBarkGump* m_newestBark = nullptr;
 
 private:
     void LinkAfter(CWorldObject* after, int32_t cellIndex);

@@ -2,7 +2,7 @@
 
 #include "app/ClientState.h"
 #include "app/Log.h"
-#include "comm/CommServices.h"
+#include "comm/SystemMessages.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "world/DeathTable.h"

@@ -1,6 +1,5 @@
 #include "world/StaticObject.h"
 
-#include "comm/CommServices.h"
 #include "data/AnimData.h"
 #include "data/DefTable.h"
 #include "render/ArtCache.h"
@@ -10,6 +9,7 @@
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
+#include "windows/character/BarkGump.h"
 #include "world/ObjectPool.h"
 #include "world/TerrainSource.h"
 #include "world/UpdateRange.h"
@@ -161,10 +161,16 @@ CStaticObject* GetComponentListHead()
     return g_componentHead;
 }
 
-void CStaticObject::AddBark(const char* text, uint16_t hue, int32_t font, CWorldObject* /*related*/,
-                            bool /*keep*/)
+void CStaticObject::AddBark(const char* text, uint16_t hue, int32_t font, CGump* related, bool keep)
 {
-    ShowSystemMessage(hue, font, text);
+    TrimBarks(this);
+    static_cast<void>(ShowBark(this, text, hue, static_cast<uint16_t>(font), related, keep));
+}
+
+void CStaticObject::ReplaceBark(const char* text, uint16_t hue, int32_t font, CGump* related, bool keep)
+{
+    DeleteUnkeptBarks(this);
+    static_cast<void>(ShowBark(this, text, hue, static_cast<uint16_t>(font), related, keep));
 }
 
 void CStaticObject::InitStatic(uint16_t graphic)

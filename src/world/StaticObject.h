@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CGump;
+
 // An object drawn from static art: the statics of the map, and (later) items and everything derived from
 // them. Placed objects are linked in the world list; plain statics come from a pool of blocks of 512.
 class CStaticObject : public CWorldObject
@@ -62,9 +64,10 @@ public:
     void SetHue(uint16_t hue);
     [[nodiscard]] bool IsNotPlaced() const { return m_notPlaced; }
 
-    // An 8-bit overhead text over the object. Until the bark windows of the character windows are built, the
-    // text is shown as a system message.
-    void AddBark(const char* text, uint16_t hue, int32_t font, CWorldObject* related, bool keep);
+    // An 8-bit overhead text over the object, after its earlier texts are trimmed to two (AddBark) or every
+    // earlier text that is not kept is deleted (ReplaceBark).
+    void AddBark(const char* text, uint16_t hue, int32_t font, CGump* related, bool keep);
+    void ReplaceBark(const char* text, uint16_t hue, int32_t font, CGump* related, bool keep);
 
     [[nodiscard]] CStaticObject* GetWorldNext() const { return m_worldNext; }
     [[nodiscard]] CStaticObject* GetAnimatedNext() const { return m_animatedNext; }

@@ -2,7 +2,7 @@
 
 #include "app/Log.h"
 #include "app/WideText.h"
-#include "comm/CommServices.h"
+#include "comm/SystemMessages.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "platform/Clock.h"

@@ -407,11 +407,14 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     DrawClientFrame();
     EXPECT_EQ(Backend().Presents().size(), 1u);
     EXPECT_NE(centrePixel(), 0);
-    g_inWorld = false;
 
-    // With no gump focused, typed characters reach the speech entry line.
+    // With no gump focused, typed characters reach the speech entry line (in the world only).
     ASSERT_NE(g_speechEntry, nullptr);
     Backend().Inject(platform::RawEvent::Text("hi"));
+    Pump();
+    EXPECT_EQ(g_speechEntry->Text(), u"hi");
+    g_inWorld = false;
+    Backend().Inject(platform::RawEvent::Text("x"));
     Pump();
     EXPECT_EQ(g_speechEntry->Text(), u"hi");
 

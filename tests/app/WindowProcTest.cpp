@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "render/BackBuffer.h"
 #include "support/RecordingPacketSink.h"
+#include "support/TestFonts.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
@@ -330,6 +331,9 @@ TEST_F(WindowProcTest, PastesStopAtTheFocusLimitAndLineEnd)
 
     Open();
     CreateSpeechEntry();
+    // The speech line takes characters in the world, and only those its font can draw.
+    testsupport::LoadBlockFonts();
+    g_inWorld = true;
     ASSERT_TRUE(Backend().SetClipboardText("hello\r\nworld \xC3\xBF"));
     Press(Key::LeftCtrl);
     Press(Key::V);
@@ -339,6 +343,7 @@ TEST_F(WindowProcTest, PastesStopAtTheFocusLimitAndLineEnd)
     // after it is not text.
     ASSERT_NE(g_speechEntry, nullptr);
     EXPECT_EQ(g_speechEntry->Text(), u"hello");
+    g_inWorld = false;
 
     AddInputProbe(true);
     ASSERT_EQ(GetFocusKind(), FocusKind::OtherGump);

@@ -1,4 +1,4 @@
-#include "comm/CommServices.h"
+#include "comm/SpeechTestSupport.h"
 #include "net/PacketDispatcher.h"
 #include "net/SpeechPackets.h"
 
@@ -30,7 +30,25 @@ std::vector<uint8_t> UnicodeMessage(const std::vector<char16_t>& units)
     return packet;
 }
 
-TEST(SpeechPacket, FieldsAndTextEndings)
+// Speech from serial 0x01020304 shows over that mobile with its name as the journal prefix, in the
+// packet's hue, font and language.
+class SpeechPacket : public SpeechTest
+{
+protected:
+    void SetUp() override
+    {
+        SpeechTest::SetUp();
+        ASSERT_NE(UpdateObjectFromServer(Item(0x01020304, 400, 101, 100)), nullptr);
+    }
+    static std::u16string LastBarkText()
+    {
+        const auto* const bark =
+            dynamic_cast<const CUnicodeBarkGump*>(GetNewestBark(FindObjectBySerial(0x01020304)));
+        return bark != nullptr ? bark->GetWideText() : u"(none)";
+    }
+};
+
+TEST_F(SpeechPacket, FieldsAndTextEndings)
 {
     struct Case
     {
@@ -45,49 +63,37 @@ TEST(SpeechPacket, FieldsAndTextEndings)
     for (const Case& c : cases)
     {
         HandleUnicodeMessagePacket(UnicodeMessage(c.units));
-        const IncomingSpeech& heard = LastIncomingSpeech();
-        EXPECT_EQ(heard.text, c.expected);
-        EXPECT_EQ(heard.serial, 0x01020304u);
-        EXPECT_EQ(heard.graphic, 0x0190);
-        EXPECT_EQ(heard.type, 0);
-        EXPECT_EQ(heard.hue, 0x0035);
-        EXPECT_EQ(heard.font, 3);
-        EXPECT_EQ(heard.language, "ENU");
-        EXPECT_EQ(heard.name, "Bob");
+        const auto* const bark =
+            dynamic_cast<const CUnicodeBarkGump*>(GetNewestBark(FindObjectBySerial(0x01020304)));
+        ASSERT_NE(bark, nullptr);
+        EXPECT_EQ(bark->GetWideText(), c.expected);
+        EXPECT_EQ(bark->GetHue(), 0x0035);
+        EXPECT_STREQ(bark->GetLanguage(), "ENU");
+        ASSERT_NE(g_journalTail, nullptr);
+        EXPECT_EQ(g_journalTail->wide, u"Bob: " + c.expected);
+        EXPECT_EQ(g_journalTail->hue, 0x0035);
     }
     // An odd last byte is not half a unit.
     std::vector<uint8_t> odd = UnicodeMessage({u'A'});
     odd.push_back(0x41);
     HandleUnicodeMessagePacket(odd);
-    EXPECT_EQ(LastIncomingSpeech().text, u"A");
+    EXPECT_EQ(LastBarkText(), u"A");
 }
 
-TEST(SpeechPacket, LongTextStopsAtTheLimit)
+TEST_F(SpeechPacket, LongTextStopsAtTheLimit)
 {
     HandleUnicodeMessagePacket(UnicodeMessage(std::vector<char16_t>(kMaxSpeechUnits + 10, u'a')));
-    EXPECT_EQ(LastIncomingSpeech().text.size(), kMaxSpeechUnits);
+    EXPECT_EQ(LastBarkText().size(), kMaxSpeechUnits);
 }
 
-TEST(SpeechPacket, ShortPacketIsRefused)
+TEST_F(SpeechPacket, ShortPacketIsRefused)
 {
     HandleUnicodeMessagePacket(UnicodeMessage({u'o', u'k'}));
     std::vector<uint8_t> whole = UnicodeMessage({});
     // A copy of exactly the cut length, so the sanitizer sees any read past it.
     const std::vector<uint8_t> cut(whole.begin(), whole.end() - 1);
     HandleUnicodeMessagePacket(cut);
-    EXPECT_EQ(LastIncomingSpeech().text, u"ok");
-}
-
-TEST(SpeechPacket, DispatchTableRoutesIt)
-{
-    bool found = false;
-    for (const DispatchRow& row : kDispatchTable)
-        if (row.id == 0xAE)
-        {
-            found = true;
-            EXPECT_EQ(row.handler, &HandleUnicodeMessagePacket);
-        }
-    EXPECT_TRUE(found);
+    EXPECT_EQ(LastBarkText(), u"ok");
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include "world/UpdateRange.h"
 
 #include "InWorldFixture.h"
-#include "comm/CommServices.h"
+#include "comm/Journal.h"
 #include "net/PacketDispatcher.h"
 #include "platform/Clock.h"
+#include "support/TestFonts.h"
 
 #include <algorithm>
 #include <string>
@@ -149,6 +150,11 @@ TEST_F(UpdateRangeTest, CommandsTable)
 
 TEST_F(UpdateRangeTest, InfoNamesTheDesiredRangeWhenItDiffers)
 {
+    // A system message needs the 8-bit fonts; it is journaled as it is shown.
+    testsupport::LoadBlockFonts();
+    InitJournal();
+    const auto LastSystemMessage = []
+    { return g_journalTail != nullptr ? g_journalTail->text : std::string(); };
     ShowUpdateRangeInfo();
     EXPECT_EQ(LastSystemMessage(), "Current update range is 18");
     SetUpdateRangeCommand(10);

@@ -1,9 +1,10 @@
 // The walk test over a table of terrain cases built in memory, the diagonal substitution, and the step
 // queue: sequences, limits, keys, acknowledgements, resynchronisation and reset.
 #include "WorldModelFixture.h"
-#include "comm/CommServices.h"
+#include "comm/Journal.h"
 #include "net/PacketBuilders.h"
 #include "render/Projection.h"
+#include "windows/character/BarkGump.h"
 #include "world/TileData.h"
 
 #include <functional>
@@ -267,7 +268,7 @@ TEST_F(WalkTest, WalkingMovesThePlayerAndScrollsTheView)
 
 TEST_F(WalkTest, FallOf22SaysOuch)
 {
-    ShowSystemMessage(0, 0, "");
+    InitJournal();
     Rebuild([](int32_t x, int32_t, CFakeTerrainSource::Cell& c) { c.z = x == 101 ? -30 : 0; });
     g_playerMobile->SetDirection(2);
     QueueWalkStep(3, 0, 1);
@@ -280,8 +281,11 @@ TEST_F(WalkTest, FallOf22SaysOuch)
         ++ticks;
     }
     EXPECT_EQ(ticks, 4 + 2 * (30 / 11)); // a fall lengthens the step
-    // Shown over the player (a system message until bark windows exist).
-    EXPECT_EQ(LastSystemMessage(), "ouch!");
+    // Shown over the player, and journaled.
+    ASSERT_NE(GetNewestBark(g_playerMobile), nullptr);
+    EXPECT_EQ(GetNewestBark(g_playerMobile)->GetText(), "ouch!");
+    ASSERT_NE(g_journalTail, nullptr);
+    EXPECT_EQ(g_journalTail->text, "ouch!");
     EXPECT_EQ(g_playerMobile->GetZ(), -30);
 }
 

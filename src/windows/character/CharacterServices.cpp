@@ -126,21 +126,6 @@ void SetOptionsKeyField(uint8_t virtualKey, uint32_t keyData)
     g_keyField.keyData = keyData;
 }
 
-CGump* GetWorldTextAnchorGump(const CGump*)
-{
-    return nullptr;
-}
-
-CWorldObject* GetWorldTextAnchorObject(const CGump*)
-{
-    return nullptr;
-}
-
-bool IsWorldTextExpired(const CGump*, uint32_t)
-{
-    return false;
-}
-
 void UpdateDamageNumbersPosition(CGump*) {}
 
 bool GetStatusGroupExtremes(const CGump*, StatusGroupExtremes& extremes)

@@ -65,11 +65,6 @@ void SetOptionsKeyField(uint8_t virtualKey, uint32_t keyData);
 class CGump;
 class CWorldObject;
 
-// Overhead texts: the gump or world object a text is anchored to (null when none), and whether its lifetime
-// is over at tick now.
-[[nodiscard]] CGump* GetWorldTextAnchorGump(const CGump* worldText);
-[[nodiscard]] CWorldObject* GetWorldTextAnchorObject(const CGump* worldText);
-[[nodiscard]] bool IsWorldTextExpired(const CGump* worldText, uint32_t now);
 // Damage numbers follow their object once a frame.
 void UpdateDamageNumbersPosition(CGump* damageNumbers);
 
