@@ -1,6 +1,7 @@
 #include "world/ObjectInteractions.h"
 
 #include "app/GameServices.h"
+#include "comm/SystemMessages.h"
 #include "gump/Gump.h"
 #include "gump/GumpFactory.h"
 #include "gump/GumpManager.h"
@@ -272,8 +273,15 @@ void RestoreObjectBarks(CStaticObject* object)
             ++it;
     }
     for (const SavedBark& bark : restored)
+    {
         if (bark.kind == 1)
             object->AddBark(bark.text.c_str(), bark.hue, bark.font, nullptr, false);
+        else
+            ShowOverheadTextW(object, bark.wideText.c_str(), bark.hue, bark.font, bark.language.c_str(),
+                              nullptr);
+        if (!IsLiveObject(object))
+            return;
+    }
 }
 
 void AgeSavedBarks()

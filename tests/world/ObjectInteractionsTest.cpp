@@ -241,8 +241,13 @@ TEST_F(ObjectInteractionsTest, SavedTextsComeBackWithinFourSecondsOnly)
     soon.text = "back soon";
     SavedBark late = soon;
     late.serial = 0x40000501;
+    SavedBark wide = soon; // a UTF-16 text of the same object
+    wide.kind = 0;
+    wide.wideText = u"back soon";
+    wide.language = "ENU";
     AddSavedBark(soon);
     AddSavedBark(late);
+    AddSavedBark(wide);
     // Two seconds later the first object is sent again: its text returns and leaves the list.
     AgeSavedBarks();
     AgeSavedBarks();
