@@ -1,5 +1,7 @@
 #include "app/ConfigText.h"
 
+#include "platform/Socket.h"
+
 #include <cctype>
 #include <limits>
 
@@ -223,6 +225,14 @@ std::optional<ServerAddress> ParseDottedAddress(std::string_view text)
     return result;
 }
 
+namespace
+{
+
+std::function<std::vector<uint32_t>(std::string_view host)> g_hostResolver;
+size_t g_resolvedAddressIndex = 0; // shared by every host, as the list index of the lookups
+
+} // namespace
+
 ServerAddress ResolveServerAddress(std::string_view text)
 {
     ServerAddress result;
@@ -238,6 +248,22 @@ ServerAddress ResolveServerAddress(std::string_view text)
     if (numeric && pos == host.size())
         result.address = *numeric;
     else
+    {
         result.host = std::string(host);
+        const std::vector<uint32_t> addresses =
+            g_hostResolver ? g_hostResolver(host) : platform::ResolveIpv4All(host);
+        if (!addresses.empty())
+        {
+            if (g_resolvedAddressIndex >= addresses.size())
+                g_resolvedAddressIndex = 0;
+            result.address = addresses[g_resolvedAddressIndex++];
+        }
+    }
     return result;
+}
+
+void SetHostResolverForTests(std::function<std::vector<uint32_t>(std::string_view host)> resolver)
+{
+    g_hostResolver = std::move(resolver);
+    g_resolvedAddressIndex = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,10 @@ struct ServerAddress
 // Exactly 'a.b.c.d,port': four groups of 1-3 digits (each at most 255) and a port of 4 or 5 digits.
 [[nodiscard]] std::optional<ServerAddress> ParseDottedAddress(std::string_view text);
 
-// 'host,port' (no ',' gives port 0). A numeric host gives its address at once; a host name is kept as
-// text with address 0, to be resolved when a connection is made.
+// 'host,port' (no ',' gives port 0). A numeric host gives its address at once; a host name is resolved,
+// and successive calls take successive addresses of its list (one index for all hosts, wrapping), so that
+// repeated connects rotate through the host's addresses. The host text is kept; address 0 when it cannot
+// be resolved.
 [[nodiscard]] ServerAddress ResolveServerAddress(std::string_view text);
+// Tests answer the host lookups themselves; an empty function goes back to the system's resolver.
+void SetHostResolverForTests(std::function<std::vector<uint32_t>(std::string_view host)> resolver);

@@ -24,8 +24,6 @@ struct GameServices
     std::function<void(bool war)> requestWarMode; // RequestWarMode(0 or 1)
     std::function<void()> toggleWarMode;          // RequestWarMode(-1)
 
-    // The speech throttle: SendQueuedSpeech, per world step.
-    std::function<void()> sendQueuedSpeech;
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
     std::function<void()> settingsUploadTick;
 

@@ -17,6 +17,7 @@
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
+#include "net/SpeechThrottle.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "windows/character/CharacterServices.h"
@@ -42,7 +43,7 @@ void RunWorldCadence()
 {
     GameServices& services = Services();
     DrainSpeechBudget(platform::Ticks(), g_clientConfig.spamLimit);
-    CallService(services.sendQueuedSpeech);
+    FlushSpeechQueue();
     StepAlongPath();
     MusicTick();
     ServiceSound();

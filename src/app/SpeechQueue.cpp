@@ -22,6 +22,19 @@ void QueueSpeechW(const CWideString& text, uint32_t first, uint32_t second)
     record.second = second;
 }
 
+void QueueSpeechA(const char* text, uint32_t speechMode)
+{
+    QueuedSpeech& record = g_queuedSpeech.emplace_back();
+    record.wide = false;
+    record.text8.Assign(text);
+    record.first = speechMode;
+}
+
+bool PeekOldestQueuedSpeechIsWide()
+{
+    return !g_queuedSpeech.empty() && g_queuedSpeech.front().wide;
+}
+
 std::optional<QueuedSpeech> TakeOldestQueuedSpeech()
 {
     if (g_queuedSpeech.empty())

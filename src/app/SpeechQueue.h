@@ -19,6 +19,9 @@ struct QueuedSpeech
 };
 
 void QueueSpeechW(const CWideString& text, uint32_t first, uint32_t second);
+// 8-bit speech; the speech mode is kept in the first value.
+void QueueSpeechA(const char* text, uint32_t speechMode);
+[[nodiscard]] bool PeekOldestQueuedSpeechIsWide();
 // Takes the oldest record.
 [[nodiscard]] std::optional<QueuedSpeech> TakeOldestQueuedSpeech();
 [[nodiscard]] size_t QueuedSpeechCount();

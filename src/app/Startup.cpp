@@ -33,6 +33,7 @@
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
+#include "net/HardwareReport.h"
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
@@ -355,6 +356,12 @@ bool StartLanguageLink()
     return true;
 }
 
+bool StartHardwareReport()
+{
+    InitHardwareReport();
+    return true;
+}
+
 bool StartGameConnection()
 {
     CreateGameConnection();
@@ -428,7 +435,7 @@ const StartupStep kClientSteps[] = {
     {"SoundDevice", StartSoundDevice, nullptr},
     {"Language", StartLanguage, FreeLanguageData},
     {"TranslationLink", StartLanguageLink, nullptr},
-    {"HardwareReport", nullptr, nullptr, "StartHardwareReport (net)"},
+    {"HardwareReport", StartHardwareReport, nullptr},
     {"GmSocket", nullptr, nullptr, "CreateGmSocket (net)"},
     {"Accelerators", RestoreCursor, nullptr},
     {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},

@@ -7,8 +7,8 @@
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
-#include "gump/QuitGame.h"
 #include "gump/controls/ButtonGump.h"
+#include "net/LoginFlow.h"
 #include "render/BackBuffer.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "net/GameConnection.h"
 
 #include "app/Log.h"
+#include "net/LoginFlow.h"
 #include "net/PacketBuilders.h"
 #include "net/ShardSession.h"
 
@@ -81,8 +82,7 @@ void CGameConnection::OnConnectionLost(const char* /*text*/)
     if (!g_sessionActive)
         return;
     LogMessage("net: connection lost");
-    if (g_hooks.reportConnectionLost != nullptr)
-        g_hooks.reportConnectionLost();
+    ShowConnectionLostBox();
     if (--g_connectionLostCalls <= 0)
     {
         g_connectionLostCalls = kConnectionLostRepeat;

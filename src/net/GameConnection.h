@@ -19,17 +19,12 @@ public:
     void DispatchPacket(std::span<const uint8_t> packet);
 };
 
-// What the network core calls in the parts of the client around it that are not built yet (the login flow,
-// session switching, the "Connection lost" box, the GM socket). Unset entries do nothing.
+// What the network core calls in the parts of the client around it that are not built yet (session
+// switching, the GM socket). Unset entries do nothing.
 struct NetworkHooks
 {
-    // Opens a game-server connection for the session being processed (a relay the pump executes).
-    void (*connectToGameServer)(uint32_t ipv4, uint16_t port) = nullptr;
     // The current session was lost and another remains: clear the world and switch to it.
     void (*switchToSession)(CShardSession* session) = nullptr;
-    // The current connection was lost while a login is under way or done: tell the player (once per
-    // loss; the box decides what happens next).
-    void (*reportConnectionLost)() = nullptr;
     // One pass of the GM socket's own pump.
     void (*pumpGmSocket)() = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "net/NetworkPump.h"
 
 #include "net/GameConnection.h"
+#include "net/LoginFlow.h"
 #include "net/ShardSession.h"
 #include "platform/Socket.h"
 
@@ -37,8 +38,7 @@ void PumpNetwork()
         if (session->relayPending)
         {
             session->relayPending = false;
-            if (const auto connect = GetNetworkHooks().connectToGameServer)
-                connect(session->relayAddress, session->relayPort);
+            ConnectToGameServer(session->relayAddress, session->relayPort);
             if (!IsLiveShardSession(session))
                 continue;
         }

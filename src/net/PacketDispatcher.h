@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/BuffPackets.h"
+#include "net/LoginFlow.h"
 #include "net/MessagePackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
@@ -97,13 +98,13 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x7B, "Sequence", nullptr}, // HandleSequencePacket
     {0x7C, "ItemListMenu", nullptr}, // HandleItemListMenuPacket
     {0x81, "CombinedServerList", nullptr}, // HandleCombinedServerListPacket
-    {0x82, "LoginRefused", nullptr}, // HandleLoginRefusedPacket
-    {0x85, "DeleteCharacterRefused", nullptr}, // HandleDeleteCharacterRefusedPacket
-    {0x86, "CharacterListUpdate", nullptr}, // HandleCharacterListUpdatePacket
+    {0x82, "LoginRefused", &HandleLoginRefusedPacket},
+    {0x85, "DeleteCharacterRefused", &HandleDeleteCharacterRefusedPacket},
+    {0x86, "CharacterListUpdate", &HandleCharacterListUpdatePacket},
     {0x88, "OpenPaperdoll", nullptr}, // HandleOpenPaperdollPacket
     {0x89, "CorpseEquipment", nullptr}, // HandleCorpseEquipmentPacket
     {0x8B, "SignGump", nullptr}, // HandleSignGumpPacket
-    {0x8C, "ServerRelay", nullptr}, // HandleServerRelayPacket
+    {0x8C, "ServerRelay", &HandleServerRelayPacket},
     {0x90, "CourseMap", nullptr}, // HandleCourseMapPacket
     {0x92, "MultiDataUpdate", nullptr}, // HandleMultiDataUpdatePacket
     {0x93, "BookHeader", nullptr}, // HandleBookHeaderPacket
@@ -119,8 +120,8 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xA3, "UpdateStamina", nullptr}, // HandleUpdateStaminaPacket
     {0xA5, "OpenUrl", nullptr}, // HandleOpenUrlPacket
     {0xA6, "TipWindow", nullptr}, // HandleTipWindowPacket
-    {0xA8, "ServerList", nullptr}, // HandleServerListPacket
-    {0xA9, "CharacterList", nullptr}, // HandleCharacterListPacket
+    {0xA8, "ServerList", &HandleServerListPacket},
+    {0xA9, "CharacterList", &HandleCharacterListPacket},
     {0xAA, "AttackTarget", nullptr}, // HandleAttackTargetPacket
     {0xAB, "TextEntryGump", nullptr}, // HandleTextEntryGumpPacket
     {0xAE, "UnicodeMessage", &HandleUnicodeMessagePacket},

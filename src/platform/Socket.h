@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace platform
 {
@@ -90,6 +91,8 @@ struct PollEntry
 
 // The first IPv4 address of a host name or dotted address; nothing when it cannot be resolved.
 [[nodiscard]] std::optional<uint32_t> ResolveIpv4(std::string_view host);
+// Every IPv4 address of the host, in the resolver's order; empty when it cannot be resolved.
+[[nodiscard]] std::vector<uint32_t> ResolveIpv4All(std::string_view host);
 
 // The IPv4 address of this host by its name; 0 when it has none. Tests set their own; nullopt goes back
 // to the lookup.

@@ -1,6 +1,8 @@
 // The connection, the pump and the dispatcher against the test shard over loopback sockets.
 
 #include "app/ClientConfig.h"
+#include "gump/GumpManager.h"
+#include "gump/WaitingGump.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
 #include "net/PacketBuilders.h"
@@ -25,16 +27,26 @@ using testshard::Bytes;
 constexpr uint32_t kLoopback = 0x7F000001u;
 
 std::vector<Bytes> g_dispatched;
-int g_lostReports = 0;
+// The "Connection lost" boxes open now.
+int LostBoxes()
+{
+    int count = 0;
+    for (CGump* gump = g_topGump; gump != nullptr; gump = gump->m_next)
+        if (const auto* const box = dynamic_cast<CWaitingGump*>(gump);
+            box != nullptr && box->Text8() == "Connection lost")
+            ++count;
+    return count;
+}
+
+void CloseLostBoxes()
+{
+    CloseAllGumpsExceptGameArea();
+    g_loginMessageBox = nullptr;
+}
 
 void RecordPacket(const std::span<const uint8_t> packet)
 {
     g_dispatched.emplace_back(packet.begin(), packet.end());
-}
-
-void CountLostReport()
-{
-    ++g_lostReports;
 }
 
 class ConnectionTest : public ::testing::Test
@@ -46,12 +58,9 @@ protected:
         platform::SetLocalIpv4AddressForTests(kLoopback);
         SetConnectionSeed(0);
         g_dispatched.clear();
-        g_lostReports = 0;
+        InitGumpManager();
         g_sessionActive = true;
         g_suppressConnectionLost = false;
-        NetworkHooks hooks;
-        hooks.reportConnectionLost = &CountLostReport;
-        SetNetworkHooks(hooks);
         for (int id = 0; id < 256; ++id)
             if (id != kPauseControlPacket)
                 m_saved[id] = SetPacketHandlerForTests(static_cast<uint8_t>(id), &RecordPacket);
@@ -65,7 +74,8 @@ protected:
         for (int id = 0; id < 256; ++id)
             if (id != kPauseControlPacket)
                 (void)SetPacketHandlerForTests(static_cast<uint8_t>(id), m_saved[id]);
-        SetNetworkHooks({});
+        CloseLostBoxes();
+        ShutdownGumpManager();
         g_sessionActive = false;
         platform::SetLocalIpv4AddressForTests(std::nullopt);
     }
@@ -242,7 +252,7 @@ TEST_F(ConnectionTest, ABrokenPeerIsReportedLostAndTheClientGoesOn)
     {
         SCOPED_TRACE(fault.name);
         g_dispatched.clear();
-        g_lostReports = 0;
+        CloseLostBoxes();
         testshard::CShardScript script;
         script.Accept();
         if (fault.gamePhase)
@@ -253,13 +263,15 @@ TEST_F(ConnectionTest, ABrokenPeerIsReportedLostAndTheClientGoesOn)
         m_shard.Start(script);
         CGameConnection* const connection = Open(fault.gamePhase, 1);
         const CLiveRef<CGameConnection> connectionRef(connection);
-        ASSERT_TRUE(PumpUntil([] { return g_lostReports > 0; })) << m_shard.Failure();
-        EXPECT_EQ(g_lostReports, 1);
+        ASSERT_TRUE(PumpUntil([] { return LostBoxes() > 0; })) << m_shard.Failure();
+        EXPECT_EQ(LostBoxes(), 1);
         EXPECT_EQ(g_dispatched, std::vector<Bytes>{good});
         EXPECT_TRUE(ShardSessions().empty());
         EXPECT_FALSE(connection->IsOpen());
-        // The lost connection goes at the next pass and a fresh one takes its place.
+        // The lost connection goes at the next pass and a fresh one takes its place; the box is not
+        // opened twice.
         PumpNetwork();
+        EXPECT_EQ(LostBoxes(), 1);
         EXPECT_FALSE(IsLiveConnection(connectionRef));
         ASSERT_NE(GetCurrentConnection(), nullptr);
         EXPECT_FALSE(GetCurrentConnection()->IsOpen());
@@ -280,7 +292,7 @@ TEST_F(ConnectionTest, AFloodOfGoodPacketsIsDeliveredWhole)
     Open(true, 1);
     ASSERT_TRUE(PumpUntil([&] { return g_dispatched.size() >= packets.size(); })) << m_shard.Failure();
     EXPECT_EQ(g_dispatched, packets);
-    EXPECT_EQ(g_lostReports, 0);
+    EXPECT_EQ(LostBoxes(), 0);
 }
 
 TEST_F(ConnectionTest, ConnectingToAClosedPortFailsAtOnce)

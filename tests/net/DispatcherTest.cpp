@@ -5,6 +5,9 @@
 #include "net/PacketDispatcher.h"
 #include "net/PacketTable.h"
 #include "net/ShardSession.h"
+#include "net/TcpConnection.h"
+#include "platform/Socket.h"
+#include "testshard/TestShard.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -171,36 +174,35 @@ TEST_F(DispatcherTest, ASessionRemovedDuringAPassStaysReadableUntilTheNextPass)
     EXPECT_NE(GetCurrentConnection(), nullptr);
 }
 
-uint32_t g_relayAddress = 0;
-uint16_t g_relayPort = 0;
-CShardSession* g_relaySession = nullptr;
-
-void RecordRelay(const uint32_t ipv4, const uint16_t port)
-{
-    g_relayAddress = ipv4;
-    g_relayPort = port;
-    g_relaySession = GetProcessedSession();
-}
-
 TEST_F(DispatcherTest, ThePumpRunsARequestedRelayOnceForItsSession)
 {
-    NetworkHooks hooks;
-    hooks.connectToGameServer = &RecordRelay;
-    SetNetworkHooks(hooks);
-    CShardSession* const session = CreateShardSession(nullptr);
+    // The game server is not at the client's own address: the relay opens a fresh connection keyed by
+    // the relay key and sends the game login on it.
+    testshard::CTestShard shard;
+    ASSERT_TRUE(shard.Listen());
+    testshard::CShardScript script;
+    script.Accept().GamePhase(1).Expect(0x91);
+    shard.Start(script);
+    platform::SetLocalIpv4AddressForTests(0x0A000009u);
+    SetConnectionSeed(0x0BADF00Du);
+    CShardSession* const session = CreateShardSession(CreateGameConnection());
     SetProcessedSession(session);
-    RequestRelayConnect(0x7F000002u, 2593);
+    RequestRelayConnect(0x7F000001u, shard.Port());
     SetProcessedSession(nullptr);
     PumpNetwork();
-    EXPECT_EQ(g_relayAddress, 0x7F000002u);
-    EXPECT_EQ(g_relayPort, 2593);
-    EXPECT_EQ(g_relaySession, session);
     EXPECT_FALSE(session->relayPending);
     EXPECT_EQ(GetProcessedSession(), nullptr);
-    g_relayPort = 0;
-    PumpNetwork();
-    EXPECT_EQ(g_relayPort, 0);
-    SetNetworkHooks({});
+    for (int pass = 0; pass < 200 && !shard.IsDone(); ++pass)
+        PumpNetwork();
+    EXPECT_TRUE(shard.Finish()) << shard.Failure();
+    EXPECT_EQ(shard.Seed(), 0x0BADF00Du);
+    const std::vector<testshard::Bytes> received = shard.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0][0], 0x91);
+    PumpNetwork(); // nothing pending: no second connection
+    EXPECT_EQ(shard.Received().size(), 1u);
+    shard.Stop();
+    platform::SetLocalIpv4AddressForTests(std::nullopt);
 }
 
 TEST_F(DispatcherTest, AClosedSessionConnectionIsReportedLostAndStopsTheWalk)

@@ -7,6 +7,7 @@
 #include "sampledata/FontWriter.h"
 #include "sampledata/GumpArtWriter.h"
 #include "sampledata/HueWriter.h"
+#include "sampledata/LoginConfigWriter.h"
 #include "sampledata/MidiWriter.h"
 #include "sampledata/SampleArt.h"
 #include "sampledata/SamplePaths.h"
@@ -268,6 +269,8 @@ std::vector<SampleFile> BuildSampleData()
     AddFonts(files);
     AddLanguageFiles(files);
     AddMusic(files);
+    const std::string loginConfig = BuildLoginConfig();
+    files["login.cfg"] = Bytes(loginConfig.begin(), loginConfig.end());
     // The remaining text files (professions, help index) are added here by their own writers.
 
     std::vector<SampleFile> result;

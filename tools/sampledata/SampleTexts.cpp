@@ -48,6 +48,14 @@ const Text kClilocTexts[] = {
     {3000014, "Could not log in. Please try again later.",
      "Anmeldung fehlgeschlagen. Bitte versuchen Sie es sp\xC3\xA4ter erneut."},
     {3000015, "The game server could not be reached.", "Der Spielserver ist nicht erreichbar."},
+    // Account-login refusals.
+    {3000033, "The account name or password is not right.", "Kontoname oder Passwort stimmen nicht."},
+    {3000034, "This account is in use right now.", "Dieses Konto wird gerade benutzt."},
+    {3000035, "The login server is full. Please try again later.",
+     "Der Anmeldeserver ist voll. Bitte versuchen Sie es sp\xC3\xA4ter erneut."},
+    {3000036, "The password is not right for this account.", "Das Passwort passt nicht zu diesem Konto."},
+    {3000037, "The login server turned the login away.", "Der Anmeldeserver hat die Anmeldung abgewiesen."},
+    {1062849, "This account has been closed.", "Dieses Konto wurde geschlossen."},
     {3000611, "You have been disconnected from the server.", "Die Verbindung zum Server wurde getrennt."},
     // System lines.
     {3000265, "System: ~1_MESSAGE~", "System: ~1_MESSAGE~"},

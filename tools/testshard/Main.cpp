@@ -1,103 +1,136 @@
-// testshard [LOGIN-PORT [GAME-PORT]]: a login server and a game server on 127.0.0.1 that take a client
-// through the account login, the server list and the relay to the game server, then keep the game
-// connection open and log the client's packets (ids and lengths only). Port 0 (the default) picks a
-// free port; the chosen ports are printed.
+// testshard: a login server, a game server and a ping echo on 127.0.0.1 that take clients through the
+// whole login road as a real server would. Accounts come from a file ("name password" lines) or from
+// --account NAME:PASSWORD; passwords are never printed. The chosen ports are printed.
+//
+//   testshard [--login-port N] [--game-port N] [--ping-port N] [--accounts FILE] [--account NAME:PASSWORD]
+//             [--characters NAME,NAME,...] [--relay fresh|kept] [--relay-address A.B.C.D]
+//             [--refuse-login CODE] [--refuse-delete CODE] [--play-error CODE] [--verbose]
 
-#include "testshard/TestShard.h"
+#include "testshard/LoginRoad.h"
 
+#include <arpa/inet.h>
 #include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <thread>
 
 namespace
 {
 
-constexpr uint32_t kWaitForever = 24u * 3600u * 1000u;
-constexpr uint32_t kRelayKey = 0x5A17C0DEu;
+volatile std::sig_atomic_t g_stopRequested = 0;
 
-bool ParsePort(const char* text, uint16_t& port)
+void OnSignal(int /*signal*/)
 {
-    const std::string_view view(text);
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (error != std::errc() || end != view.data() + view.size() || value > 0xFFFF)
-        return false;
-    port = static_cast<uint16_t>(value);
-    return true;
+    g_stopRequested = 1;
 }
 
-testshard::CShardScript LoginScript(const uint16_t gamePort)
+bool ParseNumber(const std::string_view text, const unsigned limit, unsigned& value)
 {
-    using testshard::Bytes;
-    Bytes serverList = {0x5D, 0x00, 0x01, 0x00, 0x00};
-    const char name[32] = "Test Shard";
-    serverList.insert(serverList.end(), name, name + sizeof name);
-    serverList.insert(serverList.end(), {0x00, 0x00, 0x01, 0x00, 0x00, 0x7F});
-    const Bytes relay = {0x7F,
-                         0x00,
-                         0x00,
-                         0x01,
-                         static_cast<uint8_t>(gamePort >> 8),
-                         static_cast<uint8_t>(gamePort),
-                         static_cast<uint8_t>(kRelayKey >> 24),
-                         static_cast<uint8_t>(kRelayKey >> 16),
-                         static_cast<uint8_t>(kRelayKey >> 8),
-                         static_cast<uint8_t>(kRelayKey)};
-    testshard::CShardScript script;
-    script.Accept(kWaitForever)
-        .Expect(0x80, kWaitForever)
-        .Send(testshard::MakePacket(0xA8, serverList))
-        .Expect(0xA0, kWaitForever)
-        .Send(testshard::MakePacket(0x8C, relay))
-        .ExpectClosed(kWaitForever);
-    return script;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value <= limit;
 }
 
-testshard::CShardScript GameScript()
+int Usage()
 {
-    testshard::CShardScript script;
-    script.Accept(kWaitForever).GamePhase(1).Expect(0x91, kWaitForever).ExpectClosed(kWaitForever);
-    return script;
-}
-
-void Serve(testshard::CTestShard& shard, const testshard::CShardScript& script, const char* name)
-{
-    for (;;)
-    {
-        shard.Start(script);
-        while (!shard.IsDone())
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::string failure = shard.Failure();
-        std::fprintf(stderr, "testshard: %s session ended%s%s\n", name, failure.empty() ? "" : ": ",
-                     failure.c_str());
-        shard.Stop();
-    }
+    std::fprintf(stderr,
+                 "usage: testshard [--login-port N] [--game-port N] [--ping-port N] [--accounts FILE]\n"
+                 "                 [--account NAME:PASSWORD] [--characters NAME,NAME,...]\n"
+                 "                 [--relay fresh|kept] [--relay-address A.B.C.D] [--refuse-login CODE]\n"
+                 "                 [--refuse-delete CODE] [--play-error CODE] [--verbose]\n");
+    return 2;
 }
 
 } // namespace
 
 int main(const int argc, char** argv)
 {
-    uint16_t loginPort = 0;
-    uint16_t gamePort = 0;
-    if (argc > 3 || (argc > 1 && !ParsePort(argv[1], loginPort)) ||
-        (argc > 2 && !ParsePort(argv[2], gamePort)))
+    testshard::RoadOptions options;
+    options.servers.push_back({0, "Emberlight", 12, 0, 0x7F000001u});
+    options.characters = {"Wren Ashby"};
+    options.pingEcho = true;
+    options.pingPort = 12000;
+    unsigned loginPort = 2593;
+    unsigned gamePort = 0;
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "usage: testshard [LOGIN-PORT [GAME-PORT]]\n");
-        return 2;
+        const std::string_view argument(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        const std::string_view value = hasValue ? std::string_view(argv[i + 1]) : std::string_view();
+        unsigned number = 0;
+        if (argument == "--verbose")
+        {
+            options.verbose = true;
+            continue;
+        }
+        if (!hasValue)
+            return Usage();
+        ++i;
+        if (argument == "--login-port" && ParseNumber(value, 0xFFFF, number))
+            loginPort = number;
+        else if (argument == "--game-port" && ParseNumber(value, 0xFFFF, number))
+            gamePort = number;
+        else if (argument == "--ping-port" && ParseNumber(value, 0xFFFF, number))
+            options.pingPort = static_cast<uint16_t>(number);
+        else if (argument == "--accounts")
+        {
+            if (!testshard::ReadAccountsFile(std::string(value), options.accounts))
+            {
+                std::fprintf(stderr, "testshard: the accounts file cannot be read\n");
+                return 1;
+            }
+        }
+        else if (argument == "--account" && value.find(':') != std::string_view::npos)
+        {
+            const size_t colon = value.find(':');
+            options.accounts.push_back(
+                {std::string(value.substr(0, colon)), std::string(value.substr(colon + 1))});
+        }
+        else if (argument == "--characters")
+        {
+            options.characters.clear();
+            std::string_view rest = value;
+            while (!rest.empty())
+            {
+                const size_t comma = rest.find(',');
+                options.characters.emplace_back(rest.substr(0, comma));
+                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            }
+        }
+        else if (argument == "--relay" && (value == "fresh" || value == "kept"))
+            options.relay = value == "kept" ? testshard::ERelayPath::Kept : testshard::ERelayPath::Fresh;
+        else if (argument == "--relay-address")
+        {
+            in_addr address{};
+            if (::inet_pton(AF_INET, std::string(value).c_str(), &address) != 1)
+                return Usage();
+            options.relayAddress = ntohl(address.s_addr);
+        }
+        else if (argument == "--refuse-login" && ParseNumber(value, 255, number))
+            options.refuseLogin = static_cast<uint8_t>(number);
+        else if (argument == "--refuse-delete" && ParseNumber(value, 255, number))
+            options.refuseDelete = static_cast<uint8_t>(number);
+        else if (argument == "--play-error" && ParseNumber(value, 255, number))
+            options.playError = static_cast<uint8_t>(number);
+        else
+            return Usage();
     }
-    testshard::CTestShard login;
-    testshard::CTestShard game;
-    if (!login.Listen(loginPort) || !game.Listen(gamePort))
+    if (options.accounts.empty())
+        std::fprintf(stderr, "testshard: no accounts: every login will be refused\n");
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    testshard::CLoginRoadServer server;
+    if (!server.Start(options, static_cast<uint16_t>(loginPort), static_cast<uint16_t>(gamePort)))
         return 1;
-    login.SetVerbose(true);
-    game.SetVerbose(true);
-    std::printf("login port %u\ngame port %u\n", login.Port(), game.Port());
+    std::printf("login port %u\ngame port %u\nping port %u\n", server.LoginPort(), server.GamePort(),
+                server.PingPort());
     std::fflush(stdout);
-    std::thread gameThread([&game] { Serve(game, GameScript(), "game"); });
-    Serve(login, LoginScript(game.Port()), "login");
-    gameThread.join();
+    while (g_stopRequested == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.Stop();
     return 0;
 }

@@ -264,6 +264,25 @@ std::optional<uint32_t> ResolveIpv4(const std::string_view host)
     return result;
 }
 
+std::vector<uint32_t> ResolveIpv4All(const std::string_view host)
+{
+    std::vector<uint32_t> addresses;
+    if (host.empty())
+        return addresses;
+    const std::string name(host);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return addresses;
+    for (const addrinfo* at = found; at != nullptr; at = at->ai_next)
+        if (at->ai_family == AF_INET && at->ai_addrlen >= sizeof(sockaddr_in))
+            addresses.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(at->ai_addr)->sin_addr.s_addr));
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
 uint32_t LocalIpv4Address()
 {
     if (g_localAddressForTests)
