@@ -1,5 +1,6 @@
 #include "app/ClientState.h"
 
+#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
 #include "app/Log.h"
 #include "windows/character/CharacterServices.h"
@@ -14,7 +15,12 @@ void InitClientState()
     g_playerSerial = 0;
     if (!LoadConfigFile(kMainConfigName, true))
         LogMessage("%s not found: the defaults are used", kMainConfigName);
-    // Still to come from the client state proper: the login configuration, character data, the speech
+    // Then the login servers, from the file LoginServerFile names or "login.cfg".
+    const std::string loginFile =
+        g_clientConfig.loginServerFile.empty() ? kDefaultLoginServerFile : g_clientConfig.loginServerFile;
+    if (!LoadConfigFile(loginFile, false))
+        LogMessage("%s not found: no login server is configured", loginFile.c_str());
+    // Still to come from the client state proper: character data, the speech
     // keyword table and the map-file probe.
     LoadMacros();
     g_stepInterval = kDefaultStepIntervalMs;

@@ -27,7 +27,8 @@
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
-#include "gump/MainMenuGump.h"
+#include "net/LoginScreens.h"
+#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
 #include "media/Music.h"
@@ -200,6 +201,7 @@ bool StartConversions()
 bool StartGumpManager()
 {
     InitGumpManager();
+    InstallLoginScreens();
     return true;
 }
 

@@ -145,7 +145,8 @@ bool IsConnectionOpen()
 
 void CloseGameConnection()
 {
-    if (HasOpenConnection())
+    // A test's packet sink may answer open while there is no connection.
+    if (HasOpenConnection() && g_currentConnection != nullptr)
         g_currentConnection->Close();
 }
 

@@ -10,7 +10,7 @@
 #include "app/WideString.h"
 #include "data/Cliloc.h"
 #include "gump/GumpManager.h"
-#include "gump/MainMenuGump.h"
+#include "net/MainMenuGump.h"
 #include "gump/WaitingGump.h"
 #include "net/GameConnection.h"
 #include "net/HardwareReport.h"

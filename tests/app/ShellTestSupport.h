@@ -15,7 +15,7 @@
 #include "gump/Gump.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
-#include "gump/MainMenuGump.h"
+#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "net/GameConnection.h"
 #include "platform/Backend.h"

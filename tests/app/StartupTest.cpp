@@ -12,7 +12,7 @@
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "gump/HelpIndex.h"
-#include "gump/MainMenuGump.h"
+#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"

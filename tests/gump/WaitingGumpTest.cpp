@@ -6,7 +6,7 @@
 #include "GumpTestSupport.h"
 #include "controls/ControlTestSupport.h"
 #include "gump/DumbGump.h"
-#include "gump/MainMenuGump.h"
+#include "net/MainMenuGump.h"
 #include "gump/SignGump.h"
 #include "gump/controls/ButtonGump.h"
 #include "render/BackBuffer.h"

@@ -6,7 +6,7 @@
 #include "app/ClientConfig.h"
 #include "app/FileManager.h"
 #include "gump/GumpTestSupport.h"
-#include "gump/MainMenuGump.h"
+#include "net/MainMenuGump.h"
 #include "gump/WaitingGump.h"
 #include "gump/controls/ControlTestSupport.h"
 #include "net/GameConnection.h"

@@ -2,6 +2,7 @@
 
 #include "sampledata/GlyphSource.h"
 #include "sampledata/SampleControlGumps.h"
+#include "sampledata/SampleLoginGumps.h"
 #include "sampledata/SampleMessageGumps.h"
 
 #include <string_view>
@@ -244,6 +245,7 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     arts.emplace_back(gump::kContainerChest, PaintContainer(240, 160, Rgb(20, 13, 6)));
     AddControlGumpArts(arts);
     AddMessageGumpArts(arts);
+    AddLoginGumpArts(arts);
     return arts;
 }
 

@@ -1,0 +1,234 @@
+// The 8-bit text field driven by clicks, typing and keys through the window procedure.
+
+#include "ControlTestSupport.h"
+#include "gump/controls/InputControlGump.h"
+
+#include <sstream>
+
+using namespace gumptest;
+
+namespace
+{
+
+// A parent that records the notifications the field sends.
+class CFieldParent : public CProbeGump
+{
+public:
+    using CProbeGump::CProbeGump;
+    void OnChildTab() override { Record("tab"); }
+    void OnChildEnter() override { Record("enter"); }
+    void OnChildEscape() override { Record("escape"); }
+    void OnChildClicked(CGump*) override { Record("clicked"); }
+    void OnChildDoubleClicked(CGump*) override { Record("doubleClicked"); }
+    void OpenChoiceList(CGump*) override { Record("openList"); }
+};
+
+class InputControlTest : public controltest::ControlFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlFixture::SetUp();
+        m_parent = new CFieldParent(&m_log, "parent", 100, 100, 300, 100);
+        AddGump(m_parent, nullptr);
+    }
+    CInputControlGump* MakeField(int32_t mode, int32_t maximum, bool focusable = true)
+    {
+        auto* field =
+            new CInputControlGump(10, 10, 0, 200, 20, mode, maximum, 1, 902, focusable, false, false);
+        AddGump(field, m_parent);
+        return field;
+    }
+    // Focus by a click at the field's left edge (the ticks move on, so it is never a double click).
+    void Focus()
+    {
+        g_testTicks += 2000;
+        Click(kFieldX + 1, kFieldY + 5);
+    }
+    // The script: "t:<text>" types, "k:<Key>" presses.
+    void Run(CInputControlGump* field, const std::string& script)
+    {
+        std::istringstream words(script);
+        std::string word;
+        while (words >> word)
+        {
+            if (word.rfind("t:", 0) == 0)
+                Type(word.substr(2));
+            else if (word == "k:Home")
+                Key(platform::Key::Home);
+            else if (word == "k:End")
+                Key(platform::Key::End);
+            else if (word == "k:Left")
+                Key(platform::Key::Left);
+            else if (word == "k:Right")
+                Key(platform::Key::Right);
+            else if (word == "k:Delete")
+                Key(platform::Key::Delete);
+            else if (word == "k:Backspace")
+                Key(platform::Key::Backspace);
+            else
+                ADD_FAILURE() << "bad script word " << word;
+        }
+        static_cast<void>(field);
+    }
+    int CountLog(const std::string& entry) const
+    {
+        return static_cast<int>(std::count(m_log.begin(), m_log.end(), entry));
+    }
+
+    static constexpr int32_t kFieldX = 110;
+    static constexpr int32_t kFieldY = 110;
+    CFieldParent* m_parent = nullptr;
+};
+
+TEST_F(InputControlTest, KeysEditTheTextAsTheRulesSay)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t maximum;
+        const char* start; // typed first (each typed character notifies once)
+        const char* script;
+        const char* text;
+        int32_t caret;
+        int changes; // notifications after the start text
+    };
+    const Case cases[] = {
+        // Typing stops at the maximum without a notification for the refused characters.
+        {"maximum", 3, "", "t:abcde", "abc", 3, 3},
+        {"delete at the end does nothing", 10, "abc", "k:Delete", "abc", 3, 0},
+        {"delete at 0 removes the first", 10, "abc", "k:Home k:Delete", "bc", 0, 1},
+        // Backspace at 0 removes nothing but still tells the parent.
+        {"backspace at 0", 10, "abc", "k:Home k:Backspace", "abc", 0, 1},
+        {"insert in the middle", 10, "abc", "k:Left t:X", "abXc", 3, 1},
+        {"right past the end stays", 10, "ab", "k:Right k:Left k:Right k:Right t:Z", "abZ", 3, 1},
+        {"backspace in the middle", 10, "abcd", "k:Left k:Left k:Backspace", "acd", 1, 1},
+        {"home then end", 10, "abc", "k:Home k:End t:!", "abc!", 4, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CInputControlGump* const field = MakeField(CInputControlGump::kTextMode, c.maximum);
+        Focus();
+        if (c.start[0] != 0)
+            Run(field, std::string("t:") + c.start);
+        m_log.clear();
+        Run(field, c.script);
+        EXPECT_EQ(field->Text(), c.text);
+        EXPECT_EQ(field->m_caret, c.caret);
+        EXPECT_EQ(CountLog("parent.childChanged"), c.changes);
+        field->Destroy(1);
+    }
+}
+
+TEST_F(InputControlTest, NumberFieldKeepsItsMaximum)
+{
+    CInputControlGump* const field = MakeField(CInputControlGump::kNumberMode, 100);
+    field->m_value = 10;
+    Focus();
+    Run(field, "t:0");
+    EXPECT_EQ(field->m_value, 100u);
+    Run(field, "t:0 t:x");
+    EXPECT_EQ(field->m_value, 100u) << "1000 is over the maximum, and letters are not digits";
+    Run(field, "k:Backspace");
+    EXPECT_EQ(field->m_value, 10u);
+    // Home and Left do nothing in a number field; End still moves the caret.
+    Run(field, "k:Home k:Left");
+    EXPECT_EQ(field->m_caret, 2);
+}
+
+TEST_F(InputControlTest, FiltersAndReadOnly)
+{
+    CInputControlGump* const names = MakeField(CInputControlGump::kTextMode, 20);
+    names->m_nameFilter = 1;
+    Focus();
+    Run(names, "t:a1!b-c.d'e_f");
+    EXPECT_EQ(names->Text(), "a1b-c.d'ef");
+    names->Destroy(1);
+
+    CInputControlGump* const plain = MakeField(CInputControlGump::kTextMode, 20);
+    plain->m_alphanumericOnly = 1;
+    Focus();
+    Run(plain, "t:a1!b-c");
+    EXPECT_EQ(plain->Text(), "a1bc");
+    plain->Destroy(1);
+
+    CInputControlGump* const fixed = MakeField(CInputControlGump::kTextMode, 20);
+    fixed->SetText("keep");
+    fixed->m_readOnly = 1;
+    m_log.clear();
+    Focus();
+    Type("x");
+    Key(platform::Key::Tab);
+    Key(platform::Key::Enter);
+    Key(platform::Key::Escape);
+    EXPECT_EQ(fixed->Text(), "keep");
+    EXPECT_NE(g_focusGump, fixed) << "a read-only field takes no focus";
+    EXPECT_EQ(CountLog("parent.tab") + CountLog("parent.enter") + CountLog("parent.escape"), 0);
+}
+
+TEST_F(InputControlTest, TabEnterAndEscapeGoToTheParent)
+{
+    CInputControlGump* const field = MakeField(CInputControlGump::kTextMode, 20);
+    Focus();
+    Run(field, "t:ab");
+    m_log.clear();
+    Key(platform::Key::Tab);
+    Key(platform::Key::Enter);
+    Key(platform::Key::Escape);
+    EXPECT_EQ(CountLog("parent.tab"), 1);
+    EXPECT_EQ(CountLog("parent.enter"), 1);
+    EXPECT_EQ(CountLog("parent.escape"), 1);
+    EXPECT_EQ(field->Text(), "ab");
+}
+
+TEST_F(InputControlTest, ClickPlacesTheCaretAndDoubleClickReports)
+{
+    CInputControlGump* const field = MakeField(CInputControlGump::kTextMode, 20);
+    Focus();
+    Run(field, "t:abcdef");
+    // Glyphs are 6 wide and the text starts 3 in: a click 16 pixels into the field leaves 15 pixels, room
+    // for two whole characters, so the caret goes after "ab".
+    g_testTicks += 2000;
+    Click(kFieldX + 16, kFieldY + 5);
+    EXPECT_EQ(field->m_caret, 2);
+    Type("X");
+    EXPECT_EQ(field->Text(), "abXcdef");
+    m_log.clear();
+    g_testTicks += 2000;
+    Click(kFieldX + 16, kFieldY + 5);
+    g_testTicks += 100;
+    Click(kFieldX + 16, kFieldY + 5);
+    EXPECT_EQ(CountLog("parent.doubleClicked"), 1);
+    EXPECT_EQ(CountLog("parent.clicked"), 2);
+}
+
+TEST_F(InputControlTest, ChoiceFieldThatTakesNoFocusOpensTheList)
+{
+    CInputControlGump* const field = MakeField(CInputControlGump::kChoiceMode, 20, false);
+    field->SetText("pick");
+    Focus();
+    EXPECT_EQ(CountLog("parent.openList"), 1);
+    EXPECT_NE(g_focusGump, field);
+    Type("x");
+    EXPECT_EQ(field->Text(), "pick");
+}
+
+TEST_F(InputControlTest, PasswordShowsStarsAndLongTextScrolls)
+{
+    CInputControlGump* const field = MakeField(CInputControlGump::kTextMode, 60);
+    field->m_password = 1;
+    Focus();
+    // The field is 200 wide: 188 pixels (31 glyphs) fit before it scrolls, so 40 characters scroll it.
+    Run(field, "t:" + std::string(40, 'p'));
+    EXPECT_EQ(field->Length(), 40);
+    EXPECT_GT(field->m_scroll, 0);
+    EXPECT_LT(field->m_scroll, 40);
+    Run(field, "k:Home");
+    EXPECT_EQ(field->m_scroll, 0);
+    // Text past the buffer is cut.
+    field->SetText(std::string(500, 'q'));
+    EXPECT_EQ(field->Length(), CInputControlGump::kTextCapacity);
+}
+
+} // namespace
