@@ -20,6 +20,7 @@ constexpr int kFatalExitStatus = 1;
 
 bool g_logOpened = false;
 bool g_logClosed = false;
+bool g_logSilenced = false;
 int g_runningClients = 0;
 RunningClientCounter g_runningClientCounter = nullptr;
 
@@ -45,7 +46,7 @@ void FormatEntry(char (&message)[kLogMessageSize], const char* format, va_list a
 
 // One line on stderr: line breaks inside the message become spaces, trailing ones are dropped, and what
 // is left of control characters and bytes that are not UTF-8 is shown escaped, never sent to the terminal.
-void WriteStderrLine(const char* caption, const char* message)
+void WriteStderrLine(const char* caption, const char* message, const bool write)
 {
     std::string text = message;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -54,7 +55,7 @@ void WriteStderrLine(const char* caption, const char* message)
         if (c == '\n' || c == '\r')
             c = ' ';
     std::string line = caption + platform::EscapeForLog(text);
-    if (line.empty())
+    if (line.empty() || !write)
         return;
     line += '\n';
     std::fputs(line.c_str(), stderr);
@@ -65,7 +66,7 @@ void WriteStderrLine(const char* caption, const char* message)
 bool WriteEntry(const char* caption, uint32_t mask, const char* message)
 {
     OpenLog();
-    WriteStderrLine(caption, message);
+    WriteStderrLine(caption, message, !g_logSilenced || IsShownLogMask(mask));
     if (!IsShownLogMask(mask))
         return false;
     platform::ShowMessageBox(caption, message);
@@ -109,7 +110,13 @@ void ResetLogForTests()
 {
     g_logOpened = false;
     g_logClosed = false;
+    g_logSilenced = false;
     g_runningClients = 0;
+}
+
+void SetLogSilenced(const bool silenced)
+{
+    g_logSilenced = silenced;
 }
 
 void LogFatal(const char* format, ...)

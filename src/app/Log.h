@@ -43,6 +43,9 @@ void CloseLog();
 // Forgets the opened and closed state and the count (tests that open the log more than once).
 void ResetLogForTests();
 
+// Fuzz targets: entries below fatal are still formatted and escaped, but not written.
+void SetLogSilenced(bool silenced);
+
 // A fatal entry shows a box captioned "fatal: " and ends the program through the exit list with status 1.
 [[noreturn]] [[gnu::format(printf, 1, 2)]] void LogFatal(const char* format, ...);
 [[gnu::format(printf, 1, 2)]] void LogError(const char* format, ...);

@@ -1,5 +1,7 @@
 #include "render/ImageFormats.h"
 
+#include "app/Log.h"
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,7 @@ namespace
 
 void LogRefused(const char* kind, const char* why, size_t length)
 {
-    std::fprintf(stderr, "render: %s record of %zu bytes refused: %s\n", kind, length, why);
+    LogError("render: %s record of %zu bytes refused: %s", kind, length, why);
 }
 
 void Refuse(bool report, const char* kind, const char* why, size_t length)

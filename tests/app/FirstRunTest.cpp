@@ -382,6 +382,169 @@ TEST_F(FirstRunTest, AConfigurationFileOfRandomBytesIsLoggedEscaped)
     EXPECT_EQ(platform::Utf16ToUtf8(platform::Utf8ToUtf16(result.err)), result.err);
 }
 
+// Every required file cut to half, emptied, overwritten with random bytes of its own size, or removed, and
+// the optional ones cut or scrambled: the client either ends with its fatal message naming the file
+// (status 1) or comes up and ends by itself, within the limit, and no sanitizer reports anything.
+enum class Damage
+{
+    Half,
+    Empty,
+    Random,
+    Removed,
+};
+
+struct DamagedDataFile
+{
+    std::string file;
+    Damage damage;
+    bool required = true;
+};
+
+// The optional files are cut and scrambled too (OptionalFileTest has them missing and empty).
+std::vector<DamagedDataFile> AllDamagedDataFiles()
+{
+    std::vector<DamagedDataFile> cases;
+    for (const std::string& file : sampledata::RequiredSampleFiles())
+        for (const Damage damage : {Damage::Half, Damage::Empty, Damage::Random, Damage::Removed})
+            cases.push_back({file, damage});
+    for (const char* file : {"tiledata.mul", "hues.mul",     "palette.mul",  "animdata.mul", "animinfo.mul",
+                             "langcode.iff", "mobtypes.txt", "body.def",     "bodyconv.def", "Equipconv.def",
+                             "art.def",      "sound.def",    "unifont.mul",  "cliloc.enu",   "intro.enu",
+                             "map2.mul",     "staidx2.mul",  "statics2.mul", "anim2.idx",    "anim2.mul",
+                             "mapdifl0.mul", "mapdif0.mul",  "stadifl0.mul", "stadifi0.mul", "stadif0.mul"})
+        for (const Damage damage : {Damage::Half, Damage::Random})
+            cases.push_back({file, damage, false});
+    return cases;
+}
+
+std::string CaseName(const DamagedDataFile& c)
+{
+    static const char* const kNames[] = {"Half", "Empty", "Random", "Removed"};
+    std::string name = c.file + "_" + kNames[static_cast<int>(c.damage)];
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+void PrintTo(const DamagedDataFile& c, std::ostream* out)
+{
+    *out << CaseName(c);
+}
+
+// No crash, no sanitizer report, no hang.
+void ExpectAnOrderlyEnd(const ProgramResult& result)
+{
+    EXPECT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut) << result.err;
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode << "\n" << result.err;
+    for (const char* report : {"Sanitizer", "runtime error:", "SUMMARY:"})
+        EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
+}
+
+class DamagedDataFileTest : public FirstRunTest, public testing::WithParamInterface<DamagedDataFile>
+{
+};
+
+TEST_P(DamagedDataFileTest, EndsWithItsMessageOrGoesOn)
+{
+    const DamagedDataFile& c = GetParam();
+    const fs::path data = Data();
+    const fs::path path = data / c.file;
+    const auto size = fs::file_size(path);
+    switch (c.damage)
+    {
+    case Damage::Half:
+        fs::resize_file(path, size / 2);
+        break;
+    case Damage::Empty:
+        fs::resize_file(path, 0);
+        break;
+    case Damage::Random:
+        WriteBytes(path, RandomBytes(size, static_cast<uint32_t>(std::hash<std::string>{}(c.file))));
+        break;
+    case Damage::Removed:
+        fs::remove(path);
+        break;
+    }
+    const ProgramResult result = Run({"-r", data.string()}, Environment(true), 60s);
+    ExpectAnOrderlyEnd(result);
+    if (result.exitCode == 1)
+    {
+        // A fatal end names the file in its box.
+        EXPECT_NE(result.err.find("[message box] caption \"fatal: \""), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("'" + c.file + "'"), std::string::npos) << result.err;
+    }
+    // A required file that is not there, or is empty, is fatal.
+    if (c.required && (c.damage == Damage::Empty || c.damage == Damage::Removed))
+    {
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataFileTest, testing::ValuesIn(AllDamagedDataFiles()),
+                         [](const testing::TestParamInfo<DamagedDataFile>& info)
+                         { return CaseName(info.param); });
+
+// Garbage and overlong lines in the configuration files: every line is refused or taken, the client comes
+// up as without them.
+struct ConfigDamage
+{
+    const char* id;
+    const char* file;
+    std::string (*bytes)();
+};
+
+std::string OverlongLines()
+{
+    std::string text = "ChatFontNumber=" + std::string(70000, '7') + "\r\n";
+    text += std::string(100000, 'K') + "=1\n";
+    text += "LoginServer=" + std::string(5000, '1') + "," + std::string(5000, '9') + "\n";
+    text += "=\n==\n\n\r\r\n" + std::string(3000, '=') + "\n";
+    text += std::string(200000, 'x'); // no line end at all
+    return text;
+}
+
+std::string GarbageLines()
+{
+    std::string text = RandomBytes(20000, 11);
+    for (const char* line : {"LoginServer=\xFF\xFE,\x01\n", "LoginServer=300.1.2.3,99999999999\n",
+                             "LoginServer=,\n", "ChatFontNumber=-2147483649\n", "UseWideScreen=\x00\x00\n",
+                             "CdRomDataPath=../../../../..\n", "CdRomDataPath=/proc/self\n"})
+        text += line;
+    return text + RandomBytes(4000, 12);
+}
+
+const ConfigDamage kConfigDamages[] = {
+    {"ZqCfgOverlongLines", "zq.cfg", OverlongLines},
+    {"ZqCfgGarbage", "zq.cfg", GarbageLines},
+    {"ZqCfgRandomBytes", "zq.cfg", [] { return RandomBytes(65536, 13); }},
+    {"LoginCfgOverlongLines", "login.cfg", OverlongLines},
+    {"LoginCfgGarbage", "login.cfg", GarbageLines},
+    {"LoginCfgRandomBytes", "login.cfg", [] { return RandomBytes(65536, 14); }},
+};
+
+void PrintTo(const ConfigDamage& c, std::ostream* out)
+{
+    *out << c.id;
+}
+
+class DamagedConfigTest : public FirstRunTest, public testing::WithParamInterface<ConfigDamage>
+{
+};
+
+TEST_P(DamagedConfigTest, TheClientComesUpAsWithout)
+{
+    const ConfigDamage& c = GetParam();
+    const fs::path data = Data();
+    WriteBytes(data / c.file, c.bytes());
+    const ProgramResult result = Run({"-r", data.string()}, Environment(true), 60s);
+    ExpectAnOrderlyEnd(result);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedConfigTest, testing::ValuesIn(kConfigDamages),
+                         [](const testing::TestParamInfo<ConfigDamage>& info)
+                         { return std::string(info.param.id); });
+
 TEST_F(FirstRunTest, WithoutADisplayItSaysSoAndEndsAtOnce)
 {
     const fs::path data = Data();

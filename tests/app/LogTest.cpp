@@ -56,6 +56,25 @@ TEST_F(LogTest, EveryLevelWritesOneCaptionedLineAndOnlyFatalShows)
         EXPECT_EQ(IsShownLogMask(level.mask), level.shown) << level.mask;
 }
 
+TEST_F(LogTest, SilencedLogWritesOnlyFatalEntries)
+{
+    SetLogSilenced(true);
+    testing::internal::CaptureStderr();
+    LogError("e %d", 1);
+    LogMessage("m %s", "two");
+    LogPrint("p\n");
+    EXPECT_THROW(LogFatal("f %d", 4), ExitCalled);
+    SetLogSilenced(false);
+    LogError("back");
+    const std::string output = testing::internal::GetCapturedStderr();
+    // The headless backend writes the fatal box's line after the entry.
+    EXPECT_EQ(output.rfind("fatal: f 4\n", 0), 0u) << output;
+    EXPECT_EQ(output.find("e 1"), std::string::npos) << output;
+    EXPECT_EQ(output.find("two"), std::string::npos) << output;
+    EXPECT_EQ(output.find("p\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\nerror: back\n"), std::string::npos) << output;
+}
+
 TEST_F(LogTest, FatalShowsBoxRunsExitListAndExitsWithOne)
 {
     g_exitListRan = false;
