@@ -5,6 +5,7 @@
 #include "net/GameConnection.h"
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
+#include "render/DeathScreen.h"
 #include "render/DrawTarget.h"
 #include "render/WorldView.h"
 
@@ -61,6 +62,12 @@ void DrawClientFrame()
 {
     if (g_quitting || !g_backBuffer.HasBuffer())
         return;
+    // While the death fade runs the world is darkened instead of drawn, and the gumps go over all of it.
+    if (StepDeathScreen())
+    {
+        RedrawGumpsOverGameArea();
+        return;
+    }
     // The world view only once the player is in the world; before that the cleared background stays.
     const bool inWorld = g_inWorld;
     std::vector<Rectangle> drawn;

@@ -17,23 +17,8 @@ struct GameServices
     // The buff icon bar: ShowBuffIconsGump.
     std::function<void()> showBuffIconsGump;
 
-    // The mouse pointer: MouseTimerProc on the 25 ms timer's thread.
-    std::function<void()> mouseTimerTick;
-    // Key commands and war mode.
-    std::function<bool()> isWarMode;
-    std::function<void(bool war)> requestWarMode; // RequestWarMode(0 or 1)
-    std::function<void()> toggleWarMode;          // RequestWarMode(-1)
-
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
     std::function<void()> settingsUploadTick;
-
-    // Weather, per world step.
-    std::function<void()> updateWeather;
-    // Action animations of mobiles: AdvanceAnimations, every 62 ms.
-    std::function<void()> advanceAnimations;
-    // The scroll request of the target cursor: StartScrollRequest(name, kind, number), for the double-click of
-    // scroll graphics (issue 16 fills it).
-    std::function<void(const char* name, int32_t kind, uint32_t number)> startScrollRequest;
 };
 
 // The one table; tests may fill entries to observe the calls.

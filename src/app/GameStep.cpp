@@ -19,6 +19,8 @@ uint32_t StepInterval()
 
 } // namespace
 
+GameClock g_gameClock;
+
 void GameClock::AdvanceSecond()
 {
     if (++second < 20)
@@ -116,7 +118,7 @@ void CGameStep::RunGameTick(bool skip)
         if (secondPassed)
         {
             m_secondStamp = clock;
-            m_gameClock.AdvanceSecond();
+            g_gameClock.AdvanceSecond();
         }
         if (m_hooks.frame)
             m_hooks.frame(secondPassed);

@@ -34,6 +34,8 @@ struct GameClock
 
     void AdvanceSecond();
 };
+// The one game clock: the server sets it, the game step advances it.
+extern GameClock g_gameClock;
 
 class CGameStep
 {
@@ -56,7 +58,7 @@ public:
     [[nodiscard]] uint32_t LastStepTime() const { return m_lastStep; }
     [[nodiscard]] uint32_t StepsRun() const { return m_stepsRun; }
 
-    [[nodiscard]] GameClock& Clock() { return m_gameClock; }
+    [[nodiscard]] GameClock& Clock() { return g_gameClock; }
 
 private:
     GameStepHooks m_hooks;
@@ -68,7 +70,6 @@ private:
     uint32_t m_frameStamp = 0;
     uint32_t m_secondStamp = 0;
     bool m_started = false;
-    GameClock m_gameClock;
 };
 
 // The step clock of the last step, in milliseconds, and the calendar seconds taken with it.

@@ -5,7 +5,9 @@
 #include "app/ClientState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
+#include "app/MouseButtons.h"
 #include "app/OptionTables.h"
+#include "app/SoftwareCursor.h"
 #include "app/SpeechQueue.h"
 #include "comm/SpeechEntry.h"
 #include "comm/TranslationLink.h"
@@ -20,8 +22,10 @@
 #include "net/SpeechThrottle.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "render/Weather.h"
 #include "windows/character/CharacterServices.h"
 #include "windows/world/WorldWindowServices.h"
+#include "world/ActionAnimations.h"
 #include "world/Mobile.h"
 #include "world/ObjectInteractions.h"
 #include "world/ObjectStore.h"
@@ -49,7 +53,7 @@ void RunWorldCadence()
     ServiceSound();
     StepPlayer();
     UpdateWorldObjects();
-    CallService(services.updateWeather);
+    StepWeather();
     StepMacro();
     AutoUpdateRange();
     if (g_macroTargetWait)
@@ -65,8 +69,7 @@ void RunWorldCadence()
 void RunFrameCadence(bool secondPassed)
 {
     GameServices& services = Services();
-    const platform::Point mouse = platform::Backend().Input().MousePosition();
-    GumpInputTick(mouse.x, mouse.y);
+    UpdateMouseTick();
     if (g_buffBarRequested)
     {
         CallService(services.showBuffIconsGump);
@@ -97,9 +100,13 @@ GameStepHooks CMainLoop::ClientGameStepHooks()
     hooks.world = RunWorldCadence;
     hooks.moviePlaying = IsMoviePlaying;
     hooks.movieRedraw = RedrawGumpsOverGameArea;
-    hooks.animations = [] { CallService(Services().advanceAnimations); };
+    hooks.animations = AdvanceAnimations;
     hooks.frame = RunFrameCadence;
-    hooks.draw = DrawClientFrame;
+    hooks.draw = []
+    {
+        DrawClientFrame();
+        PollMouse();
+    };
     return hooks;
 }
 

@@ -6,8 +6,11 @@
 #include "app/ConfigKeys.h"
 #include "app/CursorState.h"
 #include "app/GameServices.h"
+#include "app/KeyCommands.h"
 #include "app/Log.h"
+#include "app/MouseButtons.h"
 #include "app/OptionTables.h"
+#include "app/SoftwareCursor.h"
 #include "app/Startup.h"
 #include "comm/CommServices.h"
 #include "comm/SpeechEntry.h"
@@ -65,8 +68,7 @@ void StartMouseTimer()
     if (GetToggleOptionInEffect(u"MouseThread$") == 0)
         return;
     g_mouseTimer = std::make_unique<platform::CPeriodicTimer>();
-    g_window.mouseTimerRunning =
-        g_mouseTimer->Start(kMouseTimerPeriodMs, [] { CallService(Services().mouseTimerTick); });
+    g_window.mouseTimerRunning = g_mouseTimer->Start(kMouseTimerPeriodMs, MouseTimerProc);
     if (!g_window.mouseTimerRunning)
         LogError("the mouse timer could not be started");
 }
@@ -79,7 +81,8 @@ void UpdateSystemCursor()
     const platform::Point point = backend.Input().MousePosition();
     const platform::Size size = g_window.clientSize;
     const bool inside = point.x >= 0 && point.y >= 0 && point.x < size.width && point.y < size.height;
-    const bool hide = (backend.IsFullScreen() || inside) && backend.IsWindowActive();
+    // Without the game's cursor images the system's cursor is the only pointer there is.
+    const bool hide = (backend.IsFullScreen() || inside) && backend.IsWindowActive() && HasCursorImages();
     if (hide == !g_window.systemCursorShown)
         return;
     g_window.systemCursorShown = !hide;
@@ -115,12 +118,6 @@ void OnActivate(const platform::Message& message)
         SetCursorType(kCursorTypeNormal);
 }
 
-void RequestWar(bool war)
-{
-    g_window.pendingWarRequest = war ? 1 : 0;
-    CallService(Services().requestWarMode, war);
-}
-
 void OnKeyDown(const platform::Message& message)
 {
     const uint8_t key = message.VirtualKey();
@@ -131,12 +128,12 @@ void OnKeyDown(const platform::Message& message)
         const bool holdMode = GetToggleOption(u"HoldTabForCombat") != 0;
         if (holdMode && InWorld())
         {
-            const bool warMode = AskService(Services().isWarMode, false);
-            if ((g_window.pendingWarRequest == -1 && !warMode) || g_window.pendingWarRequest == 0)
-                RequestWar(true);
+            const int32_t pending = GetPendingWarMode();
+            if ((pending == -1 && !IsWarMode()) || pending == 0)
+                RequestWarMode(1);
         }
         else if (!message.IsRepeat() && InWorld())
-            CallService(Services().toggleWarMode);
+            RequestWarMode(-1);
     }
 
     if (IsOptionsKeyFieldFocused())
@@ -185,9 +182,9 @@ void OnKeyUp(const platform::Message& message)
 {
     if (message.VirtualKey() != platform::kVkTab || GetToggleOption(u"HoldTabForCombat") == 0 || !InWorld())
         return;
-    const bool warMode = AskService(Services().isWarMode, false);
-    if ((g_window.pendingWarRequest == -1 && warMode) || g_window.pendingWarRequest == 1)
-        RequestWar(false);
+    const int32_t pending = GetPendingWarMode();
+    if ((pending == -1 && IsWarMode()) || pending == 1)
+        RequestWarMode(0);
 }
 
 void OnCharacter(const platform::Message& message)
@@ -197,7 +194,7 @@ void OnCharacter(const platform::Message& message)
         g_window.dropCharAfterAltMacro = false;
         return;
     }
-    static_cast<void>(GumpCharacter(message.Unit()));
+    HandleKeyCommand(static_cast<int32_t>(message.Unit()));
 }
 
 void ToggleOptionAndSave(std::u16string_view name, ConfigKeyId id)
@@ -237,7 +234,7 @@ void OnCommand(uint32_t command)
         break;
     case kCommandWarMode:
         if (InWorld())
-            CallService(Services().toggleWarMode);
+            RequestWarMode(-1);
         break;
     case kCommandSpellbook:
         if (InWorld())
@@ -416,20 +413,20 @@ int32_t MainWndProc(const platform::Message& message)
     case platform::MessageKind::LeftButtonDown:
     case platform::MessageKind::LeftButtonDoubleClick:
         backend.SetCapture(true);
-        GumpMouseDown(message.x, message.y);
+        OnLeftButtonDown(message.x, message.y);
         break;
     case platform::MessageKind::RightButtonDown:
     case platform::MessageKind::RightButtonDoubleClick:
         backend.SetCapture(true);
-        GumpRightMouseDown(message.x, message.y);
+        OnRightButtonDown(message.x, message.y);
         break;
     case platform::MessageKind::LeftButtonUp:
         backend.SetCapture(false);
-        GumpMouseUp(message.x, message.y);
+        OnLeftButtonUp(message.x, message.y);
         break;
     case platform::MessageKind::RightButtonUp:
         backend.SetCapture(false);
-        GumpRightMouseUp(message.x, message.y);
+        OnRightButtonUp(message.x, message.y);
         break;
     case platform::MessageKind::MiddleButtonDown:
     case platform::MessageKind::MiddleButtonDoubleClick:
@@ -439,11 +436,8 @@ int32_t MainWndProc(const platform::Message& message)
         backend.SetCapture(false);
         break;
     case platform::MessageKind::Wheel:
-    {
-        const platform::Point point = backend.Input().MousePosition();
-        GumpMouseWheel(point.x, point.y, message.WheelDelta() / platform::kWheelDelta);
+        OnMouseWheel(message.WheelDelta() / platform::kWheelDelta);
         break;
-    }
     case platform::MessageKind::User:
         if (message.id == kCommandMessage)
             OnCommand(message.param1);
@@ -551,7 +545,7 @@ void PasteClipboardText()
         return;
     const std::u16string text = platform::Utf8ToUtf16(utf8);
     for (const char16_t unit : PasteLimitedText(text, GetFocusKind()))
-        static_cast<void>(GumpCharacter(unit));
+        HandleKeyCommand(unit);
 }
 
 void FitWindowToGameArea()

@@ -113,7 +113,6 @@ struct MainWindowState
     bool systemCursorShown = true;
     bool mouseTimerRunning = false;
     platform::ModifierState modifiers; // of the last key press
-    int32_t pendingWarRequest = -1;    // -1 none, 0 peace asked, 1 war asked
     bool dropCharAfterAltMacro = false;
 };
 

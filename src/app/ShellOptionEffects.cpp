@@ -7,6 +7,7 @@
 #include "media/SoundEffects.h"
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
+#include "render/GameAreaEdgeGump.h"
 #include "world/ItemPropsGump.h"
 #include "world/MultiCache.h"
 #include "world/UpdateRange.h"
@@ -27,6 +28,7 @@ void CShellOptionEffects::SetGameAreaSize(int32_t width, int32_t height)
     g_backBuffer.SetGameAreaSize(width, height);
     SelectClientGumpDC();
     FitWindowToGameArea();
+    LayoutGameAreaEdges();
 }
 
 void CShellOptionEffects::SetSoundEnabled(bool on)

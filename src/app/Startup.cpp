@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/OptionTables.h"
 #include "app/ShellOptionEffects.h"
+#include "app/SoftwareCursor.h"
 #include "app/TextFilters.h"
 #include "app/UserWordLists.h"
 #include "comm/Journal.h"
@@ -40,6 +41,8 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "render/CellGrid.h"
+#include "render/MapGump.h"
+#include "render/Weather.h"
 #include "render/WorldView.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Mobile.h"
@@ -113,7 +116,7 @@ bool StartSpellTable()
 
 bool StartCursorState()
 {
-    InitCursorState();
+    InitCursors();
     return true;
 }
 
@@ -312,6 +315,12 @@ bool StartResizeRule()
     return true;
 }
 
+bool StartCursorImages()
+{
+    LoadCursorImages();
+    return true;
+}
+
 bool StartPlayerObject()
 {
     CreatePlayerObject();
@@ -332,8 +341,10 @@ bool StartMainWindow()
 
 bool HideSystemCursor()
 {
-    platform::Backend().ShowSystemCursor(false);
-    MainWindow().systemCursorShown = false;
+    // Without the cursor art the system's cursor stays: it is then the only pointer there is.
+    const bool hide = HasCursorImages();
+    platform::Backend().ShowSystemCursor(!hide);
+    MainWindow().systemCursorShown = !hide;
     SetCursorPolling(true);
     return true;
 }
@@ -376,6 +387,12 @@ bool RestoreCursor()
     return true;
 }
 
+bool StartGameArea()
+{
+    CreateGameAreaGump();
+    return true;
+}
+
 bool StartSpeechEntry()
 {
     CreateSpeechEntry();
@@ -397,7 +414,7 @@ const StartupStep kClientSteps[] = {
     {"ClientWindowTest", TestForClientWindow, nullptr},
     {"FileManager", StartFileManager, FileManager::Shutdown},
     {"SpellTable", StartSpellTable, nullptr},
-    {"CursorState", StartCursorState, DestroyCursorState},
+    {"CursorState", StartCursorState, DestroyCursors},
     {"Palette", StartPalette, FreePalette}, // the animation step table comes with it
     {"CellGrid", StartCellGrid, nullptr},
     {"Journal", StartJournal, DestroyJournal},
@@ -417,7 +434,7 @@ const StartupStep kClientSteps[] = {
     {"Pathfinder", StartPathfinder, ShutdownPathfinder},
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
-    {"Weather", nullptr, nullptr, "InitWeather / DestroyWeather (render)"},
+    {"Weather", InitWeather, DestroyWeatherParticles},
     {"AnimationData", StartAnimationData, FreeAnimData},
     {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
     {"MobileTypes", StartMobileTypes, nullptr},
@@ -429,7 +446,7 @@ const StartupStep kClientSteps[] = {
     {"MultiPreview", StartMultiPlacementPreview, DestroyMultiPlacementPreview},
     {"UserWordLists", StartUserWordLists, nullptr},
     {"WindowResizeRule", StartResizeRule, nullptr},
-    {"CursorImages", nullptr, nullptr, "LoadCursorImages (cursors)"},
+    {"CursorImages", StartCursorImages, FreeCursorImages},
     {"PlayerObject", StartPlayerObject, nullptr}, // deleted by shut-down, else by the world store
     {"SkillTable", StartSkillTable, nullptr},
     {"MainWindow", StartMainWindow, nullptr},
@@ -440,7 +457,7 @@ const StartupStep kClientSteps[] = {
     {"HardwareReport", StartHardwareReport, nullptr},
     {"GmSocket", nullptr, nullptr, "CreateGmSocket (net)"},
     {"Accelerators", RestoreCursor, nullptr},
-    {"GameArea", nullptr, nullptr, "CreateGameAreaGump (render, gumps)"},
+    {"GameArea", StartGameArea, nullptr},
     {"SpeechEntry", StartSpeechEntry, nullptr},
     {"GameConnection", StartGameConnection, DestroyCurrentConnectionAtExit},
     {"StepClock", nullptr, MarkExitStarted},

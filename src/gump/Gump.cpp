@@ -1,5 +1,6 @@
 #include "gump/Gump.h"
 
+#include "app/CursorState.h"
 #include "app/WideString.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpInput.h"

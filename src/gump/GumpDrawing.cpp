@@ -1,5 +1,6 @@
 #include "gump/GumpDrawing.h"
 
+#include "app/CursorState.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
 #include "app/WideString.h"

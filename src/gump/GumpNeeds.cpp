@@ -181,15 +181,6 @@ void ShowClickProperties(CWorldObject* object)
 // Name plates come with the character windows.
 void CreateNameLabels(int32_t) {}
 
-// The cursor images come with the mouse and cursor code: until then there is no image to reset or measure.
-void ResetCursor(int32_t) {}
-
-void GetCursorImageSize(int32_t& width, int32_t& height)
-{
-    width = 0;
-    height = 0;
-}
-
 bool IsInGameWorld()
 {
     return g_inWorld;

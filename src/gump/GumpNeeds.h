@@ -2,8 +2,8 @@
 
 // What the gump framework asks of the other subsystems, in the terms the gumps use: gump art and fonts from
 // the game data (with a record source and font hooks that tests replace), gump texts, and questions about
-// world objects and input. Where the answering code is not built yet (the tooltip gump, name plates, cursor
-// images), the function says so and answers as if none existed.
+// world objects and input. Where the answering code is not built yet (the tooltip gump, name plates), the
+// function says so and answers as if none existed.
 
 #include <cstdint>
 #include <functional>
@@ -71,7 +71,5 @@ void ShowClickProperties(CWorldObject* object);
 void CreateNameLabels(int32_t maxCount);
 
 // Shell and input.
-void ResetCursor(int32_t kind);
-void GetCursorImageSize(int32_t& width, int32_t& height);
 [[nodiscard]] bool IsInGameWorld(); // the connection's in-world flag
 [[nodiscard]] bool AreCtrlAndShiftHeld();

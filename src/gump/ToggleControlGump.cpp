@@ -1,5 +1,6 @@
 #include "gump/ToggleControlGump.h"
 
+#include "app/CursorState.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"

@@ -2,6 +2,7 @@
 
 #include "app/ClientConfig.h"
 #include "app/ClientFrame.h"
+#include "app/ClientState.h"
 #include "app/ConfigFile.h"
 #include "app/ConfigText.h"
 #include "app/GameServices.h"
@@ -10,10 +11,10 @@
 #include "app/WideString.h"
 #include "data/Cliloc.h"
 #include "gump/GumpManager.h"
-#include "net/MainMenuGump.h"
 #include "gump/WaitingGump.h"
 #include "net/GameConnection.h"
 #include "net/HardwareReport.h"
+#include "net/MainMenuGump.h"
 #include "net/PacketBuilders.h"
 #include "net/PacketReader.h"
 #include "net/PingClient.h"
@@ -164,11 +165,6 @@ std::vector<ServerAddress> ConfiguredLoginServers()
     servers.insert(servers.end(), g_clientConfig.backupLoginServers.begin(),
                    g_clientConfig.backupLoginServers.end());
     return servers;
-}
-
-uint16_t InstalledMapsMask()
-{
-    return 1; // facet 0; the mask of the installed map files comes with the facet loader
 }
 
 uint32_t NextLoginCounter()
@@ -579,7 +575,7 @@ void StartPlayCharacter(const std::string_view name, const int32_t slot)
 {
     ShowProgressMessage("Entering Corvessa...", SelectionOwner());
     LoginRecordFields record;
-    record.installedMapsMask = InstalledMapsMask();
+    record.installedMapsMask = static_cast<uint16_t>(g_mapFileMask);
     record.loginCounter = NextLoginCounter();
     std::array<uint8_t, 73> buffer{};
     (void)SendPacket(BuildPlayCharacterPacket(buffer, name, record, static_cast<uint32_t>(std::max(slot, 0)),

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "net/AmbiencePackets.h"
 #include "net/BuffPackets.h"
 #include "net/LoginFlow.h"
 #include "net/MessagePackets.h"
+#include "net/MobileStatusPackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/SpeechPackets.h"
+#include "net/WorldEntryPackets.h"
+#include "net/WorldObjectPackets.h"
 
 #include <array>
 #include <cstddef>
@@ -34,32 +38,32 @@ inline constexpr uint8_t kPauseControlPacket = 0x33;
 // clang-format off
 inline constexpr DispatchRow kDispatchTable[] = {
     {0x0B, "DamageAmount", nullptr}, // ForwardDamageAmountPacket
-    {0x11, "MobileStatus", nullptr}, // HandleMobileStatusPacket
-    {0x15, "FollowStatus", nullptr}, // HandleFollowStatusPacket
+    {0x11, "MobileStatus", &HandleMobileStatusPacket},
+    {0x15, "FollowStatus", &HandleFollowStatusPacket},
     {0x16, "ObjectAttributeSet", nullptr}, // HandleObjectAttributeSetPacket
     {0x17, "ObjectAttributeUpdate", nullptr}, // HandleObjectAttributeUpdatePacket
-    {0x1A, "WorldItem", nullptr}, // HandleWorldItemPacket
-    {0x1B, "LoginConfirm", nullptr}, // HandleLoginConfirmPacket
+    {0x1A, "WorldItem", &HandleWorldItemPacket},
+    {0x1B, "LoginConfirm", &HandleLoginConfirmPacket},
     {0x1C, "AsciiMessage", &HandleAsciiMessagePacket},
-    {0x1D, "DeleteObject", nullptr}, // HandleDeleteObjectPacket
-    {0x20, "PlayerUpdate", nullptr}, // HandlePlayerUpdatePacket
-    {0x21, "MoveReject", nullptr}, // HandleMoveRejectPacket
-    {0x22, "MoveAck", nullptr}, // HandleMoveAckPacket
+    {0x1D, "DeleteObject", &HandleDeleteObjectPacket},
+    {0x20, "PlayerUpdate", &HandlePlayerUpdatePacket},
+    {0x21, "MoveReject", &HandleMoveRejectPacket},
+    {0x22, "MoveAck", &HandleMoveAckPacket},
     {0x23, "DragAnimation", nullptr}, // HandleDragAnimationPacket
     {0x24, "OpenContainer", nullptr}, // HandleOpenContainerPacket
     {0x25, "ContainerItem", nullptr}, // HandleContainerItemPacket
     {0x27, "PickUpReject", nullptr}, // HandlePickUpRejectPacket
     {0x28, "DragClear", nullptr}, // HandleDragClearPacket
     {0x29, "DropConfirm", nullptr}, // HandleDropConfirmPacket
-    {0x2C, "DeathStatus", nullptr}, // HandleDeathStatusPacket
-    {0x2D, "MobileAttributes", nullptr}, // HandleMobileAttributesPacket
-    {0x2E, "EquipItem", nullptr}, // HandleEquipItemPacket
-    {0x2F, "CombatSwing", nullptr}, // HandleCombatSwingPacket
-    {0x30, "AttackOk", nullptr}, // HandleAttackOkPacket
+    {0x2C, "DeathStatus", &HandleDeathStatusPacket},
+    {0x2D, "MobileAttributes", &HandleMobileAttributesPacket},
+    {0x2E, "EquipItem", &HandleEquipItemPacket},
+    {0x2F, "CombatSwing", &HandleCombatSwingPacket},
+    {0x30, "AttackOk", &HandleAttackOkPacket},
     {0x31, "TargetCategoryList", nullptr}, // HandleTargetCategoryListPacket
     {0x33, "PauseControl", nullptr}, // handled by the dispatcher itself
     {0x38, "PathfindTo", &HandlePathfindToPacket},
-    {0x39, "GroupStatus", nullptr}, // HandleGroupStatusPacket
+    {0x39, "GroupStatus", &HandleGroupStatusPacket},
     {0x3A, "SkillList", nullptr}, // HandleSkillListPacket
     {0x3B, "BuyItems", nullptr}, // HandleBuyItemsPacket
     {0x3C, "ContainerContents", nullptr}, // HandleContainerContentsPacket
@@ -74,27 +78,27 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x4E, "PersonalLight", nullptr}, // HandlePersonalLightPacket
     {0x4F, "GlobalLight", nullptr}, // HandleGlobalLightPacket
     {0x53, "ErrorMessage", nullptr}, // HandleErrorMessagePacket
-    {0x54, "PlaySound", nullptr}, // HandlePlaySoundPacket
-    {0x55, "LoginComplete", nullptr}, // HandleLoginCompletePacket
+    {0x54, "PlaySound", &HandlePlaySoundPacket},
+    {0x55, "LoginComplete", &HandleLoginCompletePacket},
     {0x56, "MapPin", nullptr}, // HandleMapPinPacket
     {0x57, "Ignored57", nullptr}, // HandleIgnored57Packet
-    {0x5B, "GameTime", nullptr}, // HandleGameTimePacket
-    {0x65, "Weather", nullptr}, // HandleWeatherPacket
+    {0x5B, "GameTime", &HandleGameTimePacket},
+    {0x65, "Weather", &HandleWeatherPacket},
     {0x66, "BookPages", nullptr}, // HandleBookPagesPacket
     {0x69, "Ignored69", nullptr}, // HandleIgnored69Packet
     {0x6A, "Ignored6A", nullptr}, // HandleIgnored69Packet
     {0x6C, "TargetCursor", nullptr}, // HandleTargetCursorPacket
-    {0x6D, "PlayMusic", nullptr}, // HandlePlayMusicPacket
+    {0x6D, "PlayMusic", &HandlePlayMusicPacket},
     {0x6E, "MobileAnimation", nullptr}, // HandleMobileAnimationPacket
     {0x6F, "SecureTrade", nullptr}, // HandleSecureTradePacket
     {0x70, "GraphicalEffect", nullptr}, // HandleGraphicalEffectPacket
     {0x71, "BulletinBoard", nullptr}, // HandleBulletinBoardPacket
-    {0x72, "WarMode", nullptr}, // HandleWarModePacket
+    {0x72, "WarMode", &HandleWarModePacket},
     {0x73, "Ping", &HandleByteOnlyPacket},
     {0x74, "VendorBuyList", nullptr}, // HandleVendorBuyListPacket
-    {0x76, "ServerChange", nullptr}, // HandleServerChangePacket
-    {0x77, "MobileMoving", nullptr}, // HandleMobileMovingPacket
-    {0x78, "MobileIncoming", nullptr}, // HandleMobileIncomingPacket
+    {0x76, "ServerChange", &HandleServerChangePacket},
+    {0x77, "MobileMoving", &HandleMobileMovingPacket},
+    {0x78, "MobileIncoming", &HandleMobileIncomingPacket},
     {0x7B, "Sequence", nullptr}, // HandleSequencePacket
     {0x7C, "ItemListMenu", nullptr}, // HandleItemListMenuPacket
     {0x81, "CombinedServerList", nullptr}, // HandleCombinedServerListPacket
@@ -102,7 +106,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x85, "DeleteCharacterRefused", &HandleDeleteCharacterRefusedPacket},
     {0x86, "CharacterListUpdate", &HandleCharacterListUpdatePacket},
     {0x88, "OpenPaperdoll", nullptr}, // HandleOpenPaperdollPacket
-    {0x89, "CorpseEquipment", nullptr}, // HandleCorpseEquipmentPacket
+    {0x89, "CorpseEquipment", &HandleCorpseEquipmentPacket},
     {0x8B, "SignGump", nullptr}, // HandleSignGumpPacket
     {0x8C, "ServerRelay", &HandleServerRelayPacket},
     {0x90, "CourseMap", nullptr}, // HandleCourseMapPacket
@@ -110,14 +114,14 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x93, "BookHeader", nullptr}, // HandleBookHeaderPacket
     {0x94, "SkillDataUpdate", nullptr}, // HandleSkillDataUpdatePacket
     {0x95, "DyeWindow", nullptr}, // HandleDyeWindowPacket
-    {0x97, "MovePlayer", nullptr}, // HandleMovePlayerPacket
+    {0x97, "MovePlayer", &HandleMovePlayerPacket},
     {0x98, "MobileName", nullptr}, // HandleMobileNamePacket
     {0x99, "MultiPlacementTarget", nullptr}, // HandleMultiPlacementTargetPacket
     {0x9A, "TextPrompt", nullptr}, // HandleTextPromptPacket
     {0x9E, "VendorSellList", nullptr}, // HandleVendorSellListPacket
-    {0xA1, "UpdateHits", nullptr}, // HandleUpdateHitsPacket
-    {0xA2, "UpdateMana", nullptr}, // HandleUpdateManaPacket
-    {0xA3, "UpdateStamina", nullptr}, // HandleUpdateStaminaPacket
+    {0xA1, "UpdateHits", &HandleUpdateHitsPacket},
+    {0xA2, "UpdateMana", &HandleUpdateManaPacket},
+    {0xA3, "UpdateStamina", &HandleUpdateStaminaPacket},
     {0xA5, "OpenUrl", nullptr}, // HandleOpenUrlPacket
     {0xA6, "TipWindow", nullptr}, // HandleTipWindowPacket
     {0xA8, "ServerList", &HandleServerListPacket},
@@ -136,14 +140,14 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xBA, "QuestArrow", nullptr}, // HandleQuestArrowPacket
     {0xBB, "IgnoredBB", nullptr}, // HandleIgnoredBBPacket
     {0xBC, "SeasonChange", nullptr}, // HandleSeasonChangePacket
-    {0xBD, "ClientVersion", nullptr}, // HandleClientVersionPacket
-    {0xBE, "VersionEcho", nullptr}, // HandleVersionEchoPacket
-    {0xBF, "GeneralInfo", nullptr}, // HandleGeneralInfoPacket
+    {0xBD, "ClientVersion", &HandleClientVersionPacket},
+    {0xBE, "VersionEcho", &HandleVersionEchoPacket},
+    {0xBF, "GeneralInfo", &HandleGeneralInfoPacket},
     {0xC0, "HuedEffect", nullptr}, // HandleHuedEffectPacket
     {0xC1, "ClilocMessage", &HandleClilocMessagePacket},
     {0xC2, "UnicodePrompt", nullptr}, // HandleUnicodePromptPacket
     {0xC3, "GlobalQueueList", nullptr}, // HandleHelpQueueCallPacket
-    {0xC4, "ObjectMarker", nullptr}, // HandleObjectMarkerPacket
+    {0xC4, "ObjectMarker", &HandleObjectMarkerPacket},
     {0xC6, "EnableMapBlockCheck", nullptr}, // HandleEnableMapBlockCheckPacket
     {0xC7, "ParticleEffect", nullptr}, // HandleParticleEffectPacket
     {0xC8, "ViewRange", &HandleViewRangePacket},
@@ -154,8 +158,8 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xCD, "IgnoredCD", &HandleIgnoredPacket},
     {0xD0, "ConfigFile", nullptr}, // HandleConfigFilePacket
     {0xD1, "Logout", nullptr}, // HandleLogoutPacket
-    {0xD2, "MobileMovingEx", nullptr}, // HandleMobileMovingExPacket
-    {0xD3, "MobileIncomingEx", nullptr}, // HandleMobileIncomingExPacket
+    {0xD2, "MobileMovingEx", &HandleMobileMovingExPacket},
+    {0xD3, "MobileIncomingEx", &HandleMobileIncomingExPacket},
     {0xD4, "BookHeaderEx", nullptr}, // HandleBookHeaderExPacket
     {0xD6, "PropertyList", &HandlePropertyListPacket},
     {0xD8, "HouseDesign", nullptr}, // HandleHouseDesignPacket

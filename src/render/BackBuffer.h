@@ -74,6 +74,8 @@ public:
     void ScrollView(int32_t dx, int32_t dy);
     void RedrawWholeView();
     void RedrawWholeViewNoBackground();
+    // The world resets: the ring offset back to 0 and the whole view to be drawn again.
+    void ResetRingPosition() { ResetRingAndInvalidateAll(); }
     void SetLargeDirtyList(bool large) { m_largeList = large; }
 
     // Draws every dirty rectangle (clamped to the view, skipped when empty) with the drawer, then empties the

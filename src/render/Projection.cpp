@@ -42,6 +42,12 @@ void CentreViewScrollOn(int32_t x, int32_t y, int32_t z)
     SetViewScroll(ProjectX(x, y) - GetGameAreaHalfWidth(), ProjectY(x, y, z) + 20 - GetGameAreaHalfHeight());
 }
 
+void SetPlayerViewScroll(int32_t x, int32_t y, int32_t drawnZ, int32_t offsetX, int32_t offsetY)
+{
+    SetViewScroll(ProjectX(x, y) - (GetGameAreaHalfWidth() - 1) + offsetX,
+                  ProjectY(x, y, drawnZ) - (GetGameAreaHalfHeight() - 23) + offsetY);
+}
+
 void TileToScreen(int32_t tileX, int32_t tileY, int32_t& outX, int32_t& outY)
 {
     outX = ProjectX(tileX, tileY) - g_scrollX;

@@ -20,6 +20,9 @@ void SetViewScroll(int32_t x, int32_t y);
 [[nodiscard]] int32_t GetViewScrollY();
 // Scrolls so that the screen point of tile (x, y) at altitude z is the game area's centre.
 void CentreViewScrollOn(int32_t x, int32_t y, int32_t z);
+// The player's view: tile (x, y) at drawn altitude z, moved by the step offsets, held at the game area's
+// centre with the player's own offsets, (W/2 - 1) across and (H/2 - 23) down.
+void SetPlayerViewScroll(int32_t x, int32_t y, int32_t drawnZ, int32_t offsetX, int32_t offsetY);
 
 [[nodiscard]] inline int32_t ProjectX(int32_t x, int32_t y)
 {

@@ -18,6 +18,7 @@ namespace
 
 CItem* g_serialHead = nullptr;
 uint64_t g_serialLinkCount = 0;
+size_t g_serialListSize = 0;
 
 // Storage for blocks of 64 plain items. An item is constructed when taken and destroyed when given back,
 // so a released item no longer answers the liveness test while its memory stays in the pool.
@@ -82,6 +83,11 @@ size_t GetItemPoolBlockCount()
 CItem* GetSerialListHead()
 {
     return g_serialHead;
+}
+
+size_t GetSerialListSize()
+{
+    return g_serialListSize;
 }
 
 // Every item of the serial list by serial: a hash table of buckets chained through the items, grown
@@ -234,6 +240,7 @@ void CItem::LinkSerialList()
     g_serialHead = this;
     m_inSerialList = true;
     m_serialLinkOrder = ++g_serialLinkCount;
+    ++g_serialListSize;
     CSerialIndex::Insert(this);
 }
 
@@ -251,6 +258,7 @@ void CItem::UnlinkSerialList()
     m_serialNext = nullptr;
     m_serialPrevious = nullptr;
     m_inSerialList = false;
+    --g_serialListSize;
 }
 
 void CItem::SetGraphic(uint16_t graphic, uint8_t increment)

@@ -196,6 +196,7 @@ private:
 
 // The serial list: every item and mobile (the player's mobile included).
 [[nodiscard]] CItem* GetSerialListHead();
+[[nodiscard]] size_t GetSerialListSize();
 // The first item of the serial list with the serial, null when none has it; in constant time, from an
 // index kept beside the list.
 [[nodiscard]] CItem* FindInSerialList(uint32_t serial);

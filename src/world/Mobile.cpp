@@ -10,6 +10,7 @@
 #include "render/CellGrid.h"
 #include "render/MobileDrawing.h"
 #include "render/Projection.h"
+#include "world/ActionAnimations.h"
 #include "world/DeathTable.h"
 #include "world/TileData.h"
 #include "world/Walking.h"
@@ -53,6 +54,8 @@ CMobile::CMobile(uint32_t serial, uint16_t body, uint8_t increment) : CContainer
 CMobile::~CMobile()
 {
     RemoveFromDeathTable(0, m_serial, true);
+    m_dying = false; // already out of the death table
+    ::StopAnimation(this, 1);
     if (IsInGrid())
         RemoveFromGrid();
     if (g_playerMobile != nullptr && g_playerMobile != this && g_playerMobile->m_followedSerial == m_serial)
@@ -230,12 +233,14 @@ bool CMobile::PlayAction(int32_t action, int32_t frameCount, int32_t frameDelay,
     m_actionFrameCount = static_cast<int16_t>(frameCount);
     if (!m_notPlaced)
         InsertIntoGrid();
+    StartAnimation(this);
     return true;
 }
 
 void CMobile::StopAnimation()
 {
     m_actionPlaying = false;
+    ::StopAnimation(this, 0);
 }
 
 void CMobile::StartDeath(uint32_t corpseSerial, bool fall)

@@ -143,6 +143,8 @@ public:
     bool m_bounce = false;
     int16_t m_repeatTotal = 0;
     int16_t m_repeatsDone = 0;
+    int16_t m_actionTimer = 0;
+    int32_t m_animatedMarker = -1; // 1 while in the animated list (world/ActionAnimations.h)
     int32_t m_notoriety = 0;
     bool m_dying = false;
     std::array<int32_t, 6> m_attributes{0, 0, 0, 0, 10, 0}; // hits, max, mana, max, stamina, max
@@ -182,6 +184,11 @@ public:
     std::array<int32_t, 3> m_lastKnownStats{-1, -1, -1};
     // The mobile that a status bar or list under the mouse stands for: it is drawn highlighted.
     uint32_t m_hoveredSerial = 0;
+    // The current combatant (0 none), the mobile last swung at (the player turns to face it in war mode) and
+    // the server's player value of the full status.
+    uint32_t m_combatantSerial = 0;
+    uint32_t m_swungAtSerial = 0;
+    uint32_t m_playerValue = 0;
 
 private:
     std::array<uint32_t, kWalkKeyCount> m_walkKeys{};

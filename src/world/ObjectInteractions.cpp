@@ -1,6 +1,6 @@
 #include "world/ObjectInteractions.h"
 
-#include "app/GameServices.h"
+#include "app/KeyCommands.h"
 #include "comm/SystemMessages.h"
 #include "gump/Gump.h"
 #include "gump/GumpFactory.h"
@@ -116,7 +116,7 @@ void UseObject(CWorldObject* object)
     for (const ScrollGraphic& scroll : kScrollGraphics)
         if (scroll.graphic == item->GetGraphic())
         {
-            CallService(Services().startScrollRequest, "scroll", scroll.kind, item->GetSerial());
+            StartScrollRequest("scroll", scroll.kind, static_cast<int32_t>(item->GetSerial()));
             return;
         }
     SendDoubleClick(item->GetSerial());

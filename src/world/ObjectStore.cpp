@@ -15,6 +15,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
+#include "world/Walking.h"
 
 #include <cstdlib>
 
@@ -467,7 +468,9 @@ void UpdateWorldObjects()
         if (q == g_playerMobile)
         {
             CPlayerMobile& player = *g_playerMobile;
-            if (!player.IsNotPlaced() && !player.m_warMode && !player.m_actionPlaying)
+            if (!player.IsNotPlaced() && player.m_warMode)
+                FaceCombatant();
+            else if (!player.IsNotPlaced() && !player.m_actionPlaying)
                 PlayIdleAction(&player);
         }
         else if (q->IsMobile() && q->GetOwner() == nullptr)

@@ -16,6 +16,7 @@
 #include "world/Item.h"
 #include "world/LandTile.h"
 #include "world/Mobile.h"
+#include "world/ObjectStore.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
@@ -504,7 +505,7 @@ void ComputeStepOffset(int32_t direction, int32_t k)
 void StepPlayer()
 {
     CPlayerMobile* const player = g_playerMobile;
-    if (player == nullptr)
+    if (player == nullptr || g_backBuffer.GetDeathFadeStep() != 0)
         return;
     WalkQueueState& w = g_walk;
     if (w.position < w.count && w.steps[static_cast<size_t>(w.position)].fall != 0)
@@ -681,8 +682,7 @@ void CPlayerMobile::UpdateDrawnZ()
         w.tick < 2 ? w.fallStart
                    : w.fallStart + (w.fallEnd - w.fallStart) * (w.tick - 2) / std::max(1, t - 2);
     m_drawnZ = DrawnAltitude(cellX, cellY, altitude, m, facing, w.falling, fallAltitude);
-    CentreViewScrollOn(m_x, m_y, m_drawnZ);
-    SetViewScroll(GetViewScrollX() + w.offsetX, GetViewScrollY() + w.offsetY);
+    SetPlayerViewScroll(m_x, m_y, m_drawnZ, w.offsetX, w.offsetY);
 }
 
 void CMobile::UpdateDrawnZ()
@@ -710,4 +710,27 @@ void CMobile::UpdateDrawnZ()
     const int32_t start = m_z + m_fallHeight;
     const int32_t fallAltitude = done < 2 ? start : start + (m_z - start) * (done - 2) / std::max(1, a - 2);
     m_drawnZ = DrawnAltitude(cellX, cellY, altitude, m, facing, m_falling, fallAltitude);
+}
+
+void FaceCombatant()
+{
+    CPlayerMobile* const player = g_playerMobile;
+    if (player == nullptr || g_walk.requestsOutstanding > 0 ||
+        GetTickTimeSeconds() - g_walk.lastRequestSeconds <= 3)
+        return;
+    const CItem* const target = FindObjectBySerial(player->m_swungAtSerial);
+    if (target == nullptr || !target->IsMobile())
+        return;
+    const auto sign = [](int32_t value) { return (value > 0) - (value < 0); };
+    const int32_t sx = sign(target->GetX() - player->GetX());
+    const int32_t sy = sign(target->GetY() - player->GetY());
+    int32_t direction = 7;
+    for (int32_t i = 0; i < 7; ++i)
+        if (kDirDx[static_cast<size_t>(i)] == sx && kDirDy[static_cast<size_t>(i)] == sy)
+        {
+            direction = i;
+            break;
+        }
+    if (direction != player->GetDirection())
+        QueueWalkStep(direction + 1, -1, 0);
 }

@@ -65,6 +65,9 @@ void ClearResyncRequested();
 void SetWaitForAcknowledgement(bool on);
 
 void ComputeStepOffset(int32_t direction, int32_t k);
+// In war mode, once no request is outstanding and the last one is more than 3 s old: a turn toward the
+// mobile last swung at.
+void FaceCombatant();
 
 struct WalkQueueState
 {

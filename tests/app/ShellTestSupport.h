@@ -5,6 +5,7 @@
 #include "app/ConfigFile.h"
 #include "app/FileManager.h"
 #include "app/GameServices.h"
+#include "app/KeyCommands.h"
 #include "app/Log.h"
 #include "app/MainWindow.h"
 #include "app/OptionEffects.h"
@@ -52,6 +53,7 @@ protected:
 
     void TearDown() override
     {
+        m_warRequests.reset();
         g_inWorld = false;
         ShutdownClient();
         Services() = {};
@@ -78,6 +80,7 @@ protected:
         DestroyMainMenu();
         DestroySplashGump();
         DeleteSpeechEntry();
+        ResetKeyCommandsForTests();
         g_clientConfig.obscenityRuleApplied = true;
     }
 
@@ -85,17 +88,8 @@ protected:
     void RecordServices()
     {
         GameServices& services = Services();
-        services.requestWarMode = [this](bool war)
-        {
-            calls.push_back(war ? "War" : "Peace");
-            warMode = war;
-        };
-        services.toggleWarMode = [this]
-        {
-            calls.push_back("ToggleWar");
-            warMode = !warMode;
-        };
-        services.isWarMode = [this] { return warMode; };
+        // War-mode requests go out as packets: the recorder notes each one.
+        m_warRequests = std::make_unique<CWarRequestRecorder>(*this);
         services.showContextHelp = [this] { calls.push_back("ContextHelp"); };
         services.saveDesktop = [this] { calls.push_back("SaveDesktop"); };
     }
@@ -169,10 +163,30 @@ protected:
 
     std::vector<std::string> calls;
     std::u16string typed;
-    bool warMode = false;
     int32_t quitCode = -1;
 
 private:
+    // Notes "War" or "Peace" for each war-mode request (0x72) sent; other packets are dropped.
+    class CWarRequestRecorder : public IPacketSink
+    {
+    public:
+        explicit CWarRequestRecorder(ShellFixture& fixture) : m_fixture(fixture) { SetPacketSink(this); }
+        ~CWarRequestRecorder() override { SetPacketSink(nullptr); }
+        CWarRequestRecorder(const CWarRequestRecorder&) = delete;
+        CWarRequestRecorder& operator=(const CWarRequestRecorder&) = delete;
+        [[nodiscard]] bool IsOpen() const override { return true; }
+        bool Send(std::span<const uint8_t> packet) override
+        {
+            if (packet.size() == 5 && packet[0] == 0x72)
+                m_fixture.calls.push_back(packet[1] != 0 ? "War" : "Peace");
+            return true;
+        }
+
+    private:
+        ShellFixture& m_fixture;
+    };
+
+    std::unique_ptr<CWarRequestRecorder> m_warRequests;
     platform::headless::CHeadlessBackend* m_backend = nullptr;
     std::unique_ptr<apptest::ExitTrap> m_exits;
     std::unique_ptr<apptest::TempDir> m_directory;

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "app/CursorState.h"
 #include "app/ShellOptionEffects.h"
+#include "app/SoftwareCursor.h"
 #include "gump/GumpDrawing.h"
 #include "platform/ShellOpen.h"
 #include "platform/Text.h"
@@ -200,7 +201,7 @@ TEST_F(WindowProcTest, WithoutHoldModeTabTogglesOncePerPress)
     Press(Key::Tab, true);
     Press(Key::Tab, true);
     Release(Key::Tab);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ToggleWar"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"War"})); // peace without a player: the toggle asks for war
 
     g_inWorld = false;
     calls.clear();
@@ -437,7 +438,7 @@ TEST_F(WindowProcTest, CommandsInAndOutOfTheWorld)
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandOptionsAlternate));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandRadar));
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandWarMode));
-    EXPECT_EQ(calls, (std::vector<std::string>{"ToggleWar"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"War"}));
 
     ASSERT_EQ(GetToggleOption(u"ObscenityFilter"), 1);
     Backend().Messages().Send(platform::Message::User(kCommandMessage, kCommandObscenityFilter));
@@ -554,6 +555,28 @@ TEST(AcceleratorTest, ModifiersMustMatchExactly)
         EXPECT_EQ(TranslateAccelerator(key(c.key), c.modifiers), c.command) << int(c.key);
     platform::Message up{platform::MessageKind::KeyUp, 0, 'F', 0};
     EXPECT_FALSE(TranslateAccelerator(up, {true, true, false}));
+}
+
+} // namespace
+
+namespace
+{
+
+class SystemCursorTest : public shelltest::ShellFixture
+{
+};
+
+TEST_F(SystemCursorTest, WithoutTheCursorArtTheSystemCursorStaysOverTheWindow)
+{
+    // No cursor images: hiding the system's cursor would leave no pointer at all.
+    FreeCursorImages();
+    ASSERT_TRUE(CreateMainWindow());
+    MainWindow().systemCursorShown = false;
+    Backend().ShowSystemCursor(false);
+    Backend().Inject(platform::RawEvent::MouseMove(100, 100));
+    Pump();
+    EXPECT_TRUE(Backend().Cursor().systemCursorShown);
+    CloseMainWindow();
 }
 
 } // namespace

@@ -19,8 +19,11 @@
 #include "platform/Settings.h"
 #include "platform/Socket.h"
 #include "render/BackBuffer.h"
+#include "render/CellGrid.h"
 #include "support/ExitTrap.h"
 #include "testshard/LoginRoad.h"
+#include "world/ObjectStore.h"
+#include "world/Terrain.h"
 
 #include <algorithm>
 #include <chrono>
@@ -153,6 +156,12 @@ protected:
         platform::SetSettingsFileForTests("");
         FileManager::Shutdown();
         FileManager::SetCommandLine(0, nullptr);
+        // A play that got as far as the shard's world leaves the player, the world and its land behind.
+        g_playing = false;
+        ShutdownWorldStore();
+        ResetStaticsWindow();
+        ClearCellGrid();
+        InitTerrainState();
         GumpFixture::TearDown();
         DestroyMainMenu();
         FreeAsciiFonts();
@@ -255,7 +264,9 @@ TEST_F(LoginFlowTest, ALoginRelaysToAFreshConnectionListsTheCharactersAndPlaysOn
     ASSERT_TRUE(PumpUntil([this] { return HasEvent("play 1"); })) << m_shard.Fault();
     EXPECT_EQ(m_shard.Fault(), "");
     // The account login, the hardware report after the list, the choice; then the game login and play.
-    const std::vector<uint8_t> ids = m_shard.ReceivedIds();
+    // (The world entry's own requests may already follow them.)
+    std::vector<uint8_t> ids = m_shard.ReceivedIds();
+    ids.resize(std::min<size_t>(ids.size(), 5));
     EXPECT_EQ(ids, (std::vector<uint8_t>{0x80, 0xD9, 0xA0, 0x91, 0x5D}));
 }
 

@@ -3,7 +3,7 @@
 #include "world/ObjectInteractions.h"
 
 #include "InWorldFixture.h"
-#include "app/GameServices.h"
+#include "app/KeyCommands.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <string>
@@ -16,13 +16,6 @@ constexpr uint16_t kMapGraphic = 0x14EB;
 constexpr uint16_t kStackGraphic = 0xEED;
 constexpr uint16_t kWall = 0x100;
 
-struct ScrollCall
-{
-    std::string name;
-    int32_t kind;
-    uint32_t number;
-};
-
 class ObjectInteractionsTest : public InWorldTest
 {
 protected:
@@ -32,13 +25,10 @@ protected:
         m_source.staticTiles[kMapGraphic] = StaticTileInfo{0x100000, 0, 1, 0};
         m_source.staticTiles[kStackGraphic] = StaticTileInfo{0x800, 0, 1, 0};
         m_source.staticTiles[kWall] = StaticTileInfo{0x40, 20, 1, 0};
-        Services().startScrollRequest = [this](const char* name, int32_t kind, uint32_t number) {
-            m_scrolls.push_back({name, kind, number});
-        };
     }
     void TearDown() override
     {
-        Services().startScrollRequest = {};
+        ResetKeyCommandsForTests();
         ResetLiftedItem();
         InWorldTest::TearDown();
     }
@@ -54,8 +44,6 @@ protected:
     {
         return {uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
     }
-
-    std::vector<ScrollCall> m_scrolls;
 };
 
 TEST_F(ObjectInteractionsTest, UseByGraphic)
@@ -75,7 +63,6 @@ TEST_F(ObjectInteractionsTest, UseByGraphic)
     {
         SCOPED_TRACE(c.graphic);
         m_sink.sent.clear();
-        m_scrolls.clear();
         ++serial;
         CItem* const item = UpdateObjectFromServer(Item(serial, c.graphic, 101, 100));
         ASSERT_NE(item, nullptr);
@@ -86,15 +73,24 @@ TEST_F(ObjectInteractionsTest, UseByGraphic)
             ASSERT_EQ(Sent(0x06).size(), 1u);
             const std::vector<uint8_t> expected = {0x06, 0x40, 0, 0, uint8_t(serial)};
             EXPECT_EQ(Sent(0x06)[0], expected);
-            EXPECT_TRUE(m_scrolls.empty());
+            EXPECT_TRUE(Sent(0x12).empty());
+            EXPECT_FALSE(IsTargetMode());
         }
         else
         {
+            // The scroll request goes by number, the item's serial: kind 0 at once, kinds 1 and 2 once the
+            // player picks a target (here the player: a location for 1, a creature for 2).
             EXPECT_TRUE(Sent(0x06).empty());
-            ASSERT_EQ(m_scrolls.size(), 1u);
-            EXPECT_EQ(m_scrolls[0].name, "scroll");
-            EXPECT_EQ(m_scrolls[0].kind, c.scrollKind);
-            EXPECT_EQ(m_scrolls[0].number, serial);
+            EXPECT_EQ(IsTargetMode(), c.scrollKind != 0);
+            if (c.scrollKind != 0)
+                CompleteTarget(g_playerMobile);
+            EXPECT_FALSE(IsTargetMode());
+            ASSERT_EQ(Sent(0x12).size(), 1u);
+            const std::vector<uint8_t> request = Sent(0x12)[0];
+            EXPECT_EQ(request[3], 47); // the by-number command
+            const std::string text(request.begin() + 4, request.end() - 1);
+            EXPECT_EQ(text.substr(0, text.find(' ')), std::to_string(serial));
+            EXPECT_EQ(text.find(' ') != std::string::npos, c.scrollKind != 0);
         }
     }
     // A map static is no dynamic object: nothing happens.

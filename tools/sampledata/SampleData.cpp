@@ -12,6 +12,8 @@
 #include "sampledata/SampleArt.h"
 #include "sampledata/SamplePaths.h"
 #include "sampledata/SampleBodies.h"
+#include "sampledata/SampleCursors.h"
+#include "sampledata/SampleEdgeStrips.h"
 #include "sampledata/SampleGumps.h"
 #include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
@@ -46,6 +48,8 @@ void AddArt(FileSet& files)
     for (const StaticTile& tile : SampleStaticTiles())
         if (tile.picture)
             art.Put(0x4000u + tile.graphic, EncodeStaticArt(*tile.picture));
+    for (const CursorPicture& cursor : SampleCursorPictures())
+        art.Put(0x4000u + cursor.graphic, EncodeStaticArt(cursor.picture));
     AddPair(files, "artidx.mul", "art.mul", art);
 
     CIndexedFileWriter textures;
@@ -58,6 +62,11 @@ void AddArt(FileSet& files)
 
     CIndexedFileWriter gumps;
     for (const auto& [id, picture] : SampleGumpArts())
+    {
+        const GumpArtRecord record = EncodeGumpArt(picture);
+        gumps.Put(id, record.bytes, record.extra);
+    }
+    for (const auto& [id, picture] : SampleEdgeStripArts())
     {
         const GumpArtRecord record = EncodeGumpArt(picture);
         gumps.Put(id, record.bytes, record.extra);

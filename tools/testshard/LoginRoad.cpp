@@ -138,6 +138,7 @@ struct CLoginRoadServer::Connection
     EStep step = EStep::Account;
     RoadAccount account;
     uint16_t serverIndex = 0;
+    std::unique_ptr<CSmallWorld> world; // once a character plays
 
     ~Connection()
     {
@@ -252,6 +253,9 @@ void CLoginRoadServer::Serve()
         entries.push_back({m_pingSocket, POLLIN, 0});
         for (const std::unique_ptr<Connection>& connection : m_connections)
             entries.push_back({connection->fd, POLLIN, 0});
+        for (const std::unique_ptr<Connection>& connection : m_connections)
+            if (connection->world)
+                (void)SendToClient(*connection, connection->world->Tick(NowMs()));
         if (::poll(entries.data(), entries.size(), 10) <= 0)
             continue;
         if ((entries[0].revents & POLLIN) != 0)
@@ -599,15 +603,10 @@ bool CLoginRoadServer::OnGamePacket(Connection& connection, const Bytes& packet)
         }
         connection.step = EStep::Playing;
         Event("play " + std::to_string(slot));
-        Bytes confirm{0x1B};
-        PutLong(confirm, kPlayerSerial);
-        PutLong(confirm, 0);
-        PutShort(confirm, 0x0190); // body
-        PutShort(confirm, 1000);   // x
-        PutShort(confirm, 1000);   // y
-        PutShort(confirm, 0);      // z
-        confirm.resize(37, 0);
-        return SendToClient(connection, {confirm, Bytes{0x55}});
+        SmallWorldOptions world = m_options.world;
+        world.playerSerial = kPlayerSerial;
+        connection.world = std::make_unique<CSmallWorld>(world);
+        return SendToClient(connection, connection.world->EnterPackets());
     }
     if (id == 0x83 && connection.step == EStep::CharacterList)
     {
@@ -630,6 +629,8 @@ bool CLoginRoadServer::OnGamePacket(Connection& connection, const Bytes& packet)
         SendCharacterList(connection, 0x86);
         return true;
     }
+    if (connection.step == EStep::Playing && connection.world)
+        return SendToClient(connection, connection.world->OnClientPacket(packet));
     if (connection.step == EStep::Playing || (id == 0xD9 && connection.step == EStep::CharacterList))
         return true; // the world's packets are not this server's business
     char text[96];

@@ -6,6 +6,7 @@
 // connection starts from a clean state. What it is asked to refuse, it refuses with the code given.
 
 #include "testshard/ShardCodec.h"
+#include "testshard/SmallWorld.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,7 +76,8 @@ struct RoadOptions
     uint32_t pingDropEvery = 0;
     uint32_t pingDelayMs = 0;
     bool pingSilent = false;
-    bool verbose = false; // packet ids and lengths to stderr (never their contents)
+    bool verbose = false;    // packet ids and lengths to stderr (never their contents)
+    SmallWorldOptions world; // what is played after a character is chosen (its player serial is the road's)
 };
 
 class CLoginRoadServer

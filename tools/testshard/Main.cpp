@@ -5,6 +5,7 @@
 //   testshard [--login-port N] [--game-port N] [--ping-port N] [--accounts FILE] [--account NAME:PASSWORD]
 //             [--characters NAME,NAME,...] [--relay fresh|kept] [--relay-address A.B.C.D]
 //             [--refuse-login CODE] [--refuse-delete CODE] [--play-error CODE] [--verbose]
+//             [--reject-step N] [--death-at-step N]   (the small world: refuse the Nth step, die after it)
 
 #include "testshard/LoginRoad.h"
 
@@ -40,7 +41,8 @@ int Usage()
                  "usage: testshard [--login-port N] [--game-port N] [--ping-port N] [--accounts FILE]\n"
                  "                 [--account NAME:PASSWORD] [--characters NAME,NAME,...]\n"
                  "                 [--relay fresh|kept] [--relay-address A.B.C.D] [--refuse-login CODE]\n"
-                 "                 [--refuse-delete CODE] [--play-error CODE] [--verbose]\n");
+                 "                 [--refuse-delete CODE] [--play-error CODE] [--verbose]\n"
+                 "                 [--reject-step N] [--death-at-step N]\n");
     return 2;
 }
 
@@ -115,6 +117,10 @@ int main(const int argc, char** argv)
             options.refuseDelete = static_cast<uint8_t>(number);
         else if (argument == "--play-error" && ParseNumber(value, 255, number))
             options.playError = static_cast<uint8_t>(number);
+        else if (argument == "--reject-step" && ParseNumber(value, 0xFFFF, number))
+            options.world.rejectStep = number;
+        else if (argument == "--death-at-step" && ParseNumber(value, 0xFFFF, number))
+            options.world.deathAtStep = number;
         else
             return Usage();
     }

@@ -1,5 +1,6 @@
 #include "gump/controls/ButtonGump.h"
 
+#include "app/CursorState.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpInput.h"

@@ -1,5 +1,6 @@
 #include "gump/controls/InputControlGump.h"
 
+#include "app/CursorState.h"
 #include "data/AsciiFont.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpArtHelpers.h"

@@ -1,5 +1,6 @@
 #include "gump/controls/ThumbGump.h"
 
+#include "app/CursorState.h"
 #include "data/AsciiFont.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"

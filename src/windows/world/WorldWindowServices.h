@@ -12,6 +12,7 @@ struct TargetingState
     int32_t kind = 0; // 0 neutral, 1 harmful, 2 beneficial
     bool paused = false;
     bool landAllowed = false;
+    uint32_t cursorId = 0; // the server's target request, echoed in the answer
 };
 
 extern TargetingState g_targeting;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The server's ambience: the game clock, the weather, sound effects with the looping ambient sound, and
+// music.
+
+// Packet 0x5B {hour, minute, second}: sets the game clock.
+void HandleGameTimePacket(std::span<const uint8_t> packet);
+// Packet 0x65 {kind, particle count, temperature}: starts, changes or ends the weather.
+void HandleWeatherPacket(std::span<const uint8_t> packet);
+// Packet 0x54 {mode, sound id, unused, x, y, z}: mode 0 switches the looping ambient sound; any other mode
+// plays the sound once at the position. Ids above 1488 are ignored with one log line.
+void HandlePlaySoundPacket(std::span<const uint8_t> packet);
+// Packet 0x6D {music word}: bits 0-11 the music number (0xFFF none), bits 12-15 the request kind.
+void HandlePlayMusicPacket(std::span<const uint8_t> packet);
+
+inline constexpr int32_t kHighestPacketSoundId = 1488;

@@ -1,0 +1,119 @@
+// The test shard's small world played against the client's handlers in one process: the shard's own packet
+// writer on one side, the client's readers on the other. Entry, a walk with a rejection, and a death with
+// the fade and the resurrection.
+#include "testshard/SmallWorld.h"
+
+#include "WorldPacketBytes.h"
+#include "net/MobileStatusPackets.h"
+#include "net/ShardSession.h"
+#include "render/BackBuffer.h"
+#include "render/DeathScreen.h"
+#include "world/InWorldFixture.h"
+#include "world/ItemPropsGump.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+class SmallWorldTest : public InWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        InWorldTest::SetUp();
+        SetProcessedSession(CreateShardSession(nullptr));
+        g_backBuffer.ResizeGameArea(640, 480);
+    }
+    void TearDown() override
+    {
+        RemoveDeathMessage();
+        if (CItemPropsGump* const popup = FindItemPropsGump())
+            popup->Destroy(1);
+        g_playing = false;
+        SetProcessedSession(nullptr);
+        DestroyAllShardSessions();
+        InWorldTest::TearDown();
+    }
+
+    // What the client sent goes to the world; what the world answers comes back, until both are quiet.
+    void Exchange(testshard::CSmallWorld& world)
+    {
+        for (int round = 0; round < 20 && !m_sink.sent.empty(); ++round)
+        {
+            const std::vector<std::vector<uint8_t>> sent = std::move(m_sink.sent);
+            m_sink.sent.clear();
+            for (const std::vector<uint8_t>& packet : sent)
+                for (const testshard::Bytes& answer : world.OnClientPacket(packet))
+                    worldtest::Dispatch(answer);
+        }
+    }
+    void Walk()
+    {
+        for (int tick = 0; tick < 100 && GetWalkQueueState().position < GetWalkQueueState().count; ++tick)
+            StepPlayer();
+    }
+};
+
+TEST_F(SmallWorldTest, TheClientEntersWalksDiesAndComesBack)
+{
+    testshard::SmallWorldOptions options;
+    options.playerSerial = 0x1000;
+    options.x = 100;
+    options.y = 100;
+    options.rejectStep = 6;
+    options.deathAtStep = 9;
+    testshard::CSmallWorld world(options);
+    for (const testshard::Bytes& packet : world.EnterPackets())
+        worldtest::Dispatch(packet);
+    Exchange(world);
+
+    ASSERT_NE(g_playerMobile, nullptr);
+    EXPECT_EQ(g_playerMobile->GetX(), 100);
+    EXPECT_TRUE(g_playing);
+    EXPECT_NE(FindObjectBySerial(0x40000001), nullptr) << "the apples";
+    EXPECT_EQ(FindObjectBySerial(0x40000001)->GetAmount(), 3);
+    EXPECT_NE(FindObjectBySerial(0x40000010), nullptr) << "the chest";
+    for (uint32_t serial = 0x2001; serial <= 0x2003; ++serial)
+    {
+        CItem* const mobile = FindObjectBySerial(serial);
+        ASSERT_NE(mobile, nullptr);
+        EXPECT_TRUE(mobile->IsMobile());
+    }
+    EXPECT_STREQ(g_mobileStatusRecord.name.data(), "Tamsin");
+
+    // Ten steps south; the sixth is refused and the player is put back, the rest are acknowledged.
+    for (int step = 0; step < 10; ++step)
+    {
+        QueueWalkStep(5, 0, 1);
+        Walk();
+        Exchange(world);
+        Walk();
+    }
+    EXPECT_EQ(world.StepsRequested(), 10u);
+    EXPECT_EQ(world.StepsRejected(), 1u);
+    EXPECT_EQ(g_playerMobile->GetX(), world.PlayerX());
+    EXPECT_EQ(g_playerMobile->GetY(), world.PlayerY());
+    EXPECT_EQ(world.PlayerY(), 100 + 9) << "ten requests, one refused: nine steps south";
+
+    // The ninth acknowledgement (the tenth request) came with the death: the fade runs, the message shows,
+    // the server hears the end of it and brings the player back.
+    EXPECT_TRUE(IsDeathMessageShown() || g_backBuffer.GetDeathFadeStep() != 0);
+    for (int frame = 0; frame < CBackBuffer::kDeathFadeEndStep; ++frame)
+        (void)StepDeathScreen();
+    Exchange(world);
+    EXPECT_EQ(g_backBuffer.GetDeathFadeStep(), 0);
+    EXPECT_EQ(g_playerMobile->m_attributes[0], 60) << "resurrected with full hits";
+
+    // The mobiles walk about.
+    const int16_t before = FindObjectBySerial(0x2001)->GetY();
+    for (uint32_t now = 0; now <= 2000; now += 1000)
+        for (const testshard::Bytes& packet : world.Tick(now))
+            worldtest::Dispatch(packet);
+    for (int tick = 0; tick < 40; ++tick)
+        UpdateWorldObjects();
+    EXPECT_NE(FindObjectBySerial(0x2001)->GetY(), before);
+}
+
+} // namespace

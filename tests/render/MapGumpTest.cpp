@@ -1,0 +1,392 @@
+#include "render/MapGump.h"
+
+#include "app/CursorState.h"
+#include "app/KeyCommands.h"
+#include "app/MouseButtons.h"
+#include "app/OptionTables.h"
+#include "gump/GumpManager.h"
+#include "gump/GumpTestSupport.h"
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "render/BackBuffer.h"
+#include "render/GameAreaEdgeGump.h"
+#include "render/Projection.h"
+#include "render/TestImages.h"
+#include "world/ItemPropsGump.h"
+#include "world/TileData.h"
+#include "world/WorldModelFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+uint32_t g_now = 100000;
+uint32_t TestTicks()
+{
+    return g_now;
+}
+
+constexpr uint16_t kHeavyGraphic = 0x0F00; // weight 255: not movable, so a click asks the server for its name
+constexpr uint32_t kChest = 0x40000001;
+constexpr uint32_t kOther = 0x00000077;
+
+std::vector<uint8_t> SolidArt(uint16_t width, uint16_t height, uint16_t colour)
+{
+    std::vector<std::vector<testimages::ArtRun>> rows;
+    for (int y = 0; y < height; ++y)
+        rows.push_back({{0, std::vector<uint16_t>(width, colour)}});
+    return testimages::StaticArtBytes(width, rows);
+}
+
+// The world of the model fixture under the game-area window, mouse input through the headless backend and
+// a manual clock. The game area is 640 x 480 at (0, 0), so screen points are view points.
+class MapGumpTest : public WorldModelTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldModelTest::SetUp();
+        auto backend = std::make_unique<platform::headless::CHeadlessBackend>();
+        m_backend = backend.get();
+        platform::SetBackend(std::move(backend));
+        platform::WindowOptions options;
+        ASSERT_TRUE(m_backend->OpenWindow(options));
+        platform::SetTickSource(TestTicks);
+        g_backBuffer.ResizeGameArea(640, 480);
+        g_backBuffer.SetViewPosition(0, 0);
+        InitCursors();
+        ResetMouseButtonsForTests();
+        ResetKeyCommandsForTests();
+        g_inWorld = true;
+        if (g_staticTileData.size() > kHeavyGraphic)
+            g_staticTileData[kHeavyGraphic].weight = 255;
+        m_source.art[0x4000 + kHeavyGraphic] = SolidArt(30, 30, 0x7C00);
+        m_source.art[0x4000 + 400] = SolidArt(30, 60, 0x001F);
+        m_player = EnterWorld();
+        m_chest = UpdateObjectFromServer(Item(kChest, kHeavyGraphic, 103, 103));
+        ASSERT_NE(m_chest, nullptr);
+        CreateGameAreaGump();
+        ASSERT_NE(g_mapGump, nullptr);
+    }
+    void TearDown() override
+    {
+        ShutdownGumpManager();
+        ResetItemPropsState();
+        g_inWorld = false;
+        ResetKeyCommandsForTests();
+        ResetMouseButtonsForTests();
+        DestroyCursors();
+        platform::SetTickSource(nullptr);
+        platform::SetBackend(nullptr);
+        WorldModelTest::TearDown();
+    }
+
+    // The middle of an object as drawn, in view (and screen) pixels.
+    static platform::Point Middle(const CWorldObject* object)
+    {
+        const Rectangle& r = object->GetRect();
+        return {(r.left + r.right) / 2 - GetViewScrollX(), (r.top + r.bottom) / 2 - GetViewScrollY()};
+    }
+    void Move(platform::Point point)
+    {
+        m_backend->Inject(platform::RawEvent::MouseMove(point.x, point.y));
+        Tick();
+    }
+    void Tick(uint32_t ms = 0)
+    {
+        g_now += ms;
+        UpdateMouseTick();
+    }
+    void Press(platform::Point p) { OnLeftButtonDown(p.x, p.y); }
+    void Release(platform::Point p) { OnLeftButtonUp(p.x, p.y); }
+    // The packets with this id since the sink was last cleared.
+    std::vector<std::vector<uint8_t>> Sent(uint8_t id) const
+    {
+        std::vector<std::vector<uint8_t>> found;
+        for (const auto& packet : m_sink.sent)
+            if (!packet.empty() && packet[0] == id)
+                found.push_back(packet);
+        return found;
+    }
+    static std::vector<uint8_t> SerialPacket(uint8_t id, uint32_t serial)
+    {
+        return {id, static_cast<uint8_t>(serial >> 24), static_cast<uint8_t>(serial >> 16),
+                static_cast<uint8_t>(serial >> 8), static_cast<uint8_t>(serial)};
+    }
+
+    platform::headless::CHeadlessBackend* m_backend = nullptr;
+    CPlayerMobile* m_player = nullptr;
+    CItem* m_chest = nullptr;
+};
+
+TEST_F(MapGumpTest, AClickWaitsForTheDoubleClickTimeThenAsksForTheName)
+{
+    const platform::Point chest = Middle(m_chest);
+    ASSERT_EQ(GetTopObjectAt(chest.x, chest.y, false), m_chest);
+    Move(chest);
+    Press(chest);
+    EXPECT_EQ(GetLastClickObject(), kChest);
+    Tick(10);
+    Release(chest);
+    Tick(100);
+    EXPECT_TRUE(Sent(0x09).empty()); // a second press may still come
+    Tick(400);                       // 510 ms after the press: past the 500 ms
+    ASSERT_EQ(Sent(0x09).size(), 1u);
+    EXPECT_EQ(Sent(0x09)[0], SerialPacket(0x09, kChest));
+    EXPECT_TRUE(Sent(0x06).empty());
+}
+
+TEST_F(MapGumpTest, TwoPressesWithinTheDoubleClickTimeUseTheObjectOnce)
+{
+    const platform::Point chest = Middle(m_chest);
+    Move(chest);
+    Press(chest);
+    Tick(50);
+    Release(chest);
+    Tick(100);
+    // The second press lands 3 pixels away: still a double click.
+    const platform::Point near{chest.x + 3, chest.y};
+    Press(near);
+    Tick(50);
+    Release(near);
+    Tick(1000);
+    ASSERT_EQ(Sent(0x06).size(), 1u);
+    EXPECT_EQ(Sent(0x06)[0], SerialPacket(0x06, kChest));
+    EXPECT_TRUE(Sent(0x09).empty());
+}
+
+TEST_F(MapGumpTest, APressHeldPastTheDoubleClickTimeIsADragNotAClick)
+{
+    const platform::Point chest = Middle(m_chest);
+    Move(chest);
+    Press(chest);
+    Tick(300);
+    Tick(300);
+    EXPECT_EQ(g_mapGump->LeftState(), 0);
+    Release(chest);
+    Tick(600);
+    EXPECT_TRUE(Sent(0x09).empty());
+    EXPECT_TRUE(Sent(0x06).empty());
+
+    // Moving more than 4 pixels with the button held also ends the click.
+    Press(chest);
+    m_backend->Inject(platform::RawEvent::MouseMove(chest.x + 5, chest.y));
+    Tick(10);
+    EXPECT_EQ(g_mapGump->LeftState(), 0);
+    Release({chest.x + 5, chest.y});
+    Tick(600);
+    EXPECT_TRUE(Sent(0x09).empty());
+}
+
+TEST_F(MapGumpTest, WithTheTargetCursorAClickActsAtTheRelease)
+{
+    std::vector<CWorldObject*> picked;
+    BeginTargetCursor();
+    SetTargetCompletion([&picked](CWorldObject* target) { picked.push_back(target); });
+    const platform::Point chest = Middle(m_chest);
+    Move(chest);
+    Press(chest);
+    Release(chest);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0], m_chest);
+    EndTargetCursor();
+}
+
+TEST_F(MapGumpTest, ADoubleClickOnAMobileUsesItInPeaceAndAttacksItInWar)
+{
+    CItem* const other = UpdateObjectFromServer(Item(kOther, 400, 98, 102));
+    ASSERT_NE(other, nullptr);
+    struct Row
+    {
+        bool war;
+        uint8_t id;
+    };
+    for (const Row row : {Row{false, 0x06}, Row{true, 0x05}})
+    {
+        m_sink.sent.clear();
+        m_player->m_warMode = row.war;
+        DoubleClickObject(other);
+        ASSERT_EQ(m_sink.sent.size(), 1u) << row.war;
+        EXPECT_EQ(m_sink.sent[0], SerialPacket(row.id, kOther));
+    }
+    // The player itself: its own paperdoll, the serial with the top bit set.
+    m_sink.sent.clear();
+    DoubleClickObject(m_player);
+    ASSERT_EQ(m_sink.sent.size(), 1u);
+    EXPECT_EQ(m_sink.sent[0], SerialPacket(0x06, m_player->GetSerial() | 0x80000000u));
+}
+
+TEST_F(MapGumpTest, AClickFarOutsideTheWindowIsIgnored)
+{
+    Press({5000, -7000});
+    Release({5000, -7000});
+    Tick(1000);
+    EXPECT_TRUE(m_sink.sent.empty());
+    EXPECT_EQ(GetLastClickObject(), 0u);
+}
+
+TEST_F(MapGumpTest, RestingOnAnObjectAsksForItsHelpTextOnce)
+{
+    SetNumberOption(u"PopupHelpPreDelay", 1000);
+    SetToggleOption(u"PopupHelpEnabled", 1);
+    const platform::Point chest = Middle(m_chest);
+    Move(chest);
+    for (int i = 0; i < 20; ++i)
+        Tick(33); // 660 ms of rest
+    EXPECT_TRUE(Sent(0xB6).empty());
+    // Moving within the object restarts the wait.
+    Move({chest.x + 1, chest.y});
+    for (int i = 0; i < 20; ++i)
+        Tick(33);
+    EXPECT_TRUE(Sent(0xB6).empty());
+    for (int i = 0; i < 20; ++i)
+        Tick(33);
+    ASSERT_EQ(Sent(0xB6).size(), 1u);
+    const std::vector<uint8_t> request = Sent(0xB6)[0];
+    EXPECT_EQ((std::vector<uint8_t>(request.begin() + 1, request.begin() + 5)),
+              (std::vector<uint8_t>{0x40, 0, 0, 1}));
+    EXPECT_EQ(request[5], 0);
+    for (int i = 0; i < 100; ++i)
+        Tick(33);
+    EXPECT_EQ(Sent(0xB6).size(), 1u);
+
+    // Switched off: no request.
+    m_sink.sent.clear();
+    ResetMouseButtonsForTests();
+    SetToggleOption(u"PopupHelpEnabled", 0);
+    Move({chest.x + 2, chest.y});
+    for (int i = 0; i < 100; ++i)
+        Tick(33);
+    EXPECT_TRUE(Sent(0xB6).empty());
+    SetToggleOption(u"PopupHelpEnabled", 1);
+}
+
+TEST_F(MapGumpTest, TheRightButtonWalksTowardTheMouseAndRunsOutsideTheEllipse)
+{
+    struct Row
+    {
+        platform::Point point;
+        uint8_t directionByte; // tile direction, 0x80 when running
+    };
+    // The game area's centre is (320, 240); screen right is tile direction 1 (sector 2, one more).
+    const Row rows[] = {{{420, 240}, 0x01}, {{570, 240}, 0x81}, {{320, 100}, 0x07}, {{320, 470}, 0x83}};
+    for (const Row& row : rows)
+    {
+        ResetPlayerStepState();
+        m_sink.sent.clear();
+        Move(row.point);
+        OnRightButtonDown(row.point.x, row.point.y);
+        Tick(33);
+        OnRightButtonUp(row.point.x, row.point.y);
+        const auto moves = Sent(0x02);
+        ASSERT_FALSE(moves.empty()) << row.point.x << "," << row.point.y;
+        EXPECT_EQ(moves[0][1], row.directionByte) << row.point.x << "," << row.point.y;
+    }
+}
+
+TEST_F(MapGumpTest, TheSpeechLineWalkingCodesStepOneTileWithoutRunning)
+{
+    // -1 .. -8 give the tile directions 7, 0, 1, 6, 2, 5, 4, 3.
+    const std::pair<int32_t, uint8_t> rows[] = {{-1, 7}, {-2, 0}, {-3, 1}, {-4, 6},
+                                                {-5, 2}, {-6, 5}, {-7, 4}, {-8, 3}};
+    for (const auto& [code, direction] : rows)
+    {
+        ResetPlayerStepState();
+        m_sink.sent.clear();
+        HandleKeyCommand(code);
+        const auto moves = Sent(0x02);
+        ASSERT_EQ(moves.size(), 1u) << code;
+        EXPECT_EQ(moves[0][1], direction) << code;
+    }
+}
+
+TEST_F(MapGumpTest, HoveringAMovableItemHighlightsItAndAsksForItsProperties)
+{
+    constexpr uint16_t kLightGraphic = 0x0EEE; // weight 0: movable
+    constexpr uint32_t kCoin = 0x40000002;
+    m_source.art[0x4000 + kLightGraphic] = SolidArt(20, 20, 0x03E0);
+    CItem* const coin = UpdateObjectFromServer(Item(kCoin, kLightGraphic, 97, 100));
+    ASSERT_NE(coin, nullptr);
+    ASSERT_TRUE(coin->IsMovable());
+    const platform::Point point = Middle(coin);
+    ASSERT_EQ(GetTopObjectAt(point.x, point.y, false), coin);
+    Move(point);
+    EXPECT_EQ(g_mapGump->HoveredItem(), coin);
+    // The properties popup waits for the hover delay, then shows the item.
+    for (int i = 0; i < 30; ++i)
+    {
+        Tick(33);
+        UpdateItemPropsPopup();
+    }
+    EXPECT_EQ(GetItemPropsPopupObject(), kCoin);
+
+    // The heavy chest is no candidate: nothing stays highlighted.
+    Move(Middle(m_chest));
+    EXPECT_EQ(g_mapGump->HoveredItem(), nullptr);
+    EXPECT_EQ(g_mapGump->HoveredMobile(), nullptr);
+}
+
+TEST(GameAreaEdgeTest, TheStripsFrameTheGameAreaAndDraggingOneMovesIt)
+{
+    gumptest::ArtStore art;
+    std::vector<std::vector<uint16_t>> horizontal(4, std::vector<uint16_t>(8, 0x0100));
+    horizontal[0][7] = 0x0200; // marks the end of each copy
+    art.Add(CGameAreaEdgeGump::kHorizontalArt, horizontal);
+    art.AddSolid(CGameAreaEdgeGump::kVerticalArt, 3, 6, 0x0300);
+    SetGumpArtRecordSource([&art](uint32_t id) { return art.Find(id); });
+    g_backBuffer.ResizeGameArea(640, 480);
+    g_backBuffer.SetMinimumBufferSize(700, 520);
+    g_backBuffer.CreateBackBuffer();
+    g_backBuffer.SetViewPosition(10, 10);
+    CreateGameAreaEdgeGumps();
+
+    // W = 640, H = 480, art 2700 8 x 4, art 2701 3 x 6.
+    const struct
+    {
+        int32_t kind, x, y, width, height;
+    } rows[] = {{CGameAreaEdgeGump::kTop, -3, -4, 646, 4},
+                {CGameAreaEdgeGump::kBottom, -3, 480, 646, 4},
+                {CGameAreaEdgeGump::kLeft, -3, 0, 3, 480},
+                {CGameAreaEdgeGump::kRight, 640, 0, 3, 480}};
+    for (const auto& row : rows)
+    {
+        CGameAreaEdgeGump* const edge = g_gameAreaEdges[row.kind];
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->GetX(), row.x) << row.kind;
+        EXPECT_EQ(edge->GetY(), row.y) << row.kind;
+        EXPECT_EQ(edge->m_width, row.width) << row.kind;
+        EXPECT_EQ(edge->m_height, row.height) << row.kind;
+    }
+    // The top strip repeats its art from x = 0: copies end at 7, 15, ...; the last (x 640..645) is cut.
+    const PixelBlock* const top = g_gameAreaEdges[CGameAreaEdgeGump::kTop]->Frame(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->Row(0)[7], 0x0200);
+    EXPECT_EQ(top->Row(0)[639], 0x0200);
+    EXPECT_EQ(top->Row(0)[645], 0x0100);
+
+    // Dragging the left strip 20 pixels right and 5 down moves the game area with it, held inside the buffer.
+    CGameAreaEdgeGump* const left = g_gameAreaEdges[CGameAreaEdgeGump::kLeft];
+    left->OnMouseDown(1, 100);
+    left->HandleCapturedMouseMove(21, 105);
+    EXPECT_EQ(g_backBuffer.ViewX(), 30);
+    EXPECT_EQ(g_backBuffer.ViewY(), 15);
+    left->HandleCapturedMouseMove(1000, 100); // far right: x stops at 700 - 640
+    EXPECT_EQ(g_backBuffer.ViewX(), 60);
+    left->HandleCapturedMouseMove(-1000, -1000);
+    EXPECT_EQ(g_backBuffer.ViewX(), 0);
+    EXPECT_EQ(g_backBuffer.ViewY(), 0);
+    left->OnMouseUp(0, 0);
+
+    ShutdownGumpManager();
+    EXPECT_EQ(g_gameAreaEdges[0], nullptr);
+    SetGumpArtRecordSource({});
+    ClearGumpArtCache();
+    g_backBuffer.SetViewPosition(0, 0);
+    g_backBuffer.FreeBackBufferBitmap();
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "testshard/SmallWorld.h"
+
+#include <array>
+#include <string>
+
+namespace testshard
+{
+
+namespace
+{
+
+constexpr std::array<int, 8> kDx = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr std::array<int, 8> kDy = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+// Art and bodies of the sample data.
+constexpr uint16_t kApple = 2512;
+constexpr uint16_t kLantern = 2594;
+constexpr uint16_t kChest = 3648;
+constexpr uint16_t kBackpack = 3701;
+constexpr uint16_t kHumanMale = 400;
+constexpr uint16_t kMonster = 1;
+constexpr uint16_t kAnimal = 201;
+
+constexpr uint32_t kChestSerial = 0x40000010u;
+constexpr uint32_t kBackpackSerial = 0x40000011u;
+
+class CWriter
+{
+public:
+    explicit CWriter(uint8_t id, bool variable) : m_variable(variable)
+    {
+        m_bytes.push_back(id);
+        if (variable)
+            m_bytes.insert(m_bytes.end(), {0, 0});
+    }
+    CWriter& U8(uint32_t v)
+    {
+        m_bytes.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    CWriter& U16(uint32_t v) { return U8(v >> 8).U8(v); }
+    CWriter& U32(uint32_t v) { return U16(v >> 16).U16(v); }
+    CWriter& Text(const std::string& text, size_t field)
+    {
+        for (size_t i = 0; i < field; ++i)
+            U8(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+        return *this;
+    }
+    [[nodiscard]] Bytes Done() const
+    {
+        Bytes out = m_bytes;
+        if (m_variable)
+        {
+            out[1] = static_cast<uint8_t>(out.size() >> 8);
+            out[2] = static_cast<uint8_t>(out.size());
+        }
+        return out;
+    }
+
+private:
+    Bytes m_bytes;
+    bool m_variable;
+};
+
+Bytes GroundItem(uint32_t serial, uint16_t graphic, uint16_t x, uint16_t y, uint16_t amount = 1)
+{
+    CWriter w(0x1A, true);
+    w.U32(amount > 1 ? serial | 0x80000000u : serial).U16(graphic);
+    if (amount > 1)
+        w.U16(amount);
+    w.U16(x).U16(y).U8(0);
+    return w.Done();
+}
+
+Bytes Speech(uint32_t serial, uint16_t body, const std::string& name, const std::string& text)
+{
+    CWriter w(0xAE, true);
+    w.U32(serial).U16(body).U8(0).U16(0x03B2).U16(3).Text("ENU", 4).Text(name, 30);
+    for (const char c : text)
+        w.U16(static_cast<uint8_t>(c));
+    w.U16(0);
+    return w.Done();
+}
+
+} // namespace
+
+Bytes CSmallWorld::MobileIncoming(const Walker& walker) const
+{
+    CWriter w(0x78, true);
+    w.U32(walker.serial).U16(walker.body).U16(walker.x).U16(walker.y).U8(0).U8(walker.direction);
+    w.U16(walker.hue).U8(0).U8(3);
+    w.U32(0);
+    return w.Done();
+}
+
+Bytes CSmallWorld::MobileMoving(const Walker& walker) const
+{
+    CWriter w(0x77, false);
+    w.U32(walker.serial).U16(walker.body).U16(walker.x).U16(walker.y).U8(0).U8(walker.direction);
+    w.U16(walker.hue).U8(0).U8(3);
+    return w.Done();
+}
+
+Bytes CSmallWorld::PlayerStatus() const
+{
+    CWriter w(0x11, true);
+    w.U32(m_options.playerSerial).Text("Tamsin", 30).U16(m_hits).U16(60).U8(0).U8(1);
+    w.U8(0).U16(45).U16(35).U16(25);   // strength, dexterity, intelligence
+    w.U16(35).U16(35).U16(25).U16(25); // stamina and mana with their maximums
+    w.U32(120).U16(0).U16(40);         // gold, a column value, weight
+    return w.Done();
+}
+
+std::vector<Bytes> CSmallWorld::EnterPackets()
+{
+    m_x = m_options.x;
+    m_y = m_options.y;
+    m_direction = 4;
+    m_walkers = {
+        {0x00002001u, kHumanMale, static_cast<uint16_t>(m_x + 2), static_cast<uint16_t>(m_y - 1), 4, 0x0021},
+        {0x00002002u, kMonster, static_cast<uint16_t>(m_x - 3), static_cast<uint16_t>(m_y + 2), 2, 0},
+        {0x00002003u, kAnimal, static_cast<uint16_t>(m_x + 1), static_cast<uint16_t>(m_y + 4), 6, 0},
+    };
+
+    CWriter confirm(0x1B, false);
+    confirm.U32(m_options.playerSerial).U32(0).U16(kHumanMale).U16(m_x).U16(m_y);
+    confirm.U16(static_cast<uint16_t>(static_cast<uint8_t>(m_options.z))).U8(m_direction).U8(0).U32(0);
+    confirm.U16(0).U16(0).U16(7168).U16(4096).U16(0).U16(0).U16(0);
+
+    std::vector<Bytes> out = {confirm.Done()};
+    out.push_back(GroundItem(0x40000001u, kApple, static_cast<uint16_t>(m_x + 1), m_y, 3));
+    out.push_back(
+        GroundItem(0x40000002u, kLantern, static_cast<uint16_t>(m_x - 1), static_cast<uint16_t>(m_y + 1)));
+    out.push_back(
+        GroundItem(kChestSerial, kChest, static_cast<uint16_t>(m_x + 2), static_cast<uint16_t>(m_y + 2)));
+    // The chest's contents: an apple and a backpack.
+    CWriter contents(0x3C, true);
+    contents.U16(2);
+    contents.U32(0x40000012u).U16(kApple).U8(0).U16(2).U16(30).U16(40).U32(kChestSerial).U16(0);
+    contents.U32(kBackpackSerial).U16(kBackpack).U8(0).U16(1).U16(60).U16(50).U32(kChestSerial).U16(0);
+    out.push_back(contents.Done());
+    for (const Walker& walker : m_walkers)
+        out.push_back(MobileIncoming(walker));
+    out.push_back(PlayerStatus());
+    out.push_back(Speech(m_walkers[0].serial, m_walkers[0].body, "Orrin", "Well met, traveller."));
+    out.push_back(Bytes{0x55});
+    return out;
+}
+
+std::vector<Bytes> CSmallWorld::OnClientPacket(const Bytes& packet)
+{
+    if (packet.empty())
+        return {};
+    const uint8_t id = packet[0];
+    if (id == 0x02 && packet.size() >= 3)
+    {
+        ++m_requested;
+        const uint8_t direction = packet[1] & 7;
+        const uint8_t sequence = packet[2];
+        if (m_dead)
+            return {};
+        if (m_options.rejectStep && m_requested == *m_options.rejectStep)
+        {
+            ++m_rejected;
+            CWriter reject(0x21, false);
+            reject.U8(sequence).U16(m_x).U16(m_y).U8(m_direction).U8(static_cast<uint8_t>(m_options.z));
+            return {reject.Done()};
+        }
+        if (direction == m_direction)
+        {
+            m_x = static_cast<uint16_t>(m_x + kDx[direction]);
+            m_y = static_cast<uint16_t>(m_y + kDy[direction]);
+        }
+        else
+            m_direction = direction;
+        ++m_acknowledged;
+        std::vector<Bytes> out = {Bytes{0x22, sequence, 1}};
+        if (m_options.deathAtStep && m_acknowledged == *m_options.deathAtStep)
+        {
+            m_dead = true;
+            m_hits = 0;
+            CWriter hits(0xA1, false);
+            hits.U32(m_options.playerSerial).U16(60).U16(0);
+            out.push_back(hits.Done());
+            out.push_back(Bytes{0x2C, 0});
+        }
+        return out;
+    }
+    if (id == 0x22)
+    {
+        // The client lost track of its steps: put it where the server has it.
+        CWriter update(0x20, false);
+        update.U32(m_options.playerSerial).U16(kHumanMale).U8(0).U16(0).U8(0).U16(m_x).U16(m_y).U16(0);
+        update.U8(m_direction).U8(static_cast<uint8_t>(m_options.z));
+        return {update.Done()};
+    }
+    if (id == 0x2C && m_dead)
+    {
+        // The fade is over: back to life.
+        m_dead = false;
+        m_hits = 60;
+        CWriter hits(0xA1, false);
+        hits.U32(m_options.playerSerial).U16(60).U16(m_hits);
+        return {Bytes{0x2C, 1}, hits.Done()};
+    }
+    if (id == 0x34)
+        return {PlayerStatus()};
+    return {};
+}
+
+std::vector<Bytes> CSmallWorld::Tick(uint32_t nowMs)
+{
+    if (!m_ticking)
+    {
+        m_ticking = true;
+        m_lastMobileStep = nowMs;
+        return {};
+    }
+    if (m_walkers.empty() || nowMs - m_lastMobileStep < m_options.mobileStepMs)
+        return {};
+    m_lastMobileStep = nowMs;
+    ++m_mobileTicks;
+    std::vector<Bytes> out;
+    // Each walks three steps one way and three back, turning between.
+    for (Walker& walker : m_walkers)
+    {
+        if (m_mobileTicks % 4 == 0)
+            walker.direction = static_cast<uint8_t>((walker.direction + 4) & 7);
+        else
+        {
+            walker.x = static_cast<uint16_t>(walker.x + kDx[walker.direction]);
+            walker.y = static_cast<uint16_t>(walker.y + kDy[walker.direction]);
+        }
+        out.push_back(MobileMoving(walker));
+    }
+    return out;
+}
+
+} // namespace testshard
