@@ -5,6 +5,7 @@
 #include "WorldModelFixture.h"
 #include "render/MobileDrawing.h"
 #include "render/Projection.h"
+#include "world/Terrain.h"
 
 #include <vector>
 
@@ -103,6 +104,29 @@ TEST_F(ObjectSliceTest, ASliceDrawsItsParentWithinItsBandOnly)
     band->Draw(Rectangle{0, 300, 800, 400});
     EXPECT_EQ(parent->clips.size(), 2u);
     SetViewScroll(0, 0);
+    parent->Release();
+}
+
+TEST_F(ObjectSliceTest, AWorldShiftMovesTheParentAndMakesItsSlicesAnew)
+{
+    auto* const parent = new CTallParent;
+    parent->PlaceInWorld(100, 100, 0);
+    const std::vector<const CObjectSlice*> before = Slices(*parent);
+    ASSERT_EQ(before.size(), 3u);
+    // Taking the parent out releases its slices; the shift must not touch them afterwards.
+    ShiftWorldObjects(8, 0);
+    EXPECT_EQ(parent->GetX(), 108);
+    EXPECT_TRUE(CellHolds(108, 100, parent));
+    const std::vector<const CObjectSlice*> after = Slices(*parent);
+    ASSERT_EQ(after.size(), 3u) << "one set of slices, none left over";
+    // Newest first: the band of 198-200 three cells down and right of the parent, the first band one cell.
+    EXPECT_TRUE(CellHolds(111, 103, after[0]));
+    EXPECT_TRUE(CellHolds(109, 101, after[2]));
+    int32_t slicesInGrid = 0;
+    for (int32_t i = 0; i < kGridCells; ++i)
+        for (const CWorldObject* o = CellHead(i); o != nullptr; o = o->GetNext())
+            slicesInGrid += o->IsSlice() ? 1 : 0;
+    EXPECT_EQ(slicesInGrid, 3);
     parent->Release();
 }
 
