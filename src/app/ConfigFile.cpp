@@ -9,6 +9,7 @@
 #include "app/StoredText.h"
 #include "app/TextFilters.h"
 #include "platform/Files.h"
+#include "render/CircleOfTransparency.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -340,6 +341,7 @@ void ApplyConfigValue(ConfigKeyId id, std::string_view value, bool perCharacter)
         {
             config.circleTransOffsetX = ParseConfigInteger(value.substr(0, comma));
             config.circleTransOffsetY = ParseConfigInteger(value.substr(comma + 1));
+            SetCircleTransCentre(config.circleTransOffsetX, config.circleTransOffsetY);
         }
         break;
     }

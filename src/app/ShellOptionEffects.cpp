@@ -7,6 +7,7 @@
 #include "media/SoundEffects.h"
 #include "platform/Backend.h"
 #include "render/BackBuffer.h"
+#include "render/CircleOfTransparency.h"
 #include "render/GameAreaEdgeGump.h"
 #include "world/ItemPropsGump.h"
 #include "world/MultiCache.h"
@@ -71,4 +72,9 @@ CShellOptionEffects& ShellOptionEffects()
 void CShellOptionEffects::TrimMultiCache(int32_t /*size*/)
 {
     g_multiCache.Trim();
+}
+
+void CShellOptionEffects::SetCircleTransRadius(int32_t radius)
+{
+    ::SetCircleTransRadius(radius);
 }

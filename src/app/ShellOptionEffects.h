@@ -18,6 +18,7 @@ public:
     void SetItemPropsMode(int32_t mode) override;
     void OnColorOutOfRangeChanged() override;
     void TrimMultiCache(int32_t size) override;
+    void SetCircleTransRadius(int32_t radius) override;
 };
 
 [[nodiscard]] CShellOptionEffects& ShellOptionEffects();

@@ -41,6 +41,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "render/CellGrid.h"
+#include "render/Lighting.h"
 #include "render/MapGump.h"
 #include "render/Weather.h"
 #include "render/WorldView.h"
@@ -211,6 +212,13 @@ bool StartGumpManager()
 bool StartAnimationData()
 {
     LoadAnimData();
+    return true;
+}
+
+bool StartLightShapes()
+{
+    // Optional: without the shapes light sources give no light.
+    static_cast<void>(LoadLightShapes());
     return true;
 }
 
@@ -436,7 +444,7 @@ const StartupStep kClientSteps[] = {
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
     {"Weather", InitWeather, DestroyWeatherParticles},
     {"AnimationData", StartAnimationData, FreeAnimData},
-    {"LightShapes", nullptr, nullptr, "LoadLightShapes / FreeLightShapes (render)"},
+    {"LightShapes", StartLightShapes, FreeLightShapes},
     {"MobileTypes", StartMobileTypes, nullptr},
     {"HelpIndex", StartHelpIndex, nullptr},
     {"ClientLock", TakeClientLock, nullptr},

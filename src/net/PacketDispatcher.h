@@ -2,11 +2,13 @@
 
 #include "net/AmbiencePackets.h"
 #include "net/BuffPackets.h"
+#include "net/LightPackets.h"
 #include "net/LoginFlow.h"
 #include "net/MessagePackets.h"
 #include "net/MobileStatusPackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
+#include "net/SeasonPackets.h"
 #include "net/SpeechPackets.h"
 #include "net/WorldEntryPackets.h"
 #include "net/WorldObjectPackets.h"
@@ -75,8 +77,8 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x43, "Ignored43", nullptr}, // HandleIgnored43Packet
     {0x44, "Ignored44", nullptr}, // HandleIgnored44Packet
     {0x45, "Ignored45", nullptr}, // HandleIgnored45Packet
-    {0x4E, "PersonalLight", nullptr}, // HandlePersonalLightPacket
-    {0x4F, "GlobalLight", nullptr}, // HandleGlobalLightPacket
+    {0x4E, "PersonalLight", &HandlePersonalLightPacket},
+    {0x4F, "GlobalLight", &HandleGlobalLightPacket},
     {0x53, "ErrorMessage", nullptr}, // HandleErrorMessagePacket
     {0x54, "PlaySound", &HandlePlaySoundPacket},
     {0x55, "LoginComplete", &HandleLoginCompletePacket},
@@ -139,7 +141,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xB8, "CharacterProfile", nullptr}, // HandleProfilePacket
     {0xBA, "QuestArrow", nullptr}, // HandleQuestArrowPacket
     {0xBB, "IgnoredBB", nullptr}, // HandleIgnoredBBPacket
-    {0xBC, "SeasonChange", nullptr}, // HandleSeasonChangePacket
+    {0xBC, "SeasonChange", &HandleSeasonChangePacket},
     {0xBD, "ClientVersion", &HandleClientVersionPacket},
     {0xBE, "VersionEcho", &HandleVersionEchoPacket},
     {0xBF, "GeneralInfo", &HandleGeneralInfoPacket},

@@ -19,6 +19,7 @@
 #include "net/ShardSession.h"
 #include "net/WorldObjectPackets.h"
 #include "render/BackBuffer.h"
+#include "render/Weather.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Facets.h"
 #include "world/Item.h"
@@ -275,6 +276,7 @@ void ApplyPlayerUpdate(const PlayerUpdateFields& f)
     player->SetHue(NormalizeHue(f.hue));
     player->SetStatusFlags(f.statusFlags);
     ResetPlayerPosition(-1, 0, 0, 0);
+    ClearWeather();
     ClearResyncRequested();
 }
 

@@ -1,9 +1,11 @@
 #include "render/CellGrid.h"
 
 #include "render/BackBuffer.h"
+#include "render/CircleOfTransparency.h"
 #include "render/Projection.h"
 #include "render/WorldObject.h"
 #include "render/WorldView.h"
+#include "windows/world/WorldWindowServices.h"
 #include "world/LandTile.h"
 #include "world/StaticObject.h"
 
@@ -183,6 +185,9 @@ CWorldObject* PickObjectAt(int32_t viewX, int32_t viewY, bool noLand, bool anyKi
                 continue;
             }
             if (!object->IsStaticKind())
+                continue;
+            // What the circle of transparency shows through is not picked either.
+            if (IsCircleTransOn() && !IsHouseDesignerActive() && OccludesPlayer(*object))
                 continue;
             if (anyKind || object->HitTest(dx, dy))
                 return object;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The isometric projection: tile (x, y) at altitude z has its 44 x 44 diamond in the box from X - 22 to
@@ -37,10 +38,26 @@ void SetPlayerViewScroll(int32_t x, int32_t y, int32_t drawnZ, int32_t offsetX, 
 void TileToScreen(int32_t tileX, int32_t tileY, int32_t& outX, int32_t& outY);
 
 // True when a land quad with corner altitudes z0..z3 (corner order (x, y), (x + 1, y), (x + 1, y + 1),
-// (x, y + 1)) is split along the diagonal from corner 1 to corner 3.
+// (x, y + 1)) is split along the diagonal from corner 0 to corner 2 (the other diagonal differs more).
 [[nodiscard]] constexpr bool ChooseQuadDiagonal(int32_t z0, int32_t z1, int32_t z2, int32_t z3)
 {
     const int32_t a = z1 - z3;
     const int32_t b = z0 - z2;
     return (a < 0 ? -a : a) >= (b < 0 ? -b : b);
+}
+
+// An altitude on a land quad with corners c0..c3 (the corner order above). The base is the mean of the split
+// diagonal's ends (c0 and c2 when diagonal is set, else c1 and c3). Mode 2 is the edge (even direction) or
+// corner (odd direction) the direction faces; mode 1 the middle between that and the base; mode 0, any
+// other mode or a direction above 7, the base. Halving is an arithmetic shift.
+[[nodiscard]] constexpr int32_t InterpolateCornerZ(const std::array<int32_t, 4>& c, bool diagonal,
+                                                   int32_t mode, int32_t direction)
+{
+    const int32_t base = diagonal ? (c[0] + c[2]) >> 1 : (c[1] + c[3]) >> 1;
+    if ((mode != 1 && mode != 2) || direction < 0 || direction > 7)
+        return base;
+    const int32_t i = direction / 2;
+    const int32_t j = (i + 1) % 4;
+    const int32_t facing = (direction & 1) != 0 ? c[j] : (c[i] + c[j]) >> 1;
+    return mode == 2 ? facing : (facing + base) >> 1;
 }

@@ -1,10 +1,12 @@
 #include "render/WorldView.h"
 
+#include "app/OptionTables.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/ColourTables.h"
 #include "render/DrawTarget.h"
 #include "render/FlatLandDrawing.h"
+#include "render/Lighting.h"
 #include "render/Projection.h"
 #include "render/WorldObject.h"
 
@@ -93,6 +95,10 @@ void DrawWorldView()
         {
             SetDrawTarget(target);
             DrawCellsInRect(rectangle);
+            if (GetToggleOption(u"ColoredLighting") != 0)
+                ApplyColoredLighting(rectangle, target);
+            else
+                ApplyLighting(rectangle, target);
         });
     SetDrawTarget(saved);
 }

@@ -68,6 +68,9 @@ public:
     [[nodiscard]] CItem* GetContentNext() const { return m_contentNext; }
     [[nodiscard]] bool IsPooled() const { return m_pooled; }
     void MarkPooled() { m_pooled = true; }
+    // The level of the server's personal-light packet for this object.
+    [[nodiscard]] int32_t GetPersonalLight() const { return m_personalLight; }
+    void SetPersonalLight(int32_t level) { m_personalLight = level; }
 
 protected:
     friend class CContainerItem;

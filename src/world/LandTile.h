@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// A flat land tile of a map cell, drawn from land art; taken from a pool of blocks of 128.
-class CLandTile final : public CWorldObject
+// A flat land tile of a map cell, drawn from land art; taken from a pool of blocks of 128. The stretched
+// kind (StretchedLandTile.h) builds on it, so every land object answers GetGraphic.
+class CLandTile : public CWorldObject
 {
 public:
     void Init(uint16_t graphic, int32_t x, int32_t y, int32_t z);
@@ -16,10 +17,11 @@ public:
     void InsertIntoGrid() override;
     [[nodiscard]] bool IsLand() const override { return true; }
     [[nodiscard]] bool IsRemovedWithCell() const override { return true; }
+    [[nodiscard]] bool IsHidden() const override;
 
     [[nodiscard]] uint16_t GetGraphic() const { return m_graphic; }
 
-private:
+protected:
     uint16_t m_graphic = 0;
 };
 

@@ -38,6 +38,7 @@ public:
     [[nodiscard]] uint32_t GetTileFlags() const override { return 0; }
     [[nodiscard]] bool IsMovable() const override { return false; }
     [[nodiscard]] int32_t GetHeight() const override { return 15; }
+    [[nodiscard]] bool IsHidden() const override;
     [[nodiscard]] const StaticArtImage* GetImage() const override { return nullptr; }
     [[nodiscard]] bool HitTest(int32_t dx, int32_t dy) const override;
     // The drawn rectangle of the body, its mount and equipment (world pixels); only the base line and the
@@ -163,6 +164,8 @@ public:
     ~CPlayerMobile() override;
 
     [[nodiscard]] bool IsPlayer() const override { return true; }
+    // Never hidden while in the grid.
+    [[nodiscard]] bool IsHidden() const override { return !IsInGrid(); }
     [[nodiscard]] bool IsWithinRange(int32_t, int32_t, int32_t) const override { return true; }
     void SetNotoriety(int32_t value) override;
     [[nodiscard]] bool NotorietyIsNot1() const override { return true; }

@@ -5,12 +5,15 @@
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"
 #include "render/CellGrid.h"
+#include "render/CircleOfTransparency.h"
 #include "render/DrawTarget.h"
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
 #include "windows/character/BarkGump.h"
+#include "windows/world/WorldWindowServices.h"
 #include "world/ObjectPool.h"
+#include "world/Seasons.h"
 #include "world/TerrainSource.h"
 #include "world/UpdateRange.h"
 
@@ -351,7 +354,9 @@ void CStaticObject::DrawWithFlags(const Rectangle& clip, uint32_t flags)
     const bool inside =
         m_rect.left - GetViewScrollX() >= clip.left && m_rect.top - GetViewScrollY() >= clip.top &&
         m_rect.right - GetViewScrollX() <= clip.right && m_rect.bottom - GetViewScrollY() <= clip.bottom;
-    if (inside && !twice)
+    if (IsCircleTransOn() && !IsHouseDesignerActive() && span != BlendRow25Opaque && OccludesPlayer(*this))
+        DrawArtThroughCircle(span, image, clip, x, y);
+    else if (inside && !twice)
         DrawArt(span, image, x, y);
     else
         DrawArtClipped(span, image, clip, x, y);
@@ -382,7 +387,8 @@ void CStaticObject::PlaceInWorld(int32_t x, int32_t y, int32_t z)
     g_worldTail = this;
     SetPosition(x, y, z);
     m_notPlaced = false;
-    InsertIntoGrid();
+    if (!IsLeftOutBySeason(m_graphic, GetTileFlags()))
+        InsertIntoGrid();
     if ((GetTerrainSource().GetStaticTileInfo(m_graphic).flags & kAnimatedFlag) != 0)
         LinkAnimatedList();
 }

@@ -32,6 +32,7 @@ public:
     [[nodiscard]] int32_t GetHeight() const override;
     // The altitude one stands on: z + height, half the height for stairs and bridges (tile flag 0x400).
     [[nodiscard]] int32_t GetTopZ() const override;
+    [[nodiscard]] bool IsHidden() const override;
     [[nodiscard]] bool HitTest(int32_t dx, int32_t dy) const override;
 
     // Links at the tail of the world list and into the grid at (x, y, z).
@@ -52,6 +53,9 @@ public:
     [[nodiscard]] bool UsesPileArt() const;
 
     [[nodiscard]] uint16_t GetGraphic() const { return m_graphic; }
+    // A light source's light number (statics keep it where items keep their direction).
+    [[nodiscard]] uint8_t GetLightIndex() const { return m_direction; }
+    void SetLightIndex(uint8_t number) { m_direction = number; }
     [[nodiscard]] uint16_t GetDisplayedGraphic() const { return m_displayedGraphic; }
     [[nodiscard]] uint8_t GetGraphicIncrement() const { return m_graphicIncrement; }
     void SetGraphicIncrementForAnimation(uint8_t increment) { m_graphicIncrement = increment; }
@@ -63,6 +67,7 @@ public:
     // is 0.
     void SetHue(uint16_t hue);
     [[nodiscard]] bool IsNotPlaced() const { return m_notPlaced; }
+    [[nodiscard]] bool IsFoliageHidden() const { return m_foliageHidden; }
 
     // An 8-bit overhead text over the object, after its earlier texts are trimmed to two (AddBark) or every
     // earlier text that is not kept is deleted (ReplaceBark).
@@ -83,6 +88,8 @@ protected:
     CStaticObject* m_worldNext = nullptr;
     CStaticObject* m_worldPrevious = nullptr;
     bool m_notPlaced = true;
+    // Foliage in front of the player, as the last roof cut-off update found it.
+    mutable bool m_foliageHidden = false;
     uint8_t m_direction = 0;
     uint8_t m_multiComponentFlags = 0;
     CStaticObject* m_animatedNext = nullptr;

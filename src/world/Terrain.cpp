@@ -4,13 +4,18 @@
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
+#include "render/RoofCutoff.h"
 #include "render/WorldObject.h"
 #include "world/Facets.h"
 #include "world/LandTile.h"
+#include "world/Seasons.h"
 #include "world/StaticObject.h"
+#include "world/StretchedLandTile.h"
 #include "world/TerrainSource.h"
+#include "world/TileData.h"
 #include "world/UpdateRange.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -132,11 +137,63 @@ bool HasLandAt(int32_t x, int32_t y)
     return false;
 }
 
-// The land object of a cell with its graphic and the altitude of its first corner. Tiles whose corners
-// differ are drawn flat at that altitude until stretched land is drawn.
-void MakeLandTile(int32_t x, int32_t y, uint16_t graphic, int32_t cornerZ)
+// True when a textured cell must be stretched: its corners differ, or some cell of the 4 x 4 block around it
+// has another altitude than its first corner (cells without a block count as equal; the first cell outside
+// the facet ends the scan with a flat tile).
+bool NeedsStretching(int32_t dataX, int32_t dataY, const std::array<int32_t, 4>& corners)
 {
-    CLandTile* const tile = NewLandTile(static_cast<uint16_t>(graphic & 0x7FFF), x, y, cornerZ);
+    if (corners[0] != corners[1] || corners[0] != corners[2] || corners[0] != corners[3])
+        return true;
+    for (int32_t y = dataY - 1; y <= dataY + 2; ++y)
+        for (int32_t x = dataX - 1; x <= dataX + 2; ++x)
+        {
+            if (!IsInsideFacet(x, y))
+                return false;
+            uint16_t graphic = 0;
+            int8_t z = 0;
+            if (ReadMapCell(x, y, graphic, z) && z != corners[0])
+                return true;
+        }
+    return false;
+}
+
+// Corners at the very ends of the altitude range are taken as damaged data.
+bool HasExtremeCorner(const std::array<int32_t, 4>& corners)
+{
+    return std::any_of(corners.begin(), corners.end(), [](int32_t z) { return z <= -128 || z >= 127; });
+}
+
+// The land object of a cell: flat at its first corner's altitude, or stretched over its corners. The corners
+// and the neighbourhood come from the data cell, the position is the unwrapped cell.
+void MakeLandTile(int32_t x, int32_t y, uint16_t graphic, int32_t dataX, int32_t dataY)
+{
+    graphic = static_cast<uint16_t>(graphic & 0x7FFF);
+    const std::array<int32_t, 4> corners = GetCornerZ(dataX, dataY);
+    CLandTile* tile = nullptr;
+    if (GetTerrainSource().GetLandTileInfo(graphic).texture != 0 && IsInsideFacet(dataX, dataY) &&
+        NeedsStretching(dataX, dataY, corners))
+    {
+        if (HasExtremeCorner(corners))
+        {
+            static bool reported = false;
+            if (!reported)
+                LogError("land cell (%d, %d) has a corner altitude at the end of the range (%d, %d, %d, %d); "
+                         "drawn flat, and later such cells without a report",
+                         dataX, dataY, corners[0], corners[1], corners[2], corners[3]);
+            reported = true;
+        }
+        else
+        {
+            LandNeighbourhood around{};
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    around[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = GetCornerZ(dataX + dx, dataY + dy);
+            const int32_t z = (corners[0] + corners[1] + corners[2] + corners[3]) >> 2;
+            tile = NewStretchedLandTile(graphic, x, y, z, corners, around);
+        }
+    }
+    if (tile == nullptr)
+        tile = NewLandTile(graphic, x, y, corners[0]);
     tile->InsertIntoGrid();
 }
 
@@ -162,7 +219,10 @@ void LoadStaticsBlock(int32_t blockX, int32_t blockY, int32_t dataBlockX, int32_
         }
         if (graphic >= 0x4000)
             graphic = 1;
-        CStaticObject* const object = NewStaticObject(graphic);
+        CStaticObject* const object = NewStaticObject(RemapStaticForSeason(graphic));
+        if (const StaticTileData* const tile = GetStaticTileData(object->GetGraphic());
+            tile != nullptr && (tile->flags & tileflag::kLightSource) != 0)
+            object->SetLightIndex(tile->quality);
         object->SetHue(hue);
         object->PlaceInWorld(blockX * 8 + cellX, blockY * 8 + cellY, z);
     }
@@ -363,6 +423,21 @@ void RebuildTerrainAroundCentre()
                 else
                     CreateLandTileOutsideWrap(x, y);
             }
+    // Under land that rises more than 16 over the centre the player is underground: what lies above is cut.
+    int32_t landZ = 0;
+    for (const CWorldObject* object = GetCellHead(t.centreX, t.centreY); object != nullptr;
+         object = object->GetNext())
+        if (object->IsLand() && object->GetX() == static_cast<int16_t>(t.centreX) &&
+            object->GetY() == static_cast<int16_t>(t.centreY))
+        {
+            landZ = object->GetZ();
+            break;
+        }
+    const int32_t cutoff = t.centreZ + 16;
+    if (cutoff < landZ)
+        SetTerrainCutoff(true, cutoff);
+    else
+        SetTerrainCutoff(false, 0);
 }
 
 void CreateLandTile(int32_t x, int32_t y)
@@ -371,16 +446,12 @@ void CreateLandTile(int32_t x, int32_t y)
     const int32_t wx = WrapOnce(x, t.wrapWidth);
     const int32_t wy = WrapOnce(y, t.wrapHeight);
     uint16_t graphic = kMissingLandGraphic;
-    int32_t cornerZ = 0;
     if (IsInsideFacet(wx, wy))
     {
         int8_t z = 0;
-        if (!ReadMapCell(wx, wy, graphic, z))
-            graphic = kMissingLandGraphic;
-        // The first corner is the cell itself.
-        cornerZ = GetLandZ(wx, wy);
+        graphic = ReadMapCell(wx, wy, graphic, z) ? GetSeasonGraphic(graphic) : kMissingLandGraphic;
     }
-    MakeLandTile(x, y, graphic, cornerZ);
+    MakeLandTile(x, y, graphic, wx, wy);
 }
 
 void CreateLandTileOutsideWrap(int32_t x, int32_t y)
@@ -390,10 +461,9 @@ void CreateLandTileOutsideWrap(int32_t x, int32_t y)
     if (!(x < t.wrapWidth || x >= t.width || y < 0 || y >= t.wrapHeight))
     {
         int8_t z = 0;
-        if (!ReadMapCell(x, y, graphic, z))
-            graphic = kMissingLandGraphic;
+        graphic = ReadMapCell(x, y, graphic, z) ? GetSeasonGraphic(graphic) : kMissingLandGraphic;
     }
-    MakeLandTile(x, y, graphic, IsInsideFacet(x, y) ? GetLandZ(x, y) : 0);
+    MakeLandTile(x, y, graphic, x, y);
 }
 
 int32_t GetStaticsWindowStartX()
@@ -478,7 +548,7 @@ uint16_t GetLandGraphic(int32_t x, int32_t y)
         return kMissingLandGraphic;
     uint16_t graphic = 0;
     int8_t z = 0;
-    return ReadMapCell(x, y, graphic, z) ? graphic : kMissingLandGraphic;
+    return ReadMapCell(x, y, graphic, z) ? GetSeasonGraphic(graphic) : kMissingLandGraphic;
 }
 
 int32_t WrapDistance(int32_t ax, int32_t ay, int32_t bx, int32_t by)

@@ -87,6 +87,17 @@ StaticTileInfo CDataFileTerrainSource::GetStaticTileInfo(uint16_t graphic)
     return {tile->flags, tile->height, static_cast<uint16_t>(tile->amount & 0xFFFF), tile->hue};
 }
 
+std::span<const uint8_t> CDataFileTerrainSource::GetTextureRecord(uint16_t texture, uint32_t& extra)
+{
+    int32_t length = 0;
+    extra = 0;
+    const uint8_t* const data =
+        GetIndexedRecord(datarow::kTextureIndex, datarow::kTextures, texture, &length, &extra);
+    if (data == nullptr || length <= 0)
+        return {};
+    return {data, static_cast<size_t>(length)};
+}
+
 void UseDataFileTerrainSource()
 {
     SetTerrainSource(&g_dataFileSource);

@@ -35,6 +35,12 @@ public:
     [[nodiscard]] virtual std::span<const uint8_t> GetArtRecord(uint32_t artId) = 0;
     [[nodiscard]] virtual LandTileInfo GetLandTileInfo(uint16_t graphic) = 0;
     [[nodiscard]] virtual StaticTileInfo GetStaticTileInfo(uint16_t graphic) = 0;
+    // The texels of a land texture and its index entry's extra value (0: 64 x 64, 1: 128 x 128), or empty.
+    [[nodiscard]] virtual std::span<const uint8_t> GetTextureRecord(uint16_t /*texture*/, uint32_t& extra)
+    {
+        extra = 0;
+        return {};
+    }
 };
 
 // The current source; a source without any data until one is set. Setting one forgets the art images.
@@ -51,6 +57,7 @@ public:
     [[nodiscard]] std::span<const uint8_t> GetArtRecord(uint32_t artId) override;
     [[nodiscard]] LandTileInfo GetLandTileInfo(uint16_t graphic) override;
     [[nodiscard]] StaticTileInfo GetStaticTileInfo(uint16_t graphic) override;
+    [[nodiscard]] std::span<const uint8_t> GetTextureRecord(uint16_t texture, uint32_t& extra) override;
 };
 
 // Makes the data-file table the current source (start-up, after the data files and the tile data).

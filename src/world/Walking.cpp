@@ -11,6 +11,8 @@
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
+#include "render/RoofCutoff.h"
+#include "render/Weather.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Facets.h"
 #include "world/Item.h"
@@ -196,7 +198,12 @@ int32_t DrawnAltitude(int32_t x, int32_t y, int32_t altitude, int32_t m, int32_t
         if (object->GetX() != x || object->GetY() != y || object->GetTopZ() != altitude)
             continue;
         if (object->IsLand())
-            return falling ? fallAltitude : object->GetTopZ();
+        {
+            if (falling)
+                return fallAltitude;
+            const std::array<int32_t, 4> c = GetCornerZ(x, y);
+            return InterpolateCornerZ(c, ChooseQuadDiagonal(c[0], c[1], c[2], c[3]), m, facing);
+        }
         if (!object->IsStaticKind())
             continue;
         if ((object->GetTileFlags() & tileflag::kBridge) != 0)
@@ -536,6 +543,7 @@ void StepPlayer()
         return;
     const int32_t oldX = player->GetX();
     const int32_t oldY = player->GetY();
+    const int32_t oldZ = player->GetZ();
     player->StopAnimation();
     const bool wasInGrid = player->IsInGrid();
     if (wasInGrid)
@@ -574,6 +582,7 @@ void StepPlayer()
     player->UpdateDrawnZ();
     const int32_t ddx = sx - GetViewScrollX();
     const int32_t ddy = sy - GetViewScrollY();
+    ShiftWeatherParticles(ddx, ddy);
     if (ddx != 0 || ddy != 0)
     {
         if (std::abs(ddx) < GetGameAreaWidth() && std::abs(ddy) < GetGameAreaHalfHeight())
@@ -583,6 +592,8 @@ void StepPlayer()
     }
     if (!player->IsNotPlaced())
         player->InsertIntoGrid();
+    if (player->GetX() != oldX || player->GetY() != oldY || player->GetZ() != oldZ)
+        UpdateRoofCutoff();
 }
 
 void AcknowledgeWalkStep(uint8_t sequence)
@@ -625,6 +636,7 @@ void ResetPlayerPosition(int32_t sequence, int32_t x, int32_t y, int32_t z)
     }
     RedrawWholeView();
     player->UpdateDrawnZ();
+    UpdateRoofCutoff();
 }
 
 void ForcePlayerStep(uint8_t direction)

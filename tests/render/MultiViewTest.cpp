@@ -25,6 +25,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
+#include "world/Walking.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -109,6 +110,9 @@ TEST_F(MultiViewTest, TheHousesPiecesAreDrawnAndNothingElseChanges)
 {
     InitWorldStore();
     SetViewCentre(60, 98, 0);
+    // Statics are drawn only while a player stands in the world; this one stands clear of the house.
+    ASSERT_NE(CreatePlayerMobile(0x1000, 400), nullptr);
+    ResetPlayerPosition(-1, 0, 0, 0);
     CentreViewScrollOn(60, 98, 0);
     RedrawWholeView();
     DrawWorldView();

@@ -11,6 +11,7 @@
 #include "render/WorldView.h"
 #include "support/FakeTerrainSource.h"
 #include "world/LandTile.h"
+#include "world/Mobile.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
 #include "world/UpdateRange.h"
@@ -38,9 +39,13 @@ protected:
         SetRangeColor(false);
         m_pixels.assign(size_t{kSize} * kSize, kBackground);
         SetDrawTarget(m_pixels.data(), kSize, kSize);
+
+        // Statics show only while a player exists; this one stands nowhere.
+        g_playerMobile = &m_player;
     }
     void TearDown() override
     {
+        g_playerMobile = nullptr;
         ResetStaticsWindow();
         ClearCellGrid();
         SetTerrainSource(nullptr);
@@ -73,6 +78,7 @@ protected:
     }
 
     static constexpr int32_t kSize = 120;
+    CPlayerMobile m_player{1, 400, 0};
     CFakeTerrainSource m_source;
     std::vector<uint16_t> m_pixels;
     std::vector<uint16_t> m_hues;

@@ -8,6 +8,7 @@
 #include "render/WorldView.h"
 #include "support/FakeTerrainSource.h"
 #include "world/LandTile.h"
+#include "world/Mobile.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
 
@@ -63,9 +64,13 @@ protected:
         ScrollCellGrid(32, 32, 5120, 4096);
         CentreViewScrollOn(32, 32, 0);
         g_drawn.clear();
+
+        // Statics show only while a player exists; this one stands nowhere.
+        g_playerMobile = &m_player;
     }
     void TearDown() override
     {
+        g_playerMobile = nullptr;
         for (CProbe* probe : m_probes)
             delete probe;
         ResetStaticsWindow();
@@ -98,6 +103,7 @@ protected:
         return list;
     }
 
+    CPlayerMobile m_player{1, 400, 0};
     CFakeTerrainSource m_source;
     std::vector<CProbe*> m_probes;
 };

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
+#include "render/Lighting.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
 #include "render/WorldObject.h"
@@ -17,11 +18,13 @@
 #include "sampledata/SampleWorld.h"
 #include "support/BmpWriter.h"
 #include "world/LandTile.h"
+#include "world/Mobile.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -90,9 +93,12 @@ protected:
         SetUse565(false);
         g_backBuffer.ResizeGameArea(800, 600);
         SetFacet(0);
+        // Statics show only while a player exists; this one stands nowhere.
+        g_playerMobile = &m_player;
     }
     void TearDown() override
     {
+        g_playerMobile = nullptr;
         ResetStaticsWindow();
         ClearCellGrid();
         SetTerrainSource(nullptr);
@@ -109,6 +115,7 @@ protected:
     }
 
     static std::filesystem::path* s_directory;
+    CPlayerMobile m_player{1, 400, 0};
 };
 
 std::filesystem::path* WorldViewSampleTest::s_directory = nullptr;
@@ -181,6 +188,57 @@ TEST_F(WorldViewSampleTest, TheDifferenceListsAndTheArtRemapReachTheWorld)
     remapped->SetHue(5);
     EXPECT_EQ(remapped->GetDisplayedHue(), 5);
     remapped->Release();
+}
+
+TEST_F(WorldViewSampleTest, TheHillIsStretchedAndTheLanternLightsTheNight)
+{
+    // The hill around (96, 32) rises to 20: its cells are stretched and textured.
+    SetViewCentre(96, 32, 20);
+    CentreViewScrollOn(96, 32, 20);
+    int32_t stretched = 0;
+    for (int32_t y = 26; y <= 38; ++y)
+        for (int32_t x = 90; x <= 102; ++x)
+            for (const CWorldObject* o = GetCellHead(x, y); o != nullptr; o = o->GetNext())
+                stretched += o->IsStretchedLand() && o->GetX() == x && o->GetY() == y ? 1 : 0;
+    EXPECT_GT(stretched, 100);
+    g_backBuffer.RedrawWholeView();
+    DrawWorldView();
+    const std::vector<uint16_t> hill = ViewPixels();
+    EXPECT_EQ(std::count(hill.begin(), hill.end(), uint16_t{0}), 0) << "the slopes leave no gaps";
+    EXPECT_TRUE(testsupport::WriteBmp555(std::filesystem::current_path().string() + "/world-view-hill.bmp",
+                                         hill, 800, 600));
+
+    // At night the lantern by the house takes the dark away around it.
+    ASSERT_TRUE(LoadLightShapes());
+    SetGlobalLightLevel(20);
+    SetViewCentre(74, 77, 0);
+    CentreViewScrollOn(74, 77, 0);
+    g_backBuffer.RedrawWholeView();
+    DrawWorldView();
+    const CStaticObject* lantern = nullptr;
+    for (const CStaticObject* o = GetWorldListHead(); o != nullptr; o = o->GetWorldNext())
+        if (o->GetGraphic() == sampledata::item::kLantern)
+            lantern = o;
+    ASSERT_NE(lantern, nullptr);
+    const std::vector<uint16_t> night = ViewPixels();
+    EXPECT_TRUE(testsupport::WriteBmp555(std::filesystem::current_path().string() + "/world-view-night.bmp",
+                                         night, 800, 600));
+    SetGlobalLightLevel(0);
+    FreeLightShapes();
+    // The light's centre lies 22 above the tile's bottom point; beside the lantern the ground is lit, far
+    // away it is dark: compare the brightness of the ground 20 pixels left of the light with a corner of the
+    // view.
+    const int32_t cx = lantern->GetDiagonalKey() * 22 - GetViewScrollX();
+    const int32_t cy = lantern->GetDepthKey() * 22 - 4 * lantern->GetZ() + 43 - 22 - GetViewScrollY();
+    const auto brightness = [&](int32_t x, int32_t y)
+    {
+        const uint16_t p = night[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+        return ((p >> 10) & 31) + ((p >> 5) & 31) + (p & 31);
+    };
+    const auto lit = brightness(cx - 20, cy + 10);
+    const uint16_t corner = night[5 * 800 + 5];
+    EXPECT_GT(lit, 2 * brightness(5, 5)) << std::hex << corner;
+    EXPECT_LE(((corner >> 5) & 31), 31 * 12 / 32 + 1) << "level 20 over the grass";
 }
 
 } // namespace

@@ -32,6 +32,8 @@ public:
     std::map<uint32_t, std::vector<uint8_t>> art;
     std::map<uint16_t, LandTileInfo> landTiles;
     std::map<uint16_t, StaticTileInfo> staticTiles;
+    // Land textures by number: the index entry's extra value and the texels.
+    std::map<uint16_t, std::pair<uint32_t, std::vector<uint8_t>>> textures;
     int32_t heightInBlocks = 512;
     std::vector<int32_t> staticsRequests;
 
@@ -93,6 +95,13 @@ public:
     {
         const auto it = staticTiles.find(graphic);
         return it == staticTiles.end() ? StaticTileInfo{} : it->second;
+    }
+    std::span<const uint8_t> GetTextureRecord(uint16_t texture, uint32_t& extra) override
+    {
+        const auto it = textures.find(texture);
+        extra = it == textures.end() ? 0 : it->second.first;
+        return it == textures.end() ? std::span<const uint8_t>{}
+                                    : std::span<const uint8_t>(it->second.second);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "windows/character/BarkGump.h"
 #include "world/TileData.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,8 @@ constexpr uint16_t kDoor = 0x102;
 constexpr uint16_t kPlatform = 0x103;
 constexpr uint16_t kTable = 0x104;
 constexpr uint16_t kWater = 0xA8;
+constexpr uint16_t kGrass = 3; // the fake map's land
+constexpr uint16_t kUntextured = 4;
 
 class WalkTest : public WorldModelTest
 {
@@ -36,6 +39,7 @@ protected:
         m_source.staticTiles[kPlatform] = StaticTileInfo{tileflag::kSurface, 2, 1, 0};
         m_source.staticTiles[kTable] = StaticTileInfo{tileflag::kSurface, 6, 1, 0};
         m_source.landTiles[kWater] = LandTileInfo{0x40, 0};
+        m_source.landTiles[kGrass] = LandTileInfo{0, 1}; // textured: sloped cells are stretched
     }
     // A fresh world with land altitudes from a function of the cell.
     void Rebuild(std::function<void(int32_t x, int32_t y, CFakeTerrainSource::Cell&)> land)
@@ -87,11 +91,39 @@ TEST_F(WalkTest, TerrainCases)
             }
         };
     };
+    // A plane of the given rise per cell eastward, 0 at column 100.
+    const auto slope = [](int32_t rise)
+    {
+        return [rise](int32_t x, int32_t, CFakeTerrainSource::Cell& c)
+        { c.z = static_cast<int8_t>(std::clamp(rise * (x - 100), -120, 120)); };
+    };
     const Case cases[] = {
         {"flat", nullptr, [] {}, 0, true, 0},
-        {"step up 2", eastLand(2), [] {}, 0, true, 2},
-        {"step up 3 is too high", eastLand(3), [] {}, 0, false, 0},
-        {"drop of 10", eastLand(-10), [] {}, 0, true, -10},
+        // A ridge along column 101: cell (100, 100) has corners (0, h, h, 0) and the goal (101, 100) corners
+        // (h, 0, 0, h). Both differ equally on their diagonals, so both split along 0-2 and their tops are
+        // (c0 + c2) >> 1 = h >> 1; standing on the source's top, its east edge (c1 + c2) >> 1 = h lifts the
+        // standing range to h .. h + 2, and the goal's land (from its lowest corner 0 to its top h >> 1) is
+        // the only surface, so the step lands on h >> 1.
+        {"over a ridge of 2", eastLand(2), [] {}, 1, true, 1},
+        {"over a ridge of 20", eastLand(20), [] {}, 10, true, 10},
+        // h = -11: the tops are (0 - 11) >> 1 = -6 (toward minus infinity), the edge -11 gives the range
+        // -11 .. -6 + 2, and the goal's top -6 lies in it.
+        {"across a trench of 11", eastLand(-11), [] {}, -6, true, -6},
+        // A plane rising 4 a cell eastward: the source has corners (0, 4, 4, 0) and top 2, its east edge is
+        // 4, so the range is 4 .. 6; the goal (4, 8, 8, 4) has top (4 + 8) >> 1 = 6, within the range.
+        {"up a slope", slope(4), [] {}, 2, true, 6},
+        // Falling 4 a cell: source (0, -4, -4, 0) top -2, edge -4, range -4 .. 0; the goal (-4, -8, -8, -4)
+        // has top -6: a surface below the range's top is taken.
+        {"down a slope", slope(-4), [] {}, -2, true, -6},
+        // 40 a cell: the goal's top 60 is far above the range 40 .. 42, but land is climbable and its lowest
+        // corner 40 lies in the range, so the step climbs onto 60.
+        {"up a steep slope", slope(40), [] {}, 20, true, 60},
+        // The same ridge of 20 but standing below the source's top 10: the source land counts for nothing,
+        // the range is -128 .. 2, and the goal's lowest corner 0 is within it: onto its top 10.
+        {"a ridge of 20 from below", eastLand(20), [] {}, 0, true, 10},
+        // A wall from the goal's lowest corner 4 up to 24 on the slope: the land's top 6 lies under what the
+        // wall covers, so nothing is left to stand on.
+        {"a wall on a slope", slope(4), [] { Static(kWall, 101, 100, 4); }, 2, false, 0},
         {"stairs up", nullptr, [] { Static(kStairs, 101, 100, 0); }, 0, true, 5},
         {"stairs down", nullptr, [] { Static(kStairs, 100, 100, 0); }, 5, true, 0},
         {"wall", nullptr, [] { Static(kWall, 101, 100, 0); }, 0, false, 0},
@@ -266,10 +298,54 @@ TEST_F(WalkTest, WalkingMovesThePlayerAndScrollsTheView)
     EXPECT_EQ(m_sink.sent.size(), sent);
 }
 
+TEST_F(WalkTest, DrawnAltitudeFollowsTheSlopeDuringAStep)
+{
+    // A plane rising 4 a cell eastward: (100, 100) has corners (0, 4, 4, 0), top 2; (101, 100) has (4, 8, 8,
+    // 4), top 6; a walking step takes 4 ticks.
+    Rebuild([](int32_t x, int32_t, CFakeTerrainSource::Cell& c)
+            { c.z = static_cast<int8_t>(4 * (x - 100)); });
+    ResetPlayerPosition(0, 100, 100, 2);
+    g_playerMobile->SetDirection(2);
+    g_playerMobile->UpdateDrawnZ();
+    EXPECT_EQ(g_playerMobile->GetDrawnZ(), 2) << "standing: the split diagonal's mean";
+    QueueWalkStep(3, 0, 1);
+    ASSERT_EQ(GetWalkQueueState().count, 1);
+    EXPECT_EQ(GetWalkQueueState().steps[0].altitude, 6);
+    // k = 1, 2: the own cell toward the east edge (4 + 4) >> 1 = 4: (4 + 2) >> 1 = 3, then the edge 4.
+    // k = 3: the goal cell from its west edge (4 + 4) >> 1 = 4, a quarter in: (4 + 6) >> 1 = 5.
+    // k = 4: the step is done; the goal's mean 6.
+    const int32_t expected[] = {3, 4, 5, 6};
+    for (const int32_t z : expected)
+    {
+        StepPlayer();
+        EXPECT_EQ(g_playerMobile->GetDrawnZ(), z);
+    }
+    EXPECT_EQ(g_playerMobile->GetX(), 101);
+    EXPECT_EQ(g_playerMobile->GetZ(), 6);
+}
+
+TEST_F(WalkTest, SlopedDiagonalLandsOnTheGoalsTop)
+{
+    // The rising plane: the south-east step leaves (0, 4, 4, 0) at its top 2 through the corner c2 = 4,
+    // so the range is 4 .. 6, and the goal (101, 101) has corners (4, 8, 8, 4) and top 6.
+    Rebuild([](int32_t x, int32_t, CFakeTerrainSource::Cell& c)
+            { c.z = static_cast<int8_t>(4 * (x - 100)); });
+    int32_t z = -999;
+    EXPECT_TRUE(CanWalk(101, 101, 2, 3, z));
+    EXPECT_EQ(z, 6);
+}
+
 TEST_F(WalkTest, FallOf22SaysOuch)
 {
     InitJournal();
-    Rebuild([](int32_t x, int32_t, CFakeTerrainSource::Cell& c) { c.z = x == 101 ? -30 : 0; });
+    // A cliff: column 101 is untextured land, so it is drawn flat and stood on at its own altitude -30 (a
+    // textured column would be stretched, and its top would be the mean -15 of its diagonal).
+    Rebuild(
+        [](int32_t x, int32_t, CFakeTerrainSource::Cell& c)
+        {
+            c.z = x == 101 ? -30 : 0;
+            c.graphic = x == 101 ? kUntextured : kGrass;
+        });
     g_playerMobile->SetDirection(2);
     QueueWalkStep(3, 0, 1);
     ASSERT_EQ(GetWalkQueueState().count, 1);

@@ -2,6 +2,7 @@
 
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
+#include "render/RoofCutoff.h"
 #include "render/WorldObject.h"
 #include "render/WorldView.h"
 #include "support/FakeTerrainSource.h"
@@ -29,6 +30,7 @@ protected:
         SetTerrainSource(&m_source);
         InitWorldView();
         InitTerrainState();
+        ResetRoofCutoffState();
         SetTickTime(100000, 100);
         InitWorldStore();
         ResetPlayerStepState();

@@ -15,6 +15,7 @@
 #include "sampledata/SampleCursors.h"
 #include "sampledata/SampleEdgeStrips.h"
 #include "sampledata/SampleGumps.h"
+#include "sampledata/SampleLights.h"
 #include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
 #include "sampledata/SkillsWriter.h"
@@ -278,6 +279,9 @@ std::vector<SampleFile> BuildSampleData()
     AddFonts(files);
     AddLanguageFiles(files);
     AddMusic(files);
+    LightFiles lights = BuildLightFiles();
+    files["lightidx.mul"] = std::move(lights.index);
+    files["light.mul"] = std::move(lights.shapes);
     const std::string loginConfig = BuildLoginConfig();
     files["login.cfg"] = Bytes(loginConfig.begin(), loginConfig.end());
     // The remaining text files (professions, help index) are added here by their own writers.

@@ -1,0 +1,89 @@
+// The land and statics frame at 800 x 600 over the sample hill, with its slopes stretched and textured, the
+// night's darkness and a dozen light sources, and the circle of transparency on, beside a memcpy of the
+// frame in the same run.
+#include "SampleScene.h"
+#include "app/OptionTables.h"
+#include "net/GameConnection.h"
+#include "render/CircleOfTransparency.h"
+#include "render/Lighting.h"
+#include "sampledata/SampleArt.h"
+#include "world/ObjectStore.h"
+#include "world/StaticObject.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+using namespace bench_support;
+
+constexpr double kFramePixels = double{kSceneWidth} * kSceneHeight;
+// On the hill's eastern slope.
+constexpr int32_t kHillX = 92;
+constexpr int32_t kHillY = 36;
+
+void SetPixelRate(benchmark::State& state)
+{
+    state.counters["pixels"] =
+        benchmark::Counter(kFramePixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SurfaceFrame(benchmark::State& state)
+{
+    static CSampleScene scene;
+    if (!scene.Ready())
+    {
+        state.SkipWithError("the sample data could not be written or opened");
+        return;
+    }
+    SetTickTime(100000, 100);
+    InitWorldStore();
+    (void)CreatePlayerMobile(0x1000, 400);
+    (void)LoadLightShapes();
+    SetViewCentre(kHillX, kHillY, 10);
+    CentreViewScrollOn(kHillX, kHillY, 10);
+    ResetCircleTrans();
+    SetToggleOption(u"UseCircleTrans", 1);
+    SetGlobalLightLevel(20);
+    std::vector<CStaticObject*> lamps;
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        CStaticObject* const lamp = NewStaticObject(sampledata::item::kLantern);
+        lamp->SetLightIndex(static_cast<uint8_t>(i % 3));
+        lamp->PlaceInWorld(kHillX - 6 + i, kHillY - 6 + (i * 5) % 12, 10);
+        lamps.push_back(lamp);
+    }
+    for (auto _ : state)
+    {
+        RedrawWholeView();
+        DrawWorldView();
+        benchmark::ClobberMemory();
+    }
+    SetPixelRate(state);
+    for (CStaticObject* lamp : lamps)
+        lamp->RemoveFromWorld();
+    SetGlobalLightLevel(0);
+    SetToggleOption(u"UseCircleTrans", 0);
+    FreeLightShapes();
+    ShutdownWorldStore();
+}
+BENCHMARK(BM_SurfaceFrame);
+
+void BM_SurfaceFrameMemcpy(benchmark::State& state)
+{
+    const std::vector<uint16_t> from(static_cast<size_t>(kFramePixels), 0x1234);
+    std::vector<uint16_t> to(from.size());
+    for (auto _ : state)
+    {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+    SetPixelRate(state);
+}
+BENCHMARK(BM_SurfaceFrameMemcpy);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,76 @@
+#include "net/SeasonPackets.h"
+
+#include "app/Log.h"
+#include "app/OptionTables.h"
+#include "media/SoundEffects.h"
+#include "render/BackBuffer.h"
+#include "render/Lighting.h"
+#include "render/RoofCutoff.h"
+#include "world/Mobile.h"
+#include "world/Seasons.h"
+#include "world/StaticObject.h"
+#include "world/Terrain.h"
+#include "world/Walking.h"
+
+namespace
+{
+
+constexpr int32_t kDesolation = 4;
+constexpr int32_t kDesolationSound = 581;
+
+// Season 4 only with "Desolation" on (else 1); a season past 4 is 0.
+int32_t TakeSeason(int32_t season)
+{
+    if (season > kDesolation)
+        return 0;
+    if (season == kDesolation && GetToggleOption(u"Desolation") == 0)
+        return 1;
+    return season;
+}
+
+// Everything around the player is made again with the new season's graphics.
+void RebuildWorldForSeason(CPlayerMobile& player)
+{
+    SetGlobalLightLevel(0);
+    SetPersonalLightLevel(0);
+    ResetPlayerStepState();
+    for (CStaticObject* object = GetWorldListHead(); object != nullptr;)
+    {
+        CStaticObject* const next = object->GetWorldNext();
+        if (object != &player)
+            object->Release();
+        object = next;
+    }
+    ResetStaticsWindow();
+    const int32_t x = player.GetX();
+    const int32_t y = player.GetY();
+    const int32_t z = player.GetZ();
+    player.InsertIntoGrid();
+    SetViewCentre(x, y, z);
+    g_backBuffer.RedrawWholeView();
+    UpdateRoofCutoff();
+}
+
+} // namespace
+
+void HandleSeasonChangePacket(std::span<const uint8_t> packet)
+{
+    if (packet.size() < 3)
+    {
+        LogError("season packet of %zu bytes holds no season; ignored", packet.size());
+        return;
+    }
+    const bool sound = packet[2] != 0;
+    if (GetEffectiveSeason() == kDesolation && !sound)
+        return;
+    const int32_t season = TakeSeason(packet[1]);
+    const bool changed = season != GetEffectiveSeason();
+    if (changed)
+        SetSeason(season);
+    CPlayerMobile* const player = g_playerMobile;
+    if (player == nullptr || player->IsNotPlaced())
+        return;
+    RebuildWorldForSeason(*player);
+    if (changed && season == kDesolation && sound)
+        PlaySoundEffectIfEnabled(kDesolationSound, 0, 0);
+}
