@@ -19,14 +19,6 @@ struct GameServices
 
     // Server-stored settings files: CServerConfigFiles' periodic check (force 0), once per loop pass.
     std::function<void()> settingsUploadTick;
-
-    // The path follower: StepAlongPath, per world step.
-    std::function<void()> stepAlongPath;
-    // Object interactions: the snapshots of deleted objects age once a second.
-    std::function<void()> ageDeletedObjects;
-    // Object interactions: the serial of the item held on the cursor (the lifted-item record of
-    // PickUpObject), 0 while none is; the property cache keeps that item's list.
-    std::function<uint32_t()> liftedItemSerial;
 };
 
 // The one table; tests may fill entries to observe the calls.

@@ -27,7 +27,9 @@
 #include "windows/world/WorldWindowServices.h"
 #include "world/ActionAnimations.h"
 #include "world/Mobile.h"
+#include "world/ObjectInteractions.h"
 #include "world/ObjectStore.h"
+#include "world/Pathfinder.h"
 #include "world/PropertyLists.h"
 #include "world/Timers.h"
 #include "world/UpdateRange.h"
@@ -46,7 +48,7 @@ void RunWorldCadence()
     GameServices& services = Services();
     DrainSpeechBudget(platform::Ticks(), g_clientConfig.spamLimit);
     FlushSpeechQueue();
-    CallService(services.stepAlongPath);
+    StepAlongPath();
     MusicTick();
     ServiceSound();
     StepPlayer();
@@ -78,7 +80,7 @@ void RunFrameCadence(bool secondPassed)
     if (g_speechEntry != nullptr && g_clientConfig.frameCounter)
         g_speechEntry->RenderFrameCounter();
     if (secondPassed)
-        CallService(services.ageDeletedObjects);
+        AgeSavedBarks();
 }
 
 // The player object takes the serial the server named (never 0).

@@ -1,5 +1,7 @@
 #include "app/NameRules.h"
 
+#include "data/FindSubstring.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,27 +51,13 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-// The first occurrence of the word in the text without regard to case (Horspool's skip table over the
-// lower-cased bytes); npos when there is none.
+// The first occurrence of the word in the text without regard to case; npos when there is none.
 size_t FindNoCase(std::string_view text, std::string_view word)
 {
-    if (word.empty() || word.size() > text.size())
+    if (word.empty())
         return std::string_view::npos;
-    std::array<size_t, 256> skip{};
-    skip.fill(word.size());
-    for (size_t i = 0; i + 1 < word.size(); ++i)
-        skip[static_cast<uint8_t>(Lower(word[i]))] = word.size() - 1 - i;
-    size_t at = 0;
-    while (at + word.size() <= text.size())
-    {
-        size_t i = word.size();
-        while (i > 0 && Lower(text[at + i - 1]) == Lower(word[i - 1]))
-            --i;
-        if (i == 0)
-            return at;
-        at += skip[static_cast<uint8_t>(Lower(text[at + word.size() - 1]))];
-    }
-    return std::string_view::npos;
+    const int32_t at = FindSubstringBmh(word, text);
+    return at < 0 ? std::string_view::npos : static_cast<size_t>(at);
 }
 
 template <size_t N>

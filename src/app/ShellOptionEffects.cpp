@@ -10,6 +10,7 @@
 #include "render/CircleOfTransparency.h"
 #include "render/GameAreaEdgeGump.h"
 #include "world/ItemPropsGump.h"
+#include "world/MultiCache.h"
 #include "world/UpdateRange.h"
 
 void CShellOptionEffects::SetFullScreen(bool on)
@@ -66,6 +67,11 @@ CShellOptionEffects& ShellOptionEffects()
 {
     static CShellOptionEffects effects;
     return effects;
+}
+
+void CShellOptionEffects::TrimMultiCache(int32_t /*size*/)
+{
+    g_multiCache.Trim();
 }
 
 void CShellOptionEffects::SetCircleTransRadius(int32_t radius)

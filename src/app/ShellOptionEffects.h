@@ -17,6 +17,7 @@ public:
     void SetMusicVolume(int32_t volume) override;
     void SetItemPropsMode(int32_t mode) override;
     void OnColorOutOfRangeChanged() override;
+    void TrimMultiCache(int32_t size) override;
     void SetCircleTransRadius(int32_t radius) override;
 };
 

@@ -24,6 +24,7 @@
 #include "data/Hues.h"
 #include "data/Language.h"
 #include "data/MobTypes.h"
+#include "data/MultiPlacement.h"
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
@@ -47,6 +48,7 @@
 #include "windows/character/CharacterServices.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/Pathfinder.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
@@ -147,6 +149,18 @@ bool OpenAllDataFiles()
 bool StartCellGrid()
 {
     ClearCellGrid();
+    return true;
+}
+
+bool StartMultiPlacementPreview()
+{
+    CreateMultiPlacementPreview();
+    return true;
+}
+
+bool StartPathfinder()
+{
+    InitPathfinder();
     return true;
 }
 
@@ -425,7 +439,7 @@ const StartupStep kClientSteps[] = {
     {"ClientState", StartClientState, StopClientState},
     {"SoundDefaults", StartSoundDefaults, ShutdownSound},
     {"MusicDestroyer", nullptr, ShutdownMusic},
-    {"Pathfinder", nullptr, nullptr, "InitPathfinder / DestroyPathfinder (world)"},
+    {"Pathfinder", StartPathfinder, ShutdownPathfinder},
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
     {"Weather", InitWeather, DestroyWeatherParticles},
@@ -437,7 +451,7 @@ const StartupStep kClientSteps[] = {
     {"PatcherTest", TestForPatcher, nullptr},
     // The colour test has nothing to test: the game draws into its own 16-bit frame on every display.
     {"WaitCursor", SetWaitCursor, KillMouseTimer},
-    {"MultiPreview", nullptr, nullptr, "CreateMultiPlacementPreview (data)"},
+    {"MultiPreview", StartMultiPlacementPreview, DestroyMultiPlacementPreview},
     {"UserWordLists", StartUserWordLists, nullptr},
     {"WindowResizeRule", StartResizeRule, nullptr},
     {"CursorImages", StartCursorImages, FreeCursorImages},

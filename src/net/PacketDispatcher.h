@@ -6,6 +6,7 @@
 #include "net/LoginFlow.h"
 #include "net/MessagePackets.h"
 #include "net/MobileStatusPackets.h"
+#include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/SeasonPackets.h"
 #include "net/SpeechPackets.h"
@@ -63,7 +64,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x30, "AttackOk", &HandleAttackOkPacket},
     {0x31, "TargetCategoryList", nullptr}, // HandleTargetCategoryListPacket
     {0x33, "PauseControl", nullptr}, // handled by the dispatcher itself
-    {0x38, "PathfindTo", nullptr}, // HandlePathfindToPacket
+    {0x38, "PathfindTo", &HandlePathfindToPacket},
     {0x39, "GroupStatus", &HandleGroupStatusPacket},
     {0x3A, "SkillList", nullptr}, // HandleSkillListPacket
     {0x3B, "BuyItems", nullptr}, // HandleBuyItemsPacket

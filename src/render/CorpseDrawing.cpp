@@ -84,6 +84,8 @@ void CCorpse::InsertIntoGrid()
         RemoveFromGrid();
     SetSortKeys(m_z + 1);
     InsertIntoCellAt(m_x, m_y);
+    ReleaseSlices();
+    InsertSlices(m_x, m_y);
 }
 
 void CCorpse::Draw(const Rectangle& clip)

@@ -2,10 +2,13 @@
 
 #include "app/Log.h"
 #include "data/Cliloc.h"
+#include "data/ObjectSlice.h"
 #include "world/Mobile.h"
+#include "world/MultiComponentList.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -186,9 +189,35 @@ CItem::CItem(uint32_t serial, uint16_t graphic, uint8_t increment) : m_serial(se
 
 CItem::~CItem()
 {
+    SetComponentList(nullptr);
     if (!m_notPlaced)
         CItem::RemoveFromWorld();
     UnlinkSerialList();
+}
+
+bool CItem::CanRelease() const
+{
+    return m_componentList == nullptr || m_componentList->AllowsRelease();
+}
+
+bool CItem::EnsureComponentList(int32_t multiId)
+{
+    if (m_componentList == nullptr)
+        static_cast<void>(LoadMultiComponents(multiId, this));
+    return m_componentList != nullptr;
+}
+
+void CItem::MoveMultiComponents(int32_t x, int32_t y, int32_t z)
+{
+    if (m_componentList != nullptr)
+        m_componentList->PlaceComponents(x, y, z);
+}
+
+void CItem::SetComponentList(std::unique_ptr<CMultiComponentList> list)
+{
+    if (m_componentList != nullptr)
+        m_componentList->Clear();
+    m_componentList = std::move(list);
 }
 
 void CItem::Release()
@@ -253,6 +282,8 @@ bool CItem::IsWithinRange(int32_t range, int32_t x, int32_t y) const
     const CItem* const outer = GetOutermostOwner();
     if (outer != this)
         return outer->IsWithinRange(range, x, y);
+    if (m_componentList != nullptr)
+        range += m_componentList->GetReach();
     return CWorldObject::IsWithinRange(range, x, y);
 }
 
@@ -433,7 +464,56 @@ CContainerItem::~CContainerItem()
 {
     if (!m_notPlaced)
         CItem::RemoveFromWorld();
+    ReleaseSlices();
     ReleaseContents();
+}
+
+void CContainerItem::RemoveFromGrid()
+{
+    ReleaseSlices();
+    CItem::RemoveFromGrid();
+}
+
+void CContainerItem::LinkSlice(CObjectSlice* slice)
+{
+    slice->m_previousSlice = nullptr;
+    slice->m_nextSlice = m_firstSlice;
+    if (m_firstSlice != nullptr)
+        m_firstSlice->m_previousSlice = slice;
+    m_firstSlice = slice;
+}
+
+void CContainerItem::UnlinkSlice(CObjectSlice* slice)
+{
+    if (slice->m_previousSlice != nullptr)
+        slice->m_previousSlice->m_nextSlice = slice->m_nextSlice;
+    else if (m_firstSlice == slice)
+        m_firstSlice = slice->m_nextSlice;
+    if (slice->m_nextSlice != nullptr)
+        slice->m_nextSlice->m_previousSlice = slice->m_previousSlice;
+    slice->m_nextSlice = nullptr;
+    slice->m_previousSlice = nullptr;
+    slice->m_parent = nullptr;
+}
+
+void CContainerItem::ReleaseSlices()
+{
+    while (m_firstSlice != nullptr)
+        m_firstSlice->Release();
+}
+
+void CContainerItem::InsertSlices(int32_t column, int32_t row)
+{
+    constexpr int32_t kBandRows = 44;
+    constexpr int32_t kMaxSlices = 32; // far more than the tallest picture needs
+    const int32_t bottom = m_rect.bottom;
+    for (int32_t n = 1; n <= kMaxSlices && m_baseLine + kBandRows * (n - 1) < bottom; ++n)
+    {
+        const int32_t top = m_baseLine + kBandRows * (n - 1);
+        auto* const slice =
+            new CObjectSlice(column + n, row + n, top, std::min(top + kBandRows, bottom), this);
+        slice->InsertIntoCell(column + n, row + n);
+    }
 }
 
 void CContainerItem::ReleaseContents()

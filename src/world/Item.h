@@ -4,10 +4,13 @@
 #include "world/StaticObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CContainerItem;
 class CMobile;
+class CMultiComponentList;
+class CObjectSlice;
 
 // A dynamic item sent by the server: it has a serial (linked in the store's serial list), and lies in the
 // world, inside a container or on a mobile's layer. Plain items come from a pool of blocks of 64; the other
@@ -21,7 +24,7 @@ public:
     void Release() override;
     void RemoveFromWorld() override;
     [[nodiscard]] bool IsRemovedWithCell() const override { return true; }
-    [[nodiscard]] bool CanRelease() const override { return true; }
+    [[nodiscard]] bool CanRelease() const override;
     [[nodiscard]] bool IsWithinRange(int32_t range, int32_t x, int32_t y) const override;
 
     [[nodiscard]] virtual bool IsCorpse() const { return false; }
@@ -56,6 +59,12 @@ public:
     void SetGraphic(uint16_t graphic, uint8_t increment);
     void SetGraphicIncrement(uint8_t increment) { m_graphicIncrement = increment; }
     [[nodiscard]] CItem* GetSerialNext() const { return m_serialNext; }
+    // A multi's pieces: built from the multi's records when the item has no list yet; false without one.
+    bool EnsureComponentList(int32_t multiId);
+    void MoveMultiComponents(int32_t x, int32_t y, int32_t z);
+    [[nodiscard]] CMultiComponentList* GetComponentList() const { return m_componentList.get(); }
+    // Clears the old list (its pieces released unless kept) and takes the new one, or none.
+    void SetComponentList(std::unique_ptr<CMultiComponentList> list);
     [[nodiscard]] CItem* GetContentNext() const { return m_contentNext; }
     [[nodiscard]] bool IsPooled() const { return m_pooled; }
     void MarkPooled() { m_pooled = true; }
@@ -85,6 +94,7 @@ protected:
     int32_t m_personalLight = 0;
     bool m_pooled = false;
     bool m_inSerialList = false;
+    std::unique_ptr<CMultiComponentList> m_componentList;
 };
 
 // An item that holds others (tile flag 0x200000); corpses, spellbooks and mobiles derive from it.
@@ -106,6 +116,10 @@ public:
     [[nodiscard]] int32_t CountContents() const;
     // True when the item lies in this container, at any depth.
     [[nodiscard]] bool Holds(const CItem* item) const;
+    // Slices go before the object leaves the grid.
+    void RemoveFromGrid() override;
+    [[nodiscard]] CObjectSlice* GetFirstSlice() const { return m_firstSlice; }
+    void ReleaseSlices();
 
 protected:
     friend class CItem;
@@ -113,7 +127,16 @@ protected:
     void UnlinkContent(CItem* item);
     void ReleaseContents();
 
+    friend class CObjectSlice;
+    // New slices are linked at the head.
+    void LinkSlice(CObjectSlice* slice);
+    void UnlinkSlice(CObjectSlice* slice);
+    // The bands of 44 rows from the base line down to the picture's bottom, each in the cell n steps down
+    // and right of (column, row).
+    void InsertSlices(int32_t column, int32_t row);
+
     CItem* m_firstContent = nullptr;
+    CObjectSlice* m_firstSlice = nullptr;
     int32_t m_baseLine = 0;
     int32_t m_cellShift = 0;
 };

@@ -4,16 +4,20 @@
 #include "app/OptionTables.h"
 #include "data/AnimData.h"
 #include "data/MobTypes.h"
+#include "data/ObjectSlice.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
+#include "render/MobileDrawing.h"
 #include "render/Projection.h"
 #include "world/ActionAnimations.h"
 #include "world/DeathTable.h"
 #include "world/TileData.h"
 #include "world/Walking.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 CPlayerMobile* g_playerMobile = nullptr;
 
@@ -135,7 +139,30 @@ void CMobile::InsertIntoGrid()
         }
     SetSortKeys(m_z + 1);
     InsertIntoCellAt(column, row);
+    InsertMobileSlices(column, row);
     PlayFootstepSound();
+}
+
+// Creature-like pictures (the body's, or a ridden mount's) reach below the feet into the cells in front;
+// human bodies on foot get no slices.
+void CMobile::InsertMobileSlices(int32_t column, int32_t row)
+{
+    ReleaseSlices(); // a cell clear unlinks the player without its slices
+    const CMobTypes& types = GetMobTypeTable();
+    const CItem* const mount = GetLayerItem(kLayerMount);
+    const bool mountIsCreature = mount != nullptr && types.IsCreatureLike(GetMountBody(mount->GetGraphic()));
+    if (!types.IsCreatureLike(m_graphic) && !mountIsCreature)
+        return;
+    constexpr uint16_t kTallMounts[] = {16016, 16020, 16024, 16061, 16062};
+    const bool tallMount = mountIsCreature && std::find(std::begin(kTallMounts), std::end(kTallMounts),
+                                                        mount->GetGraphic()) != std::end(kTallMounts);
+    if (tallMount && m_baseLine < m_rect.bottom)
+    {
+        auto* const slice = new CObjectSlice(column + 1, row + 1, m_baseLine - 22,
+                                             std::min(m_baseLine + 22, m_rect.bottom), this);
+        slice->InsertIntoCell(column + 1, row + 1);
+    }
+    InsertSlices(column, row);
 }
 
 bool CMobile::IsWithinRange(int32_t range, int32_t x, int32_t y) const

@@ -106,6 +106,7 @@ public:
     }
 
 protected:
+    void InsertMobileSlices(int32_t column, int32_t row);
     friend class CItem;
     friend struct MobileUpdater;
     void SetLayerSlot(uint8_t layer, CItem* item) { m_layers[layer] = item; }

@@ -2,12 +2,16 @@
 
 #include "app/ClientState.h"
 #include "app/Log.h"
+#include "comm/SystemMessages.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "world/DeathTable.h"
 #include "world/Facets.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
+#include "world/MultiComponentList.h"
+#include "world/ObjectInteractions.h"
+#include "world/Pathfinder.h"
 #include "world/Terrain.h"
 #include "world/TerrainSource.h"
 #include "world/TileData.h"
@@ -237,6 +241,7 @@ uint16_t NormalizeHue(uint16_t hue)
 void InitWorldStore()
 {
     ShutdownWorldStore();
+    ResetLiftedItem();
     ClearDeathTable();
 }
 
@@ -249,6 +254,7 @@ void ShutdownWorldStore()
     // Whatever is left in the serial list (items of the player's kept layers went with it).
     while (CItem* const item = GetSerialListHead())
         item->Release();
+    ClearSavedBarks();
 }
 
 CPlayerMobile* CreatePlayerMobile(uint32_t serial, uint16_t body)
@@ -266,17 +272,58 @@ CItem* FindObjectBySerial(uint32_t serial)
     return FindInSerialList(serial);
 }
 
+namespace
+{
+
+// When the player follows this mobile and it is more than 3 tiles away, a new path to where it is going.
+// False when there is none.
+bool RepathToFollowedMobile(const CMobile& mobile)
+{
+    const CPlayerMobile* const player = g_playerMobile;
+    if (player == nullptr || !player->m_following || player->m_followedSerial != mobile.GetSerial() ||
+        mobile.IsWithinRangeOfViewCentre(3))
+        return true;
+    int32_t x = mobile.GetX();
+    int32_t y = mobile.GetY();
+    int32_t z = mobile.GetZ();
+    if (mobile.GetPendingCount() > 0)
+    {
+        const PendingMove& last = mobile.GetPendingMove(mobile.GetPendingCount() - 1);
+        x = last.x;
+        y = last.y;
+        z = last.z;
+    }
+    if (IsPathActive())
+        FreePathNodes();
+    PathNode* const goal =
+        FindPath(player->GetX(), player->GetY(), player->GetZ(), x, y, z, kFollowPathNodeLimit, 1);
+    if (goal == nullptr)
+    {
+        ShowSystemMessage(0, 3, "Can't get there (follow)");
+        StopFollowingPath();
+        return false;
+    }
+    StartFollowingPath(goal);
+    return true;
+}
+
+} // namespace
+
 CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
 {
     ObjectUpdateRecord r = input;
     AdjustForSeam(r.x, r.y);
+    int32_t multiId = -1;
     if (r.graphic >= kMultiBase)
-        r.graphic = 1; // a multi is placed as its item until component lists exist
+    {
+        multiId = r.graphic - kMultiBase;
+        r.graphic = 1;
+    }
     CItem* object = FindObjectBySerial(r.serial);
     if (object != nullptr && (object->IsMobile() != ((r.serial & kItemSerialBit) == 0)))
         return nullptr; // cannot happen for a serial the kind rule placed; never reinterpret an object
     const bool isNew = object == nullptr;
-    if (object != nullptr && !object->IsMobile())
+    if (object != nullptr && !object->IsMobile() && object->GetComponentList() == nullptr)
         object->RemoveFromWorld();
     if (isNew)
     {
@@ -301,6 +348,8 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
             MobileUpdater::Jump(mobile, r);
         else
             MobileUpdater::Queue(mobile, r);
+        if (!RepathToFollowedMobile(mobile))
+            return object;
     }
     else
     {
@@ -309,9 +358,23 @@ CItem* UpdateObjectFromServer(const ObjectUpdateRecord& input)
         object->SetAmount(r.amount);
         object->SetStatusFlags(r.statusFlags);
         object->SetHue(NormalizeHue(r.hue));
-        object->SetGraphic(r.graphic, r.increment);
-        object->PlaceInWorld(r.x, r.y, r.z);
+        if (multiId < 0)
+        {
+            // A multi that becomes a plain item loses its pieces; it was left in the world above.
+            if (object->GetComponentList() != nullptr)
+            {
+                object->SetComponentList(nullptr);
+                if (!object->IsNotPlaced())
+                    object->RemoveFromWorld();
+            }
+            object->SetGraphic(r.graphic, r.increment);
+            object->PlaceInWorld(r.x, r.y, r.z);
+        }
+        else
+            SetMultiGraphic(object, r.x, r.y, r.z, multiId);
     }
+    if (isNew)
+        RestoreObjectBarks(object);
     if (object == g_playerMobile || IsInUpdateRange(object) || object->IsMultiComponent())
         return object;
     object->Release();
@@ -370,11 +433,6 @@ void DeleteObjectFromServer(uint32_t serial)
 
 namespace
 {
-
-void PlaceMultiPiecesByRange()
-{
-    // Multi component lists are not built yet; nothing to place.
-}
 
 // Releases top-level objects outside the update range; false when the walk met a dead object.
 CItem* ReleaseIfOutOfRange(CItem* q, bool& released)
@@ -443,6 +501,11 @@ void ClearWorld()
             if (CItem* const item = player->GetLayerItem(layer))
                 item->Release();
     }
+    // The pieces of multis go first: releasing a multi during the walk below would release pieces that the
+    // walk may be about to visit, and pieces out of range lie in no list the walk sees.
+    for (CItem* item = GetSerialListHead(); item != nullptr; item = item->GetSerialNext())
+        if (item->GetComponentList() != nullptr)
+            item->SetComponentList(nullptr);
     for (CStaticObject* object = GetWorldListHead(); object != nullptr;)
     {
         CStaticObject* const next = object->GetWorldNext();

@@ -1,6 +1,5 @@
 #include "world/PropertyLists.h"
 
-#include "app/GameServices.h"
 #include "app/WideString.h"
 #include "app/WideText.h"
 #include "data/Cliloc.h"
@@ -12,6 +11,7 @@
 #include "world/Item.h"
 #include "world/ItemPropsGump.h"
 #include "world/Mobile.h"
+#include "world/ObjectInteractions.h"
 #include "world/ObjectStore.h"
 
 #include <array>
@@ -43,7 +43,7 @@ void PurgeBeforeNewSlot(uint32_t serial)
 
 uint32_t LiftedItemSerial()
 {
-    return AskService(Services().liftedItemSerial, 0u);
+    return GetLiftedItemSerial();
 }
 
 bool IsRightButtonHeld()

@@ -33,6 +33,7 @@ constexpr int32_t kPileOffset = 5;
 CStaticObject* g_worldHead = nullptr;
 CStaticObject* g_worldTail = nullptr;
 CStaticObject* g_animatedHead = nullptr;
+CStaticObject* g_componentHead = nullptr;
 constexpr uint32_t kAnimatedFlag = 0x1000000;
 
 class CPooledStatic final : public CStaticObject
@@ -51,6 +52,7 @@ void CPooledStatic::Release()
 {
     if (!m_notPlaced)
         RemoveFromWorld();
+    RemoveFromComponentList(this);
     Pool().Give(this);
 }
 
@@ -127,6 +129,39 @@ CStaticObject::~CStaticObject()
 {
     if (!m_notPlaced)
         CStaticObject::RemoveFromWorld();
+    RemoveFromComponentList(this);
+}
+
+void AddToComponentList(CStaticObject* object)
+{
+    if (object == nullptr || object->m_inComponentList)
+        return;
+    object->m_componentPrevious = nullptr;
+    object->m_componentNext = g_componentHead;
+    if (g_componentHead != nullptr)
+        g_componentHead->m_componentPrevious = object;
+    g_componentHead = object;
+    object->m_inComponentList = true;
+}
+
+void RemoveFromComponentList(CStaticObject* object)
+{
+    if (object == nullptr || !object->m_inComponentList)
+        return;
+    if (object->m_componentPrevious != nullptr)
+        object->m_componentPrevious->m_componentNext = object->m_componentNext;
+    else
+        g_componentHead = object->m_componentNext;
+    if (object->m_componentNext != nullptr)
+        object->m_componentNext->m_componentPrevious = object->m_componentPrevious;
+    object->m_componentNext = nullptr;
+    object->m_componentPrevious = nullptr;
+    object->m_inComponentList = false;
+}
+
+CStaticObject* GetComponentListHead()
+{
+    return g_componentHead;
 }
 
 void CStaticObject::AddBark(const char* text, uint16_t hue, int32_t font, CGump* related, bool keep)

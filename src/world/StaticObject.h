@@ -39,6 +39,13 @@ public:
     virtual void PlaceInWorld(int32_t x, int32_t y, int32_t z);
     virtual void MoveObjectTo(int32_t x, int32_t y, int32_t z);
     void MarkMultiComponent() { m_multiComponentFlags |= 1; }
+    // A multi piece shows its design's hue as it stands.
+    void SetPieceHue(uint16_t hue)
+    {
+        m_hue = hue;
+        m_displayedHue = hue;
+    }
+    [[nodiscard]] CStaticObject* GetComponentNext() const { return m_componentNext; }
     // The art drawn and picked: none above 0x4000; pile art by amount; else static art of graphic +
     // increment.
     [[nodiscard]] virtual const StaticArtImage* GetImage() const;
@@ -88,8 +95,13 @@ protected:
     CStaticObject* m_animatedNext = nullptr;
     CStaticObject* m_animatedPrevious = nullptr;
     bool m_inAnimatedList = false;
+    CStaticObject* m_componentNext = nullptr;
+    CStaticObject* m_componentPrevious = nullptr;
+    bool m_inComponentList = false;
 
 private:
+    friend void AddToComponentList(CStaticObject* object);
+    friend void RemoveFromComponentList(CStaticObject* object);
     void UnlinkFromWorldList();
     void LinkAnimatedList();
     void UnlinkAnimatedList();
@@ -105,6 +117,11 @@ private:
 [[nodiscard]] CStaticObject* GetWorldListHead();
 // The animated-tile list: placed objects whose graphic has tile flag 0x1000000.
 [[nodiscard]] CStaticObject* GetAnimatedListHead();
+// The multi-component list: every multi piece, linked at the head; the store places and removes them by
+// range.
+void AddToComponentList(CStaticObject* object);
+void RemoveFromComponentList(CStaticObject* object);
+[[nodiscard]] CStaticObject* GetComponentListHead();
 // One step of the animated tiles: each shown one whose frame changes takes its new increment.
 void StepAnimatedTiles();
 // The span routine of a drawing mode (tile flags masked with 0x60008, plus 2 when hued); null draws nothing.

@@ -342,11 +342,13 @@ void ResetStaticsWindow()
 void ShiftWorldObjects(int32_t dx, int32_t dy)
 {
     RedrawWholeView();
-    // Every object exactly once: all are taken out first, then put back in their former order.
+    // Every object exactly once: all are taken out first, then put back in their former order. Slices are
+    // left out: their parent releases them when it leaves the grid and makes them anew when it comes back.
     std::vector<CWorldObject*> objects;
     for (int32_t i = 0; i < kGridCells; ++i)
         for (CWorldObject* object = CellHead(i); object != nullptr; object = object->GetNext())
-            objects.push_back(object);
+            if (!object->IsSlice())
+                objects.push_back(object);
     for (CWorldObject* object : objects)
         object->RemoveFromGrid();
     for (CWorldObject* object : objects)

@@ -4,7 +4,6 @@
 #include "world/PropertyLists.h"
 
 #include "InWorldFixture.h"
-#include "app/GameServices.h"
 #include "app/WideString.h"
 #include "data/Cliloc.h"
 #include "net/PacketDispatcher.h"
@@ -12,6 +11,7 @@
 #include "net/PropertyListPackets.h"
 #include "platform/Clock.h"
 #include "world/ItemPropsGump.h"
+#include "world/ObjectInteractions.h"
 
 #include <algorithm>
 #include <string>
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        Services().liftedItemSerial = {};
+        ResetLiftedItem();
         g_propertyRequests.clear();
         g_propertyCache.clear();
         g_batchPropertyRequests = 0;
@@ -221,7 +221,8 @@ TEST_F(PropertyListsTest, RequestsForVanishedObjectsAreDroppedUnlessHeld)
     QueuePropertyRequest(Serial(0));
     QueuePropertyRequest(0x40000100u); // no such object
     QueuePropertyRequest(0x40000200u); // no object, but held on the cursor
-    Services().liftedItemSerial = [] { return 0x40000200u; };
+    g_liftedItem.serial = 0x40000200u;
+    g_dragging = true;
     m_sink.sent.clear();
     SendPropertyRequests();
     EXPECT_EQ(g_propertyRequests.size(), 2u);
@@ -440,7 +441,8 @@ TEST_F(PropertyListsTest, PurgeGoesVanishedFirstThenWorldThenAnyNeverTheLifted)
     for (const uint32_t serial :
          {vanishedHigh, vanishedLow, lifted, Serial(0), Serial(1), Serial(2), 0x40000051u})
         AddPropertyEntry(serial, 1, 1060000, std::nullopt);
-    Services().liftedItemSerial = [] { return 0x40000098u; };
+    g_liftedItem.serial = 0x40000098u;
+    g_dragging = true;
 
     PurgePropertyCache(1);
     EXPECT_FALSE(g_propertyCache.contains(static_cast<int32_t>(vanishedHigh))) << "lowest signed key first";

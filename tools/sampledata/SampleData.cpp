@@ -10,6 +10,7 @@
 #include "sampledata/LoginConfigWriter.h"
 #include "sampledata/MidiWriter.h"
 #include "sampledata/SampleArt.h"
+#include "sampledata/SamplePaths.h"
 #include "sampledata/SampleBodies.h"
 #include "sampledata/SampleCursors.h"
 #include "sampledata/SampleEdgeStrips.h"
@@ -203,6 +204,7 @@ void AddMultis(FileSet& files)
 {
     CIndexedFileWriter writer;
     writer.Put(kHouseMultiId, EncodeMulti(SampleHouse()));
+    writer.Put(kBoatMultiId, EncodeMulti(SampleBoat()));
     AddPair(files, "multi.idx", "multi.mul", writer);
 }
 

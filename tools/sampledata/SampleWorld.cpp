@@ -1,6 +1,7 @@
 #include "sampledata/SampleWorld.h"
 
 #include "sampledata/SampleArt.h"
+#include "sampledata/SamplePaths.h"
 
 #include <cstdlib>
 
@@ -130,6 +131,8 @@ void BuildFirstFacet(CFacetWriter& facet)
             if (grass && !nearBuildings && CellHash(x, y, 7) % 61 == 0)
                 AddTree(facet, x, y, cell.z);
         }
+
+    AddDetourWalls(facet);
 
     // The shore of the sea, drawn as water statics over the water land.
     for (int x = 0; x < facet.WrittenWidth(); ++x)
