@@ -630,7 +630,12 @@ bool CLoginRoadServer::OnGamePacket(Connection& connection, const Bytes& packet)
         return true;
     }
     if (connection.step == EStep::Playing && connection.world)
-        return SendToClient(connection, connection.world->OnClientPacket(packet));
+    {
+        const std::vector<Bytes> answer = connection.world->OnClientPacket(packet);
+        for (const std::string& line : connection.world->TakeEvents())
+            Event(line);
+        return SendToClient(connection, answer);
+    }
     if (connection.step == EStep::Playing || (id == 0xD9 && connection.step == EStep::CharacterList))
         return true; // the world's packets are not this server's business
     char text[96];

@@ -1,6 +1,7 @@
 #include "testshard/SmallWorld.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace testshard
@@ -162,6 +163,7 @@ std::vector<Bytes> CSmallWorld::OnClientPacket(const Bytes& packet)
         if (m_options.rejectStep && m_requested == *m_options.rejectStep)
         {
             ++m_rejected;
+            m_events.push_back("step " + std::to_string(m_requested) + " refused");
             CWriter reject(0x21, false);
             reject.U8(sequence).U16(m_x).U16(m_y).U8(m_direction).U8(static_cast<uint8_t>(m_options.z));
             return {reject.Done()};
@@ -174,6 +176,9 @@ std::vector<Bytes> CSmallWorld::OnClientPacket(const Bytes& packet)
         else
             m_direction = direction;
         ++m_acknowledged;
+        m_events.push_back("step " + std::to_string(m_requested) + " acknowledged, direction " +
+                           std::to_string(direction) + ", at " + std::to_string(m_x) + "," +
+                           std::to_string(m_y));
         std::vector<Bytes> out = {Bytes{0x22, sequence, 1}};
         if (m_options.deathAtStep && m_acknowledged == *m_options.deathAtStep)
         {
@@ -205,7 +210,54 @@ std::vector<Bytes> CSmallWorld::OnClientPacket(const Bytes& packet)
     }
     if (id == 0x34)
         return {PlayerStatus()};
+    if (id == 0x06 && packet.size() >= 5)
+    {
+        char text[32];
+        const uint32_t serial = static_cast<uint32_t>(packet[1]) << 24 |
+                                static_cast<uint32_t>(packet[2]) << 16 |
+                                static_cast<uint32_t>(packet[3]) << 8 | packet[4];
+        std::snprintf(text, sizeof text, "use 0x%08X", serial);
+        m_events.emplace_back(text);
+        return {};
+    }
+    if (id == 0xAD)
+        return EchoSpeech(packet);
     return {};
+}
+
+// The player's own line comes back as speech over the player, as a server's would.
+std::vector<Bytes> CSmallWorld::EchoSpeech(const Bytes& packet)
+{
+    constexpr size_t kTextStart = 12; // id, length, type, hue, font, language
+    if (packet.size() < kTextStart + 1)
+        return {};
+    std::string text;
+    if ((packet[3] & 0xC0) == 0xC0)
+    {
+        // A keyword block first: a 12-bit count and 12 bits per keyword, then the line in UTF-8.
+        const size_t count = (static_cast<size_t>(packet[kTextStart]) << 4) | (packet[kTextStart + 1] >> 4);
+        for (size_t i = kTextStart + (12 * (count + 1) + 7) / 8; i < packet.size() && packet[i] != 0; ++i)
+            text.push_back(static_cast<char>(packet[i]));
+    }
+    else
+    {
+        for (size_t i = kTextStart; i + 1 < packet.size(); i += 2)
+        {
+            const uint16_t unit = static_cast<uint16_t>(packet[i] << 8 | packet[i + 1]);
+            if (unit == 0)
+                break;
+            text.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+        }
+    }
+    m_events.push_back("speech \"" + text + "\"");
+    return {Speech(m_options.playerSerial, kHumanMale, "Tamsin", text)};
+}
+
+std::vector<std::string> CSmallWorld::TakeEvents()
+{
+    std::vector<std::string> out;
+    out.swap(m_events);
+    return out;
 }
 
 std::vector<Bytes> CSmallWorld::Tick(uint32_t nowMs)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace testshard
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] uint32_t StepsRequested() const { return m_requested; }
     [[nodiscard]] uint32_t StepsAcknowledged() const { return m_acknowledged; }
     [[nodiscard]] uint32_t StepsRejected() const { return m_rejected; }
+    // What the world did with the client's packets since the last call, one line each, for the shard's log.
+    [[nodiscard]] std::vector<std::string> TakeEvents();
 
 private:
     struct Walker
@@ -57,6 +60,7 @@ private:
     [[nodiscard]] Bytes MobileIncoming(const Walker& walker) const;
     [[nodiscard]] Bytes MobileMoving(const Walker& walker) const;
     [[nodiscard]] Bytes PlayerStatus() const;
+    [[nodiscard]] std::vector<Bytes> EchoSpeech(const Bytes& packet);
 
     SmallWorldOptions m_options;
     uint16_t m_x = 0;
@@ -71,6 +75,7 @@ private:
     uint32_t m_lastMobileStep = 0;
     uint32_t m_mobileTicks = 0;
     bool m_ticking = false;
+    std::vector<std::string> m_events;
 };
 
 } // namespace testshard
