@@ -3,6 +3,7 @@
 // the dispatch table. Nothing may read outside a packet, crash or grow without bound; a stream that
 // cannot be cut closes the connection as lost.
 
+#include "FuzzSupport.h"
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
 #include "net/ShardSession.h"
@@ -32,6 +33,9 @@ CGameConnection* Reuse(CLiveRef<CGameConnection>& kept)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t size)
 {
+    // Handlers that store settings write them into the scratch directory, never into the working one.
+    static const std::string& s_scratch = fuzzsupport::ScratchDirectory();
+    (void)s_scratch;
     static CLiveRef<CGameConnection> s_current;
     static CLiveRef<CGameConnection> s_background;
     if (size < 1)
