@@ -124,34 +124,9 @@ void DrawArtClipped(SpanRoutine span, const StaticArtImage* image, const Rectang
 {
     if (image == nullptr || span == nullptr)
         return;
-    const CDrawTarget& target = GetDrawTarget();
-    const Rectangle area = IntersectRect(clip, target.Bounds());
-    const int32_t from = std::max(area.left - x, 0);
-    const int32_t to = std::min(area.right - x, int32_t{image->width});
-    const int32_t firstRow = std::max(area.top - y, 0);
-    const int32_t endRow = std::min(area.bottom - y, int32_t{image->height});
-    if (from >= to)
-        return;
-    const uint16_t* words = image->words.data();
-    for (int32_t row = firstRow; row < endRow; ++row)
-    {
-        size_t position = image->RowStart(row);
-        int32_t column = 0;
-        for (;;)
-        {
-            const int32_t skip = words[position];
-            const int32_t count = words[position + 1];
-            position += 2;
-            if (count == 0)
-                break;
-            column += skip;
-            if (column >= to)
-                break;
-            EmitRun(span, target, words + position, column, count, from, to, x, y + row);
-            position += static_cast<size_t>(count);
-            column += count;
-        }
-    }
+    ForEachClippedArtRun(*image, clip, x, y,
+                         [span](uint16_t* destination, const uint16_t* source, int32_t count, int32_t,
+                                int32_t) { span(destination, source, count); });
 }
 
 uint16_t GetArtPixel(const StaticArtImage* image, int32_t column, int32_t row)

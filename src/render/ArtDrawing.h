@@ -1,9 +1,11 @@
 #pragma once
 
+#include "render/DrawTarget.h"
 #include "render/ImageFormats.h"
 #include "render/Rectangle.h"
 #include "render/SpanRoutines.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // Drivers of static and land art into the draw target (SetDrawTarget). Every driver also holds its writes to
@@ -14,6 +16,50 @@ void DrawArt(SpanRoutine span, const StaticArtImage* image, int32_t x, int32_t y
 // The same clipped to the rectangle: a run is shortened at either end and skipped when nothing remains.
 void DrawArtClipped(SpanRoutine span, const StaticArtImage* image, const Rectangle& clip, int32_t x,
                     int32_t y);
+// Walks the opaque runs of the image with its top-left at (x, y), cut to the rectangle and to the draw
+// target: emit(destination, source, count, screenX, screenY) for each piece the target can take.
+template <typename Emit>
+void ForEachClippedArtRun(const StaticArtImage& image, const Rectangle& clip, int32_t x, int32_t y,
+                          Emit&& emit)
+{
+    const CDrawTarget& target = GetDrawTarget();
+    const Rectangle area = IntersectRect(clip, target.Bounds());
+    const int32_t from = std::max(area.left - x, 0);
+    const int32_t to = std::min(area.right - x, int32_t{image.width});
+    const int32_t firstRow = std::max(area.top - y, 0);
+    const int32_t endRow = std::min(area.bottom - y, int32_t{image.height});
+    if (from >= to)
+        return;
+    const uint16_t* const words = image.words.data();
+    for (int32_t row = firstRow; row < endRow; ++row)
+    {
+        size_t position = image.RowStart(row);
+        int32_t column = 0;
+        for (;;)
+        {
+            const int32_t skip = words[position];
+            const int32_t count = words[position + 1];
+            position += 2;
+            if (count == 0)
+                break;
+            column += skip;
+            if (column >= to)
+                break;
+            const int32_t start = std::max(column, from);
+            const int32_t end = std::min(column + count, to);
+            if (start < end)
+            {
+                int32_t n = end - start;
+                int32_t cut = 0;
+                if (uint16_t* const out = target.Run(x + start, y + row, n, cut))
+                    emit(out, words + position + (start - column) + cut, n, x + start + cut, y + row);
+            }
+            position += static_cast<size_t>(count);
+            column += count;
+        }
+    }
+}
+
 // The pixel at (column, row), 0 when transparent, outside or without an image.
 [[nodiscard]] uint16_t GetArtPixel(const StaticArtImage* image, int32_t column, int32_t row);
 

@@ -1,6 +1,7 @@
 #include "render/CircleOfTransparency.h"
 
 #include "app/OptionTables.h"
+#include "render/ArtDrawing.h"
 #include "render/BackBuffer.h"
 #include "render/DrawTarget.h"
 #include "render/Projection.h"
@@ -131,42 +132,8 @@ void DrawArtThroughCircle(SpanRoutine span, const StaticArtImage* image, const R
 {
     if (image == nullptr || span == nullptr)
         return;
-    const CDrawTarget& target = GetDrawTarget();
-    const Rectangle area = IntersectRect(clip, target.Bounds());
-    const int32_t from = std::max(area.left - x, 0);
-    const int32_t to = std::min(area.right - x, int32_t{image->width});
-    const int32_t firstRow = std::max(area.top - y, 0);
-    const int32_t endRow = std::min(area.bottom - y, int32_t{image->height});
-    if (from >= to)
-        return;
-    const uint16_t* const words = image->words.data();
-    for (int32_t row = firstRow; row < endRow; ++row)
-    {
-        size_t position = image->RowStart(row);
-        int32_t column = 0;
-        for (;;)
-        {
-            const int32_t skip = words[position];
-            const int32_t count = words[position + 1];
-            position += 2;
-            if (count == 0)
-                break;
-            column += skip;
-            if (column >= to)
-                break;
-            const int32_t start = std::max(column, from);
-            const int32_t end = std::min(column + count, to);
-            if (start < end)
-            {
-                int32_t n = end - start;
-                int32_t cut = 0;
-                uint16_t* const out = target.Run(x + start, y + row, n, cut);
-                if (out != nullptr)
-                    CircleRun(span, out, words + position + (start - column) + cut, n, x + start + cut,
-                              y + row);
-            }
-            position += static_cast<size_t>(count);
-            column += count;
-        }
-    }
+    ForEachClippedArtRun(
+        *image, clip, x, y,
+        [span](uint16_t* destination, const uint16_t* source, int32_t count, int32_t screenX, int32_t screenY)
+        { CircleRun(span, destination, source, count, screenX, screenY); });
 }
