@@ -1,7 +1,9 @@
 #include "gump/controls/ScrollChoiceGump.h"
 
 #include "app/CursorState.h"
+#include "app/WideString.h"
 #include "data/AsciiFont.h"
+#include "data/Cliloc.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpDrawing.h"
@@ -10,6 +12,7 @@
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
 #include "gump/controls/ThumbGump.h"
+#include "gump/controls/UnicodeInputControlGump.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "render/DrawTarget.h"
@@ -28,6 +31,7 @@ constexpr int32_t kTrackMiddleArt = 256;
 constexpr int32_t kTrackTopArt = 257;
 constexpr int32_t kMarkerArt = 2360;
 constexpr int32_t kMarkerX[] = {26, 40, 54};
+constexpr int32_t kSortByText = 1044580;
 
 void ScrollUpCallback(CGump* list)
 {
@@ -87,6 +91,19 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* owner, int32_t backgroundArt, int32_
     AddGump(m_thumb, this);
     AddArrow(this, m_trackX - 1, m_trackTop, kUpArrowArt, ScrollUpCallback);
     AddArrow(this, m_trackX - 1, m_trackEnd, kDownArrowArt, ScrollDownCallback);
+    if (serverListMode)
+    {
+        // The caption left of the sort buttons (which the server-list screen adds).
+        auto* const caption = new CUnicodeInputControlGump(
+            0, height - 40, 0, 160, 30, CUnicodeInputControlGump::kTextMode, 30, 9, 0, false, false, false);
+        caption->m_textColour = IsUse565() ? 0xFFFF : 0x7FFF;
+        CWideString text;
+        GetClilocString(text, kSortByText, true);
+        if (!text.IsEmpty())
+            caption->SetText(std::u16string_view(text.CharAt(0), static_cast<size_t>(text.GetLength())));
+        caption->Render();
+        AddGump(caption, this);
+    }
     Render();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../GumpTestSupport.h"
+#include "app/CursorState.h"
 #include "app/GameServices.h"
 #include "app/MainWindow.h"
 #include "data/AsciiFont.h"
@@ -117,13 +118,15 @@ protected:
         platform::SetBackend(nullptr);
     }
 
-    // Takes every queued message through the window procedure, then one input tick at the pointer.
+    // Takes every queued message through the window procedure, then one input tick at the pointer (which
+    // the client also keeps as its mouse position, where the wheel goes).
     void Pump()
     {
         platform::Message message;
         while (m_backend->PeekMessage(message))
             static_cast<void>(MainWndProc(message));
         const platform::Point mouse = m_backend->Input().MousePosition();
+        StoreMousePos(mouse.x, mouse.y);
         GumpInputTick(mouse.x, mouse.y);
     }
     void Inject(const platform::RawEvent& event)

@@ -1,7 +1,10 @@
 // The 8-bit text field driven by clicks, typing and keys through the window procedure.
 
 #include "ControlTestSupport.h"
+#include "app/KeyCommands.h"
 #include "gump/controls/InputControlGump.h"
+#include "net/GameConnection.h"
+#include "world/Mobile.h"
 
 #include <sstream>
 
@@ -229,6 +232,107 @@ TEST_F(InputControlTest, PasswordShowsStarsAndLongTextScrolls)
     // Text past the buffer is cut.
     field->SetText(std::string(500, 'q'));
     EXPECT_EQ(field->Length(), CInputControlGump::kTextCapacity);
+}
+
+// Records what the code under test sends.
+class CSentPackets : public IPacketSink
+{
+public:
+    CSentPackets() { SetPacketSink(this); }
+    ~CSentPackets() override { SetPacketSink(nullptr); }
+    CSentPackets(const CSentPackets&) = delete;
+    CSentPackets& operator=(const CSentPackets&) = delete;
+    [[nodiscard]] bool IsOpen() const override { return true; }
+    bool Send(std::span<const uint8_t> packet) override
+    {
+        packets.emplace_back(packet.begin(), packet.end());
+        return true;
+    }
+    std::vector<std::vector<uint8_t>> packets;
+};
+
+TEST_F(InputControlTest, MobilePickerFillsItselfFromTheTargetedMobile)
+{
+    CSentPackets sent;
+    ResetKeyCommandsForTests();
+    CInputControlGump* const picker = MakeField(CInputControlGump::kTextMode, 20);
+    picker->m_mobilePicker = 1;
+    g_testTicks += 2000;
+    Click(kFieldX + 5, kFieldY + 5);
+    EXPECT_FALSE(IsTargetMode()) << "one click starts nothing";
+    g_testTicks += 100;
+    Click(kFieldX + 5, kFieldY + 5);
+    ASSERT_TRUE(IsTargetMode()) << "the double click starts a target cursor";
+    EXPECT_EQ(CountLog("parent.doubleClicked"), 1);
+
+    m_log.clear();
+    CMobile mobile(0x00012345, 400, 0);
+    CompleteTarget(&mobile);
+    EXPECT_EQ(picker->m_value, 0x00012345u);
+    EXPECT_EQ(picker->Text(), "(mobile)");
+    EXPECT_EQ(CountLog("parent.childChanged"), 1);
+    EXPECT_FALSE(IsTargetMode());
+    // The name request: 0x98, a length of 7, the serial.
+    ASSERT_EQ(sent.packets.size(), 1u);
+    EXPECT_EQ(sent.packets[0], (std::vector<uint8_t>{0x98, 0x00, 0x07, 0x00, 0x01, 0x23, 0x45}));
+    ResetKeyCommandsForTests();
+}
+
+TEST_F(InputControlTest, MobilePickerRefusesOtherTargetsAndWaitsForAnActiveCursor)
+{
+    CSentPackets sent;
+    ResetKeyCommandsForTests();
+    CInputControlGump* const picker = MakeField(CInputControlGump::kTextMode, 20);
+    picker->m_mobilePicker = 1;
+    picker->SetText("before");
+    const auto doubleClick = [this]
+    {
+        g_testTicks += 2000;
+        Click(kFieldX + 5, kFieldY + 5);
+        g_testTicks += 100;
+        Click(kFieldX + 5, kFieldY + 5);
+    };
+
+    // Something else already targets: the double click is only reported.
+    BeginTargetCursor();
+    bool otherCompleted = false;
+    SetTargetCompletion([&otherCompleted](CWorldObject*) { otherCompleted = true; });
+    doubleClick();
+    EXPECT_EQ(CountLog("parent.doubleClicked"), 1);
+    CompleteTarget(nullptr);
+    EXPECT_TRUE(otherCompleted) << "the other cursor keeps its own completion";
+    EndTargetCursor();
+
+    // Targeting nothing (or no mobile) changes nothing and ends the cursor.
+    doubleClick();
+    ASSERT_TRUE(IsTargetMode());
+    m_log.clear();
+    CompleteTarget(nullptr);
+    EXPECT_EQ(picker->Text(), "before");
+    EXPECT_EQ(CountLog("parent.childChanged"), 0);
+    EXPECT_FALSE(IsTargetMode());
+
+    // The picker went before the pick: nothing is filled or sent.
+    doubleClick();
+    ASSERT_TRUE(IsTargetMode());
+    picker->Destroy(1);
+    CMobile mobile(0x00000042, 400, 0);
+    CompleteTarget(&mobile);
+    EXPECT_TRUE(sent.packets.empty());
+    EXPECT_FALSE(IsTargetMode());
+    ResetKeyCommandsForTests();
+}
+
+TEST_F(InputControlTest, SizedByItsBackgroundArt)
+{
+    // No art is loaded here, so the art is 0 x 0: one pixel high, as wide as asked, drawn as a bar.
+    auto* const field =
+        new CInputControlGump(0, 0, 0, 2445, 0, CInputControlGump::kTextMode, 30, 1, 902, true, false, 150);
+    AddGump(field, m_parent);
+    EXPECT_EQ(field->m_width, 150);
+    EXPECT_EQ(field->m_height, 1);
+    EXPECT_EQ(field->m_barBackground, 1);
+    EXPECT_EQ(field->m_noBackground, 0);
 }
 
 } // namespace
