@@ -110,7 +110,9 @@ void AsciiTextKind::DrawLine(const CDrawTarget& target, int font, int32_t x, int
 void AsciiTextKind::DrawWrapped(const CDrawTarget& target, int font, int32_t x, int32_t y, uint16_t paint,
                                 const Char* text, int32_t wrapWidth, const Rectangle& clip)
 {
-    static_cast<void>(DrawAsciiTextWrapped(x, y, font, paint, text, wrapWidth, target, clip, 0, 0, 0));
+    // The wrapped drawing starts at the block's top; y is the first line's base line.
+    static_cast<void>(
+        DrawAsciiTextWrapped(x, y - AsciiAscent(font), font, paint, text, wrapWidth, target, clip, 0, 0, 0));
 }
 
 void AsciiTextKind::DrawEllipsis(const CDrawTarget& target, int font, int32_t x, int32_t y, uint16_t hue,

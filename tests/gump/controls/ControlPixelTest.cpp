@@ -2,9 +2,14 @@
 // picture beside the build, not only those that differ.
 
 #include "ControlPixelSupport.h"
+#include "gump/GumpManager.h"
 #include "gump/controls/ButtonGump.h"
+#include "gump/controls/InputControlGump.h"
 #include "gump/controls/LabelButtonGump.h"
+#include "gump/controls/PanelChoiceGump.h"
+#include "gump/controls/ScrollChoiceGump.h"
 #include "gump/controls/ThumbGump.h"
+#include "gump/controls/UnicodeInputControlGump.h"
 #include "sampledata/SampleControlGumps.h"
 
 namespace
@@ -53,6 +58,91 @@ TEST_F(ControlPixelTest, ScrollThumbs)
     hovered->m_hover = 1;
     AddGump(hovered, panel);
     ExpectPicture({10, 10, 90, 90}, 0x0b6cec6e7417ca6full, "control-thumbs");
+}
+
+TEST_F(ControlPixelTest, TextFields)
+{
+    using namespace sampledata::gump;
+    CGump* panel = Panel(10, 10, 340, 150, sampledata::Rgb(20, 18, 14));
+    // On the field art: plain text, the focused field with its caret, a password.
+    auto* plain = new CInputControlGump(10, 8, 0, kFieldWide, 0, CInputControlGump::kTextMode, 40, 1, 0, true,
+                                        false, 0);
+    plain->SetText("Plain text");
+    auto* focused = new CInputControlGump(170, 8, 0, kFieldWide, 0, CInputControlGump::kTextMode, 40, 1, 0,
+                                          true, false, 0);
+    focused->SetText("Typed");
+    focused->m_caret = 2;
+    auto* password = new CInputControlGump(10, 36, 0, kFieldWide, 0, CInputControlGump::kTextMode, 40, 1, 0,
+                                           true, false, 0);
+    password->m_password = 1;
+    password->SetText("secret");
+    // A centred chooser with its drop-down mark, and a styled login field with a hover hue.
+    auto* chooser = new CInputControlGump(170, 36, 0, kFieldChooser, 0, CInputControlGump::kChoiceMode, 40, 1,
+                                          0, false, true, 0);
+    chooser->SetText("Chooser");
+    auto* styled = new CStyledInputControlGump(10, 64, 0, 150, 24, CInputControlGump::kTextMode, 40, 1, 0,
+                                               true, false, true);
+    styled->m_hoverHue = 53;
+    styled->m_hover = 1;
+    styled->SetText("Styled");
+    // The UTF-16 field with a wide character, and one wrapped over two lines.
+    auto* wide = new CUnicodeInputControlGump(
+        170, 64, 0, kFieldChooser, 0, CUnicodeInputControlGump::kTextMode, 40, 1, 902, true, false, 0);
+    wide->SetText(u"Wide \x00E9t\x00E9");
+    auto* wrapped = new CInputControlGump(10, 92, 0, 320, 50, CInputControlGump::kTextMode, 120, 1, 0, true,
+                                          false, false);
+    wrapped->m_wrapped = 1;
+    wrapped->SetText("A wrapped field keeps its words on further lines when the first is full");
+    for (CGump* field :
+         std::initializer_list<CGump*>{plain, focused, password, chooser, styled, wide, wrapped})
+        AddGump(field, panel);
+    SetKeyboardFocus(focused);
+    for (CGump* field : std::initializer_list<CGump*>{plain, focused, password, chooser, styled, wrapped})
+        static_cast<CInputControlGump*>(field)->Render();
+    wide->Render();
+    ExpectPicture({10, 10, 350, 160}, 0xf39d5139343985d8ull, "control-text-fields");
+}
+
+TEST_F(ControlPixelTest, ScrollChoices)
+{
+    // A plain list with a hovered row, and a server list with markers and its two further columns.
+    auto* list = new CScrollChoiceGump(nullptr, 3500, 10, 10, 180, 140, nullptr, false, false);
+    for (int32_t row = 0; row < 12; ++row)
+        list->AddChoice(row, "Choice " + std::to_string(row), row == 3 ? 38 : 0);
+    list->m_hoverRow = 1;
+    list->Render();
+    AddGump(list, nullptr);
+    auto* servers = new CScrollChoiceGump(nullptr, 3500, 200, 10, 400, 316, nullptr, true, false);
+    servers->AddChoice(1, "Brasswater", 0, "12%", "40ms");
+    servers->AddChoice(2, "Ostwind Vale", 0, "80%", "95ms");
+    servers->AddChoice(3, "Quiet Fen", 33, "5%", "20ms");
+    servers->m_markedIds = {1, 2, 3};
+    servers->m_hoverRow = 1;
+    servers->Render();
+    AddGump(servers, nullptr);
+    ExpectPicture({10, 10, 600, 326}, 0xb10ff6069ffdc3c8ull, "control-scroll-choices");
+}
+
+TEST_F(ControlPixelTest, PanelChoices)
+{
+    CGump* panel = Panel(10, 10, 260, 80, sampledata::Rgb(20, 18, 14));
+    // Rows in their hue (902 for 0) with one under the pointer; a hovered panel lights every row.
+    auto* rows = new CPanelChoiceGump(10, 10, 110, 60, panel, nullptr, 0, false);
+    rows->AddChoice(1, "Fighter", 0);
+    rows->AddChoice(2, "Scholar", 38);
+    rows->AddChoice(3, "Tinker", 0);
+    rows->m_hoverRow = 2;
+    rows->Render();
+    auto* lit = new CPanelChoiceGump(130, 10, 110, 60, panel, nullptr, 0, true);
+    lit->AddChoice(1, "", 0);
+    lit->SetWideText(0, u"Wide row");
+    lit->AddChoice(2, "", 0);
+    lit->SetWideText(1, u"Another");
+    lit->m_hover = 1;
+    lit->Render();
+    AddGump(rows, panel);
+    AddGump(lit, panel);
+    ExpectPicture({10, 10, 270, 90}, 0x859d8f23fc3c215aull, "control-panel-choices");
 }
 
 } // namespace
