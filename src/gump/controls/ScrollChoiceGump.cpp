@@ -126,7 +126,15 @@ void CScrollChoiceGump::AddChoice(int32_t id, std::string_view text, uint16_t hu
     m_texts[index] = std::string(text.substr(0, kMaxTextChars));
     m_secondTexts[index] = std::string(second.substr(0, kMaxTextChars));
     m_thirdTexts[index] = std::string(third.substr(0, kMaxTextChars));
+    m_wideTexts[index].clear();
     ++m_count;
+}
+
+void CScrollChoiceGump::SetWideText(int32_t row, std::u16string_view text)
+{
+    if (row < 0 || row >= m_count)
+        return;
+    m_wideTexts[static_cast<size_t>(row)] = std::u16string(text.substr(0, kMaxTextChars));
 }
 
 void CScrollChoiceGump::ResetChoices()
@@ -136,6 +144,7 @@ void CScrollChoiceGump::ResetChoices()
         m_texts[i].clear();
         m_secondTexts[i].clear();
         m_thirdTexts[i].clear();
+        m_wideTexts[i].clear();
     }
 }
 
@@ -200,8 +209,12 @@ void CScrollChoiceGump::Render()
         uint16_t hue = m_hues[index] != 0 ? m_hues[index] : kRowHue;
         if (hovered)
             hue = m_serverListMode != 0 ? kServerHoverHue : kHoverHue;
-        static_cast<void>(DrawAsciiTextEllipsis(m_listRect.left, y + ascent, m_rowFont, hue,
-                                                m_texts[index].c_str(), target, m_listRect));
+        if (m_wideText != 0)
+            static_cast<void>(DrawWideTextEllipsisInAsciiFont(
+                m_listRect.left, y + ascent, m_rowFont, hue, m_wideTexts[index].c_str(), target, m_listRect));
+        else
+            static_cast<void>(DrawAsciiTextEllipsis(m_listRect.left, y + ascent, m_rowFont, hue,
+                                                    m_texts[index].c_str(), target, m_listRect));
         if (m_serverListMode != 0 && (hovered || m_hues[index] == 0))
         {
             static_cast<void>(DrawAsciiText(m_secondColumn.left, y + ascent, m_rowFont, hue,

@@ -35,6 +35,8 @@ public:
     // Fills the next record; the 101st choice is dropped and texts are cut to 79 characters.
     void AddChoice(int32_t id, std::string_view text, uint16_t hue, std::string_view second = {},
                    std::string_view third = {});
+    // The wide text of a row the owner has added (drawn instead of the first text with the wide-text flag).
+    void SetWideText(int32_t row, std::u16string_view text);
     void ClearChoices() { m_count = 0; }
     void ResetChoices();
     void Render();
@@ -106,4 +108,5 @@ private:
     std::array<std::string, kMaxChoices> m_texts;
     std::array<std::string, kMaxChoices> m_secondTexts;
     std::array<std::string, kMaxChoices> m_thirdTexts;
+    std::array<std::u16string, kMaxChoices> m_wideTexts;
 };

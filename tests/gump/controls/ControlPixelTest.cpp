@@ -105,13 +105,22 @@ TEST_F(ControlPixelTest, TextFields)
 
 TEST_F(ControlPixelTest, ScrollChoices)
 {
-    // A plain list with a hovered row, and a server list with markers and its two further columns.
+    // A plain list with a hovered row, a list of wide texts, and a server list with markers and its two
+    // further columns.
     auto* list = new CScrollChoiceGump(nullptr, 3500, 10, 10, 180, 140, nullptr, false, false);
     for (int32_t row = 0; row < 12; ++row)
         list->AddChoice(row, "Choice " + std::to_string(row), row == 3 ? 38 : 0);
     list->m_hoverRow = 1;
     list->Render();
     AddGump(list, nullptr);
+    // With the wide-text flag the rows show their wide texts.
+    auto* wide = new CScrollChoiceGump(nullptr, 3500, 10, 170, 180, 100, nullptr, false, true);
+    wide->AddChoice(1, "unused", 0);
+    wide->SetWideText(0, u"Wide \x00E9t\x00E9");
+    wide->AddChoice(2, "unused", 0);
+    wide->SetWideText(1, u"Second");
+    wide->Render();
+    AddGump(wide, nullptr);
     auto* servers = new CScrollChoiceGump(nullptr, 3500, 200, 10, 400, 316, nullptr, true, false);
     servers->AddChoice(1, "Brasswater", 0, "12%", "40ms");
     servers->AddChoice(2, "Ostwind Vale", 0, "80%", "95ms");
@@ -120,7 +129,7 @@ TEST_F(ControlPixelTest, ScrollChoices)
     servers->m_hoverRow = 1;
     servers->Render();
     AddGump(servers, nullptr);
-    ExpectPicture({10, 10, 600, 326}, 0xb10ff6069ffdc3c8ull, "control-scroll-choices");
+    ExpectPicture({10, 10, 600, 326}, 0x5adcc49f19756d54ull, "control-scroll-choices");
 }
 
 TEST_F(ControlPixelTest, PanelChoices)
