@@ -70,6 +70,10 @@ public:
     {
         return m_thirdTexts[static_cast<size_t>(row)];
     }
+    [[nodiscard]] const std::u16string& WideText(int32_t row) const
+    {
+        return m_wideTexts[static_cast<size_t>(row)];
+    }
     [[nodiscard]] int32_t RowHeight() const;
 
     int32_t m_hoverRow = -1;
