@@ -63,7 +63,7 @@ TEST_F(ControlPixelTest, ScrollThumbs)
 TEST_F(ControlPixelTest, TextFields)
 {
     using namespace sampledata::gump;
-    CGump* panel = Panel(10, 10, 340, 150, sampledata::Rgb(20, 18, 14));
+    CGump* panel = Panel(10, 10, 340, 180, sampledata::Rgb(20, 18, 14));
     // On the field art: plain text, the focused field with its caret, a password.
     auto* plain = new CInputControlGump(10, 8, 0, kFieldWide, 0, CInputControlGump::kTextMode, 40, 1, 0, true,
                                         false, 0);
@@ -85,7 +85,7 @@ TEST_F(ControlPixelTest, TextFields)
     styled->m_hoverHue = 53;
     styled->m_hover = 1;
     styled->SetText("Styled");
-    // The UTF-16 field with a wide character, and one wrapped over two lines.
+    // The UTF-16 field with a wide character, and an 8-bit one wrapped over three lines.
     auto* wide = new CUnicodeInputControlGump(
         170, 64, 0, kFieldChooser, 0, CUnicodeInputControlGump::kTextMode, 40, 1, 902, true, false, 0);
     wide->SetText(u"Wide \x00E9t\x00E9");
@@ -93,14 +93,25 @@ TEST_F(ControlPixelTest, TextFields)
                                           false, false);
     wrapped->m_wrapped = 1;
     wrapped->SetText("A wrapped field keeps its words on further lines when the first is full");
-    for (CGump* field :
-         std::initializer_list<CGump*>{plain, focused, password, chooser, styled, wide, wrapped})
+    // Centred read-only texts too long for their art, cut with three dots by the ASCII engine.
+    auto* cut = new CInputControlGump(10, 146, 0, kFieldChooser, 0, CInputControlGump::kTextMode, 60, 1, 0,
+                                      false, true, 0);
+    cut->m_readOnly = 1;
+    cut->SetText("A centred text too long to show");
+    auto* wideCut = new CUnicodeInputControlGump(
+        170, 146, 0, kFieldChooser, 0, CUnicodeInputControlGump::kTextMode, 60, 1, 902, false, true, 0);
+    wideCut->m_readOnly = 1;
+    wideCut->SetText(u"A centred text too long to show");
+    for (CGump* field : std::initializer_list<CGump*>{plain, focused, password, chooser, styled, wide,
+                                                      wrapped, cut, wideCut})
         AddGump(field, panel);
     SetKeyboardFocus(focused);
-    for (CGump* field : std::initializer_list<CGump*>{plain, focused, password, chooser, styled, wrapped})
+    for (CGump* field :
+         std::initializer_list<CGump*>{plain, focused, password, chooser, styled, wrapped, cut})
         static_cast<CInputControlGump*>(field)->Render();
     wide->Render();
-    ExpectPicture({10, 10, 350, 160}, 0xf39d5139343985d8ull, "control-text-fields");
+    wideCut->Render();
+    ExpectPicture({10, 10, 350, 190}, 0xc057b76818a68de0ull, "control-text-fields");
 }
 
 TEST_F(ControlPixelTest, ScrollChoices)
