@@ -30,7 +30,7 @@ struct ProfessionRecord;
 // - the choices: g_characterCreationRecord's strength, dexterity, intelligence, skills and profession,
 //   refreshed after every event of the page and by CommitChoices; g_creationAdvancedMode tells whether the
 //   player set them by hand (the start-location map is shown only then).
-class CCreationStatsGump : public CGump, public CValueListener, public CSliderPage
+class CCreationStatsGump : public CGump, public CValueListener
 {
 public:
     // Notify values of the page's controls (OnCreationEvent).
@@ -59,10 +59,9 @@ public:
 
     // CValueListener: the skill fields, the skill list and the balancers report here.
     void Notify(int32_t value) override { OnCreationEvent(value); }
-    // CSliderPage: kinds 1-3 the stat sliders, 4-6 the skill sliders.
-    [[nodiscard]] CSliderGump* SliderOfKind(int32_t kind) override;
+    // Kinds 1-3 the stat sliders, 4-6 the skill sliders; null for any other.
+    [[nodiscard]] CSliderGump* SliderOfKind(int32_t kind);
 
-    void Draw(const Rectangle& clip) override;
     [[nodiscard]] bool IsPointInside(int32_t x, int32_t y) override;
     void OnMouseDown(int32_t x, int32_t y) override;
     [[nodiscard]] bool IsGameAreaRelative() const override { return true; }

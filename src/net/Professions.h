@@ -11,6 +11,7 @@ struct ProfessionSkill
 {
     uint16_t id = 0; // 65535 for a keyword not in the skill table
     uint16_t value = 0;
+    bool operator==(const ProfessionSkill&) const = default;
 };
 
 struct ProfessionRecord
