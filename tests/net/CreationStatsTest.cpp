@@ -4,6 +4,7 @@
 
 #include "LoginScreensTestSupport.h"
 #include "net/CharacterCreationRecord.h"
+#include "net/CharCreationGump.h"
 #include "net/CreationStatsGump.h"
 #include "net/LoginGump.h"
 #include "net/ProfessionButtonGump.h"
@@ -246,6 +247,7 @@ TEST_F(CreationStatsTest, AChildOfACategoryCommitsAndLeadsUpToItsCategory)
     EXPECT_EQ(TopBox(), nullptr);
     // Camping 10, Herding 20, Cooking 13.
     EXPECT_THAT(Record(), ElementsAre(30, 30, 20, 10, 40, 20, 30, 13, 30, 3));
+    GetCharCreationGump()->Destroy(1); // the appearance page the commit opened lies over this one
     page->m_visible = 1;
     Click(240, 60);
     EXPECT_EQ(page->CurrentProfession(), FindProfession("Wayfarers"));
