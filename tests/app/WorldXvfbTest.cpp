@@ -1,9 +1,13 @@
 // The small world end to end: the real client under Xvfb against the test shard. A script takes the demo
 // account through the login screens to play, waits for the world, then uses it with synthetic keys and
-// mouse: a double click on the chest, three steps by the arrow key, a spoken line, a walk by the right mouse
-// button. The shard's log shows what reached it; screenshots "world-*.png" beside the build show the rest.
+// mouse: a double click on the chest, three steps south by the End key and a turn by Down, a spoken line, a
+// walk by the right mouse button. The shard's log shows what reached it; screenshots "world-*.png" beside the
+// build show the rest.
 
 #include "XvfbRoad.h"
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -40,15 +44,14 @@ while :; do
 done
 xdotool mousemove --window "$id" 700 80
 
-# 2. Three steps south by the Down arrow, each acknowledged by the shard.
-before=$(count "acknowledged")
+# 2. The keys walk the way they point on the screen: End (down-left) is south, three steps from (66, 60)
+# where the player stands facing south; then Down (straight down) is south-east, first a turn in place.
 for n in 1 2 3; do
-  xdotool key Down
-  i=0
-  while [ $i -lt 150 ] && [ "$(count "acknowledged")" -lt $((before + n)) ]; do sleep 0.1; i=$((i + 1)); done
-  [ $i -lt 150 ] || miss "key step $n"
+  xdotool key End
+  await "acknowledged, direction 4, at 66,$((60 + n))"
 done
-echo "key steps after $before" >> "$ZQ_SCRATCH/steps-info.txt"
+xdotool key Down
+await "acknowledged, direction 3, at 66,63"
 sleep 1
 shot 2-walked
 
@@ -85,11 +88,20 @@ TEST_F(WorldXvfbTest, ThePlayerWalksSpeaksAndUsesInTheSmallWorld)
     const std::string steps = Scratch("steps.txt");
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(steps, "done\n") << steps << shard << client;
-    // The shard acknowledged the key steps (the Down arrow is south, direction 4), used the chest and heard
-    // the line.
-    for (const char* event :
-         {"play 0", "acknowledged, direction 4", "use 0x40000010", "speech \"Good day to all here\""})
+    // The shard used the chest and heard the line.
+    for (const char* event : {"play 0", "use 0x40000010", "speech \"Good day to all here\""})
         EXPECT_NE(shard.find(event), std::string::npos) << event << "\n" << shard << client;
+    // The double click walked nowhere: the first steps the shard saw are the keys', each acknowledged where
+    // the small world puts the player (66, 60 facing south): End moves south three times, Down (south-east)
+    // turns in place. The right button's steps follow.
+    std::vector<std::string> stepLines;
+    for (size_t at = shard.find("step "); at != std::string::npos; at = shard.find("step ", at + 1))
+        stepLines.push_back(shard.substr(at, shard.find('\n', at) - at));
+    const std::vector<std::string> keySteps = {
+        "step 1 acknowledged, direction 4, at 66,61", "step 2 acknowledged, direction 4, at 66,62",
+        "step 3 acknowledged, direction 4, at 66,63", "step 4 acknowledged, direction 3, at 66,63"};
+    ASSERT_GE(stepLines.size(), keySteps.size()) << shard;
+    EXPECT_EQ(std::vector<std::string>(stepLines.begin(), stepLines.begin() + 4), keySteps) << shard;
     EXPECT_EQ(shard.find("fault"), std::string::npos) << shard;
     EXPECT_EQ(shard.find("refused"), std::string::npos) << shard;
     // The journal's log file has the greeting and the echoed line (in 8-bit or UTF-16 form: the zero bytes
