@@ -7,6 +7,7 @@
 #include "net/GameConnection.h"
 #include "net/NetworkPump.h"
 #include "net/ShardSession.h"
+#include "platform/Exit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,16 @@ CGameConnection* Reuse(CLiveRef<CGameConnection>& kept)
     return connection;
 }
 
+// A handler that ends the program (the account refused outside the selection screen) ends only this input.
+struct ProgramEnded
+{
+};
+
+void InstallExitHook()
+{
+    platform::SetExitHookForTests([](int, bool) { throw ProgramEnded{}; });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t size)
@@ -36,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t siz
     // Handlers that store settings write them into the scratch directory, never into the working one.
     static const std::string& s_scratch = fuzzsupport::ScratchDirectory();
     (void)s_scratch;
+    static const bool s_exitHooked = (InstallExitHook(), true);
+    (void)s_exitHooked;
     static CLiveRef<CGameConnection> s_current;
     static CLiveRef<CGameConnection> s_background;
     if (size < 1)
@@ -59,14 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const std::size_t siz
 
     std::vector<uint8_t> stream(data + 1, data + size);
     std::size_t at = 0;
-    while (at < stream.size())
+    try
     {
-        std::size_t chunk = stream.size() - at;
-        if (splitRandomly)
-            chunk = std::min<std::size_t>(chunk, 1 + stream[at] % 61);
-        if (!connection->FeedReceivedBytes({stream.data() + at, chunk}))
-            break;
-        at += chunk;
+        while (at < stream.size())
+        {
+            std::size_t chunk = stream.size() - at;
+            if (splitRandomly)
+                chunk = std::min<std::size_t>(chunk, 1 + stream[at] % 61);
+            if (!connection->FeedReceivedBytes({stream.data() + at, chunk}))
+                break;
+            at += chunk;
+        }
+    }
+    catch (const ProgramEnded&)
+    {
     }
     // What the pump does at the start of the next pass.
     DestroyAllShardSessions();

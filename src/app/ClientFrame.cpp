@@ -84,14 +84,21 @@ void DrawClientFrame()
             drawn.push_back(rectangle);
         });
     SetDrawTarget(saved);
-    if (drawn.empty())
+    const bool scrolled = g_backBuffer.TakeScrolled();
+    if (drawn.empty() && !scrolled)
         return;
 
-    // Dirty rectangles are in view pixels; the gumps draw in window pixels. The last one presents the union
-    // of all of them once, then the world pixels under the gumps are put back.
     int32_t offsetX = 0;
     int32_t offsetY = 0;
     GetGameAreaOffset(offsetX, offsetY);
+    if (scrolled)
+    {
+        // The ring moved under the window: the pixels outside the dirty rectangles moved too.
+        RedrawGumpsOverGameArea();
+        return;
+    }
+    // Dirty rectangles are in view pixels; the gumps draw in window pixels. The last one presents the union
+    // of all of them once, then the world pixels under the gumps are put back.
     Rectangle presented;
     for (size_t index = 0; index < drawn.size(); ++index)
     {

@@ -16,6 +16,7 @@
 #include "net/CharacterCreation.h"
 #include "net/GameConnection.h"
 #include "net/HardwareReport.h"
+#include "net/LoginGump.h"
 #include "net/MainMenuGump.h"
 #include "net/PacketBuilders.h"
 #include "net/PacketReader.h"
@@ -25,6 +26,8 @@
 #include "net/TcpConnection.h"
 #include "platform/Clock.h"
 #include "platform/Exit.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
 #include "render/BackBuffer.h"
 #include "world/DataRepository.h"
 #include "world/ObjectStore.h"
@@ -579,6 +582,65 @@ void LoadChosenCharacterWordLists()
     g_clientConfig.shardName = g_currentShardName;
     g_clientConfig.playerName = g_currentCharacterName;
     LoadUserWordLists();
+}
+
+void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
+{
+    CPacketReader reader(packet);
+    const uint8_t code = reader.ReadByte();
+    if (code == 7)
+    {
+        // A notice that stands beside whatever the flow has open.
+        g_errorMessageBox = ShowMessageBox(ClilocText(3000005), SelectionOwner(), true, false);
+        return;
+    }
+    DeleteLoginMessageBox();
+    CGump* const selection = SelectionOwner();
+    switch (code)
+    {
+    case 0:
+        ShowLoginMessage(ClilocText(selection != nullptr ? 3000007 : 3000008), selection, true,
+                         selection == nullptr);
+        break;
+    case 1:
+        if (selection == nullptr)
+        {
+            platform::ShowMessageBox("Access Denied!", platform::Utf16ToUtf8(ClilocText(3000009)));
+            QuitGame();
+        }
+        if (CLoginGump* const screen = GetLoginGump(); screen != nullptr)
+            screen->RemoveCharacter(screen->SelectedSlot());
+        g_clientConfig.defaultChar = std::max(0, g_clientConfig.defaultChar - 1);
+        (void)SetConfigValue(ConfigKeyId::DefaultChar, std::to_string(g_clientConfig.defaultChar), false);
+        ShowLoginMessage(ClilocText(3000009), selection, true, false);
+        break;
+    case 2:
+        ShowLoginMessage(ClilocText(3000006), selection, true, false);
+        break;
+    case 5:
+        g_sessionActive = false;
+        g_gameLoginSent = false;
+        CloseGameConnection();
+        ShowLoginMessage(ClilocText(3000012), AccountLoginOwner(), true, false);
+        break;
+    case 6:
+        ShowLoginMessage(ClilocText(3000013), selection, true, false);
+        break;
+    case 9:
+    case 10:
+        if (code == 9)
+            CallService(Services().saveDesktop);
+        g_inWorld = false;
+        g_sessionActive = false;
+        g_gameLoginSent = false;
+        CloseGameConnection();
+        ShowLoginMessage(ClilocText(code == 9 ? 1062848 : 3000611), selection, true, true);
+        break;
+    default:
+        ShowLoginMessage(ClilocText(3000014), selection != nullptr ? selection : AccountLoginOwner(), true,
+                         false);
+        break;
+    }
 }
 
 void StartPlayCharacter(const std::string_view name, const int32_t slot)

@@ -117,6 +117,8 @@ void HandleServerRelayPacket(std::span<const uint8_t> packet);            // 0x8
 void HandleCharacterListPacket(std::span<const uint8_t> packet);          // 0xA9
 void HandleDeleteCharacterRefusedPacket(std::span<const uint8_t> packet); // 0x85
 void HandleCharacterListUpdatePacket(std::span<const uint8_t> packet);    // 0x86
+// ErrorMessage: a box for each error code of the login and play road; some end the session.
+void HandleErrorMessagePacket(std::span<const uint8_t> packet); // 0x53
 
 // The current connection was lost while a login is under way or done: "Connection lost" (its OK logs out to
 // the main menu), unless a message box of the flow other than a progress box is open already.

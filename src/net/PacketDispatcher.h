@@ -79,7 +79,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x45, "Ignored45", nullptr}, // HandleIgnored45Packet
     {0x4E, "PersonalLight", &HandlePersonalLightPacket},
     {0x4F, "GlobalLight", &HandleGlobalLightPacket},
-    {0x53, "ErrorMessage", nullptr}, // HandleErrorMessagePacket
+    {0x53, "ErrorMessage", &HandleErrorMessagePacket},
     {0x54, "PlaySound", &HandlePlaySoundPacket},
     {0x55, "LoginComplete", &HandleLoginCompletePacket},
     {0x56, "MapPin", nullptr}, // HandleMapPinPacket

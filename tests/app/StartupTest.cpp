@@ -12,9 +12,9 @@
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
 #include "gump/HelpIndex.h"
-#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "net/GameConnection.h"
+#include "net/MainMenuGump.h"
 #include "net/NetworkPump.h"
 #include "render/BackBuffer.h"
 #include "render/Projection.h"
@@ -407,6 +407,26 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     DrawClientFrame();
     EXPECT_EQ(Backend().Presents().size(), 1u);
     EXPECT_NE(centrePixel(), 0);
+
+    // A step scrolls the ring by one tile: the window must show the moved picture everywhere, not only in
+    // the strip that entered the view (rows far above it are checked against the ring).
+    const auto topRowsMatchTheRing = [this]
+    {
+        const platform::CFrame& frame = Backend().Frame();
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+        GetGameAreaOffset(offsetX, offsetY);
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < GetGameAreaWidth(); ++x)
+                if (frame.Pixels()[size_t(frame.Pitch()) * size_t(y + offsetY) + size_t(x + offsetX)] !=
+                    g_backBuffer.ViewPixel(x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(topRowsMatchTheRing());
+    ScrollView(0, -44);
+    DrawClientFrame();
+    EXPECT_TRUE(topRowsMatchTheRing());
 
     // With no gump focused, typed characters reach the speech entry line (in the world only).
     ASSERT_NE(g_speechEntry, nullptr);

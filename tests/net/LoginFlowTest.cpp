@@ -569,6 +569,134 @@ TEST_F(LoginFlowTest, QuittingFromTheCharacterListEndsWithStatusZeroAndForgetsTh
     EXPECT_EQ(m_screens.CharacterSelectionScreen(), nullptr); // every window but the game area closed
 }
 
+TEST_F(LoginFlowTest, ErrorCodesShowTheirClilocTextOverTheirOwner)
+{
+    // Code -> cliloc number (without a table the box's text names the number), whether OK logs out, and the
+    // owner: the selection screen when it is open, else as each code says.
+    struct Case
+    {
+        uint8_t code;
+        bool selectionOpen;
+        const char* number;
+        bool logoutOnOk;
+        bool ownedByAccountLogin;
+    };
+    const Case cases[] = {
+        {0, true, "3000007", false, false},   {0, false, "3000008", true, false},
+        {2, true, "3000006", false, false},   {6, true, "3000013", false, false},
+        {3, true, "3000014", false, false},   {4, false, "3000014", false, true},
+        {8, true, "3000014", false, false},   {11, false, "3000014", false, true},
+        {255, true, "3000014", false, false}, {10, true, "3000611", true, false},
+        {9, false, "1062848", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        if (c.selectionOpen)
+            m_screens.OpenCharacterSelectionScreen();
+        else
+            m_screens.DeleteCharacterSelectionScreen();
+        g_loginMessageBox = ShowMessageBox("Entering...", nullptr, false, false);
+        CGump* const pending = g_loginMessageBox;
+        const std::array<uint8_t, 2> packet = {0x53, c.code};
+        HandleErrorMessagePacket(packet);
+        EXPECT_FALSE(IsLiveObject(pending)); // the flow's earlier box went first
+        auto* const box = dynamic_cast<CWaitingGump*>(g_loginMessageBox);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText().find(c.number), std::string::npos) << BoxText();
+        EXPECT_EQ(box->m_logoutOnOk != 0, c.logoutOnOk);
+        CGump* const owner =
+            c.ownedByAccountLogin ? m_screens.AccountLoginScreen() : m_screens.CharacterSelectionScreen();
+        EXPECT_EQ(box->m_ownerGump, owner);
+        box->Destroy(1);
+        g_loginMessageBox = nullptr;
+    }
+}
+
+TEST_F(LoginFlowTest, ErrorCodeSevenLeavesTheOpenBoxesInPlace)
+{
+    m_screens.OpenCharacterSelectionScreen();
+    g_loginMessageBox = ShowMessageBox("Entering...", nullptr, false, false);
+    CGump* const pending = g_loginMessageBox;
+    const std::array<uint8_t, 2> packet = {0x53, 7};
+    HandleErrorMessagePacket(packet);
+    EXPECT_TRUE(IsLiveObject(pending));
+    EXPECT_EQ(g_loginMessageBox, pending);
+    auto* const notice = dynamic_cast<CWaitingGump*>(g_errorMessageBox);
+    ASSERT_NE(notice, nullptr);
+    const std::string text(notice->UnicodeText().begin(), notice->UnicodeText().end());
+    EXPECT_NE(text.find("3000005"), std::string::npos) << text;
+    notice->Destroy(1);
+}
+
+TEST_F(LoginFlowTest, ErrorCodesThatEndTheSessionCloseTheConnection)
+{
+    // 5: the play request is refused and the account login shows again; 10: the session is over and OK
+    // returns to the main menu.
+    for (const uint8_t code : {uint8_t{5}, uint8_t{10}})
+    {
+        SCOPED_TRACE(static_cast<int>(code));
+        testshard::RoadOptions options;
+        options.characters = {"Hero 0"};
+        StartShard(options);
+        LoginToCharacterList();
+        ASSERT_TRUE(HasOpenConnection());
+        g_inWorld = true;
+        const std::array<uint8_t, 2> packet = {0x53, code};
+        HandleErrorMessagePacket(packet);
+        EXPECT_FALSE(HasOpenConnection());
+        EXPECT_FALSE(g_sessionActive);
+        EXPECT_FALSE(g_gameLoginSent);
+        EXPECT_EQ(g_inWorld, code == 5); // only 10 says the player has left the world
+        auto* const box = dynamic_cast<CWaitingGump*>(g_loginMessageBox);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(BoxText().find(code == 5 ? "3000012" : "3000611"), std::string::npos) << BoxText();
+        EXPECT_EQ(box->m_ownerGump,
+                  code == 5 ? m_screens.AccountLoginScreen() : m_screens.CharacterSelectionScreen());
+        box->Destroy(1);
+        g_loginMessageBox = nullptr;
+        g_inWorld = false;
+        m_screens.calls.clear();
+        m_shard.Stop();
+        ShutDownNetwork();
+    }
+}
+
+TEST_F(LoginFlowTest, ErrorCodeOneStepsTheRememberedRowBackOrEndsTheProgram)
+{
+    m_screens.OpenCharacterSelectionScreen();
+    const std::array<uint8_t, 2> packet = {0x53, 1};
+    for (const auto& [before, after] : {std::pair{2, 1}, std::pair{0, 0}})
+    {
+        g_clientConfig.defaultChar = before;
+        HandleErrorMessagePacket(packet);
+        EXPECT_EQ(g_clientConfig.defaultChar, after);
+        EXPECT_NE(BoxText().find("3000009"), std::string::npos) << BoxText();
+    }
+    if (IsLiveObject(g_loginMessageBox))
+        g_loginMessageBox->Destroy(1);
+    g_loginMessageBox = nullptr;
+
+    // Without the selection screen the refusal is a system box, and the program ends with status 0.
+    m_screens.DeleteCharacterSelectionScreen();
+    testsupport::ExitTrap trap(testsupport::ExitTrap::ExitList::Skip);
+    const std::string before = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    try
+    {
+        HandleErrorMessagePacket(packet);
+        FAIL() << "the handler returned";
+    }
+    catch (const testsupport::ExitCalled& exit)
+    {
+        EXPECT_EQ(exit.code, 0);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    std::fprintf(stderr, "%s", before.c_str());
+    EXPECT_NE(log.find("Access Denied!"), std::string::npos) << log;
+}
+
 TEST(TestShardAccountsTest, StoredPasswordsAreSaltedHashes)
 {
     // sha256("pepper" "vantor"), worked out with sha256sum.

@@ -3,6 +3,7 @@
 #include "sampledata/GlyphSource.h"
 #include "sampledata/SampleControlGumps.h"
 #include "sampledata/SampleCreationGumps.h"
+#include "sampledata/SampleCreationStatsGumps.h"
 #include "sampledata/SampleLoginGumps.h"
 #include "sampledata/SampleMessageGumps.h"
 
@@ -248,6 +249,7 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     AddMessageGumpArts(arts);
     AddLoginGumpArts(arts);
     AddCreationGumpArts(arts);
+    AddCreationStatsGumpArts(arts);
     return arts;
 }
 
