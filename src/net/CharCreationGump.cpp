@@ -725,6 +725,9 @@ void ConfirmAppearance(CGump* owner)
     AddMainMenuButtons(map);
     map->ChooseCity(RandomStartCity());
     CommitCreation(map);
+    // Never shown, the map would only stand in the way of the next confirmation if the shard refuses.
+    if (CStartMapGump* const hidden = GetStartMapGump(); hidden != nullptr && hidden->m_visible == 0)
+        hidden->Destroy(1);
 }
 
 void BackToCreationStats(CGump* owner)

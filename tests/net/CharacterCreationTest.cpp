@@ -283,6 +283,7 @@ TEST_F(CreationPagesTest, TheNameIsCheckedBeforeAnythingIsSent)
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sent[0][10])), "Bob");
             EXPECT_TRUE(sent[0][91] == 4 || sent[0][91] == 9) << "a random city of the server's list";
             EXPECT_EQ(g_characterSlots[0].name, "Bob");
+            EXPECT_EQ(GetStartMapGump(), nullptr) << "the map that was never shown does not stay behind";
         }
         if (CStartMapGump* const map = GetStartMapGump())
             map->Destroy(1);
