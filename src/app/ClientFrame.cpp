@@ -9,22 +9,8 @@
 #include "render/DrawTarget.h"
 #include "render/WorldView.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace
 {
-
-void ClearRect(const Rectangle& rectangle, const CDrawTarget& target)
-{
-    for (int32_t y = rectangle.top; y < rectangle.bottom; ++y)
-    {
-        int32_t count = rectangle.Width();
-        int32_t skip = 0;
-        if (uint16_t* const row = target.Run(rectangle.left, y, count, skip))
-            std::fill_n(row, count, uint16_t{0});
-    }
-}
 
 // Shows what the gumps' present copied into the frame.
 void ShowFrame(const Rectangle& area)
@@ -69,46 +55,15 @@ void DrawClientFrame()
         return;
     }
     // The world view only once the player is in the world; before that the cleared background stays.
-    const bool inWorld = g_inWorld;
-    std::vector<Rectangle> drawn;
-    const CDrawTarget saved = GetDrawTarget();
-    g_backBuffer.DrawDirtyRects(
-        [&drawn, inWorld](const Rectangle& rectangle, const CDrawTarget& target)
-        {
-            ClearRect(rectangle, target);
-            if (inWorld)
-            {
-                SetDrawTarget(target);
-                DrawCellsInRect(rectangle);
-            }
-            drawn.push_back(rectangle);
-        });
-    SetDrawTarget(saved);
-    const bool scrolled = g_backBuffer.TakeScrolled();
-    if (drawn.empty() && !scrolled)
-        return;
-
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    GetGameAreaOffset(offsetX, offsetY);
-    if (scrolled)
-    {
-        // The ring moved under the window: the pixels outside the dirty rectangles moved too.
-        RedrawGumpsOverGameArea();
-        return;
-    }
-    // Dirty rectangles are in view pixels; the gumps draw in window pixels. The last one presents the union
-    // of all of them once, then the world pixels under the gumps are put back.
-    Rectangle presented;
-    for (size_t index = 0; index < drawn.size(); ++index)
-    {
-        const Rectangle& view = drawn[index];
-        const Rectangle screen{view.left + offsetX, view.top + offsetY, view.right + offsetX,
-                               view.bottom + offsetY};
-        UnionRect(&presented, &screen);
-        DrawGumps(screen, index + 1 == drawn.size());
-    }
-    ShowFrame(presented);
+    if (g_inWorld)
+        DrawWorldView();
+    else
+        g_backBuffer.DrawDirtyRects(ClearTargetRect);
+    // The gumps go over the whole window and all of it is presented, every frame: a gump that moved,
+    // changed or closed, or a ring that scrolled, leaves nothing stale behind in the window.
+    const Rectangle screen{0, 0, GetGumpScreenWidth(), GetGumpScreenHeight()};
+    DrawGumps(screen, true);
+    ShowFrame(screen);
 }
 
 void ResetViewPosition()

@@ -1,13 +1,13 @@
 #pragma once
 
-// The frame as the shell draws it: the world view's dirty rectangles, the gumps over them, one present into
-// the window's frame; and the game area's place inside the window.
+// The frame as the shell draws it: the world view's dirty rectangles, the gumps over the window, one present
+// into the window's frame; and the game area's place inside the window.
 
 // The drawing context after every size or mode change: the window's frame as the gumps' present target.
 void SelectClientGumpDC();
 
 // One frame: the world view's dirty rectangles are drawn (cleared while the player is not in the world), the
-// gumps over them, and the union is presented once into the window's frame and shown.
+// gumps over the whole window, which is presented once into the window's frame and shown.
 void DrawClientFrame();
 
 // While a movie plays: the gumps over the whole game area, presented.

@@ -207,7 +207,6 @@ void CBackBuffer::ScrollBackBuffer(int32_t dx, int32_t dy)
         return;
     // Normalised into [0, P x Hb): an offset equal to the size would put the view's first row past the end.
     m_ringOffset = Wrap(m_ringOffset - dx - int64_t{dy} * m_pitch);
-    m_scrolled = true;
     // Clear exactly the pixels that now enter the view, wherever the ring has put them. (Clearing fixed
     // buffer columns relative to the old start is only right when the buffer is exactly the size of the
     // view.)

@@ -8,7 +8,6 @@
 #include <functional>
 #include <mutex>
 #include <span>
-#include <utility>
 #include <vector>
 
 // A plain 16-bit destination frame for presentation (the window's frame later).
@@ -108,9 +107,6 @@ public:
     [[nodiscard]] std::span<uint16_t> CopyBuffer() { return m_copyBuffer; }
     [[nodiscard]] std::span<const Rectangle> DirtyRects() const { return m_dirty; }
     [[nodiscard]] bool IsFullRedrawPending() const { return m_fullRedrawPending; }
-    // Whether the ring moved since the last call: then every window pixel of the view has changed, not
-    // only the dirty rectangles, and the whole view must be presented.
-    [[nodiscard]] bool TakeScrolled() { return std::exchange(m_scrolled, false); }
     // The buffer pixel holding view pixel (x, y).
     [[nodiscard]] uint16_t& ViewPixel(int32_t x, int32_t y);
 
@@ -134,7 +130,6 @@ private:
     std::vector<Rectangle> m_dirty;
     bool m_largeList = false;
     bool m_fullRedrawPending = false;
-    bool m_scrolled = false;
     int32_t m_deathFadeStep = 0;
     std::recursive_mutex m_presentLock;
     std::function<void()> m_beforePresent;

@@ -1,5 +1,7 @@
 #include "render/DrawTarget.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -48,4 +50,15 @@ void SetDrawTarget(uint16_t* pixels, int32_t pitch, int32_t height)
 const CDrawTarget& GetDrawTarget()
 {
     return g_drawTarget;
+}
+
+void ClearTargetRect(const Rectangle& rectangle, const CDrawTarget& target)
+{
+    for (int32_t y = rectangle.top; y < rectangle.bottom; ++y)
+    {
+        int32_t count = rectangle.Width();
+        int32_t skip = 0;
+        if (uint16_t* const row = target.Run(rectangle.left, y, count, skip))
+            std::fill_n(row, count, uint16_t{0});
+    }
 }

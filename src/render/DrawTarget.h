@@ -61,6 +61,9 @@ private:
     int32_t m_pitch = 0;
 };
 
+// Fills the rectangle with 0 (nothing drawn), held to the target's memory.
+void ClearTargetRect(const Rectangle& rectangle, const CDrawTarget& target);
+
 // The target of the art drivers (DrawArt and friends, animation frames, rotated art).
 void SetDrawTarget(const CDrawTarget& target);
 void SetDrawTarget(uint16_t* pixels, int32_t pitch, int32_t height);

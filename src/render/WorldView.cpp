@@ -93,6 +93,8 @@ void DrawWorldView()
     g_backBuffer.DrawDirtyRects(
         [](const Rectangle& rectangle, const CDrawTarget& target)
         {
+            // Off the map nothing covers the rectangle: what stood there before must not stay.
+            ClearTargetRect(rectangle, target);
             SetDrawTarget(target);
             DrawCellsInRect(rectangle);
             if (GetToggleOption(u"ColoredLighting") != 0)

@@ -377,15 +377,17 @@ TEST_F(StartupTest, StartUpOnTheSampleDataLoadsTheDataAndTheGumpsAndShutsThemDow
     ASSERT_NE(g_topGump->Frame(0), nullptr);
     EXPECT_NE(g_topGump->Frame(0)->At(320, 160), 0); // the title's band is not empty
 
-    // The window's size message selects the drawing context; a frame then presents the whole view once.
+    // The window's size message selects the drawing context; each frame then presents the whole window
+    // once, whether the world changed or not (a gump that moved or closed leaves no stale pixels).
     Pump();
     Backend().ClearPresents();
     DrawClientFrame();
     ASSERT_EQ(Backend().Presents().size(), 1u);
-    EXPECT_FALSE(Backend().Presents()[0].rects.empty());
-    // Nothing changed: the next frame presents nothing.
+    ASSERT_EQ(Backend().Presents()[0].rects.size(), 1u);
+    EXPECT_EQ(Backend().Presents()[0].rects[0].width, Backend().Frame().Width());
+    EXPECT_EQ(Backend().Presents()[0].rects[0].height, Backend().Frame().Height());
     DrawClientFrame();
-    EXPECT_EQ(Backend().Presents().size(), 1u);
+    EXPECT_EQ(Backend().Presents().size(), 2u);
 
     // Without gumps over it, the view is the cleared background until the player is in the world; then
     // the world view draws the sample map into it.
