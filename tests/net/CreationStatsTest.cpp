@@ -3,6 +3,8 @@
 // skill fields and list, and the choices the page leaves in the creation record for CreateCharacter.
 
 #include "LoginScreensTestSupport.h"
+#include "app/WideString.h"
+#include "data/Cliloc.h"
 #include "net/CharacterCreationRecord.h"
 #include "net/CharCreationGump.h"
 #include "net/CreationStatsGump.h"
@@ -396,6 +398,26 @@ TEST_F(CreationStatsTest, AProfessionWithFewerThanThreeSkillsIsRefusedAtOk)
     // on with a third skill of value 0.
     EXPECT_EQ(page->m_visible, 0);
     EXPECT_THAT(Record(), ElementsAre(10, 10, 10, 10, 50, 18, 50, 0, 0, 8));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CreationStatsTest, AButtonsTooltipIsItsProfessionsDescription)
+{
+    g_clilocTable.Set(1072401, "Mends the lanterns.");
+    g_clilocTable.Set(1061226, "Everything by hand.");
+    CCreationStatsGump* const page = Open(kProfessions);
+    ASSERT_EQ(page->ProfessionButtons().size(), 3U);
+    CWideString text;
+    // Lampwright's DescId, then the advanced button's cliloc 1061226 (profession number 0).
+    page->ProfessionButtons()[0]->GetToolTipString(text, 5, 5);
+    EXPECT_EQ(std::u16string(text.GetText()), u"Mends the lanterns.");
+    page->ProfessionButtons()[2]->GetToolTipString(text, 5, 5);
+    EXPECT_EQ(std::u16string(text.GetText()), u"Everything by hand.");
+    g_clilocTable.Clear();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "net/Professions.h"
 
+#include "data/Cliloc.h"
+
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <string>
@@ -158,6 +160,46 @@ TEST(ProfessionsTest, AnEmptyOrBlankTextGivesNoRecordAndNoComplaint)
         EXPECT_TRUE(parsed.records.empty()) << text;
         EXPECT_EQ(parsed.log, "") << text;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ProfessionsTest, NamesAndDescriptionsComeFromTheFirstRecordWithTheNumber)
+{
+    g_professions.clear();
+    testing::internal::CaptureStderr();
+    ParseProfessions("Begin\nName Drover\nDesc 5\nNameId 1072500\nDescId 1072501\nEnd\n"
+                     "Begin\nName Drover2\nDesc 5\nNameId 1072502\nDescId 1072503\nEnd\n",
+                     g_professions);
+    static_cast<void>(testing::internal::GetCapturedStderr());
+    g_clilocTable.Set(1061225, "Pick a trade.");
+    g_clilocTable.Set(1061226, "Set it all by hand.");
+    g_clilocTable.Set(1072500, "Drover");
+    g_clilocTable.Set(1072501, "Brings herds down.");
+    g_clilocTable.Set(1072502, "Second drover");
+    struct Case
+    {
+        int32_t number;
+        const char16_t* name;
+        const char16_t* description;
+    };
+    // -1 and 0 have their own descriptions and no name; 5 is the first record's; 9 has no record.
+    const Case cases[] = {{-1, u"", u"Pick a trade."},
+                          {0, u"", u"Set it all by hand."},
+                          {5, u"Drover", u"Brings herds down."},
+                          {9, u"", u""}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetProfessionName(c.number), c.name) << c.number;
+        EXPECT_EQ(GetProfessionDescription(c.number), c.description) << c.number;
+    }
+    EXPECT_EQ(FindProfession("DROVER"), g_professions[0].get());
+    EXPECT_EQ(FindProfession("Drove"), nullptr);
+    g_clilocTable.Clear();
+    g_professions.clear();
 }
 
 } // namespace
