@@ -23,6 +23,7 @@
 #include "net/PingClient.h"
 #include "net/ShardSession.h"
 #include "net/SpeechThrottle.h"
+#include "net/StartMapGump.h"
 #include "net/TcpConnection.h"
 #include "platform/Clock.h"
 #include "platform/Exit.h"
@@ -595,6 +596,8 @@ void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
         return;
     }
     DeleteLoginMessageBox();
+    if (CStartMapGump* const map = GetStartMapGump(); map != nullptr && IsLiveObject(map))
+        map->Destroy(1);
     CGump* const selection = SelectionOwner();
     switch (code)
     {

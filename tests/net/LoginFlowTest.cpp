@@ -16,6 +16,7 @@
 #include "net/PacketBuilders.h"
 #include "net/PingClient.h"
 #include "net/ShardSession.h"
+#include "net/StartMapGump.h"
 #include "net/TcpConnection.h"
 #include "platform/Settings.h"
 #include "platform/Socket.h"
@@ -598,9 +599,12 @@ TEST_F(LoginFlowTest, ErrorCodesShowTheirClilocTextOverTheirOwner)
             m_screens.DeleteCharacterSelectionScreen();
         g_loginMessageBox = ShowMessageBox("Entering...", nullptr, false, false);
         CGump* const pending = g_loginMessageBox;
+        auto* const map = new CStartMapGump(nullptr, kStartMapArt);
+        AddGump(map, nullptr);
         const std::array<uint8_t, 2> packet = {0x53, c.code};
         HandleErrorMessagePacket(packet);
-        EXPECT_FALSE(IsLiveObject(pending)); // the flow's earlier box went first
+        EXPECT_FALSE(IsLiveObject(pending)); // the flow's earlier box and the creation map went first
+        EXPECT_EQ(GetStartMapGump(), nullptr);
         auto* const box = dynamic_cast<CWaitingGump*>(g_loginMessageBox);
         ASSERT_NE(box, nullptr);
         EXPECT_NE(BoxText().find(c.number), std::string::npos) << BoxText();
