@@ -13,6 +13,7 @@
 #include "app/Startup.h"
 #include "comm/SpeechEntry.h"
 #include "comm/TranslationLink.h"
+#include "data/Language.h"
 #include "gump/Gump.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
@@ -81,6 +82,7 @@ protected:
         DestroySplashGump();
         DeleteSpeechEntry();
         ResetKeyCommandsForTests();
+        FreeLanguageData(); // a start-up that stopped early leaves the language chosen
         g_clientConfig.obscenityRuleApplied = true;
     }
 
