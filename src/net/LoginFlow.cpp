@@ -8,10 +8,12 @@
 #include "app/GameServices.h"
 #include "app/Log.h"
 #include "app/MainWindow.h"
+#include "app/UserWordLists.h"
 #include "app/WideString.h"
 #include "data/Cliloc.h"
 #include "gump/GumpManager.h"
 #include "gump/WaitingGump.h"
+#include "net/CharacterCreation.h"
 #include "net/GameConnection.h"
 #include "net/HardwareReport.h"
 #include "net/LoginGump.h"
@@ -21,6 +23,7 @@
 #include "net/PingClient.h"
 #include "net/ShardSession.h"
 #include "net/SpeechThrottle.h"
+#include "net/StartMapGump.h"
 #include "net/TcpConnection.h"
 #include "platform/Clock.h"
 #include "platform/Exit.h"
@@ -574,6 +577,14 @@ void HandleDeleteCharacterRefusedPacket(const std::span<const uint8_t> packet)
                      true, false);
 }
 
+// The per-character word lists belong to the character just chosen (or created).
+void LoadChosenCharacterWordLists()
+{
+    g_clientConfig.shardName = g_currentShardName;
+    g_clientConfig.playerName = g_currentCharacterName;
+    LoadUserWordLists();
+}
+
 void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
 {
     CPacketReader reader(packet);
@@ -585,6 +596,8 @@ void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
         return;
     }
     DeleteLoginMessageBox();
+    if (CStartMapGump* const map = GetStartMapGump(); map != nullptr && IsLiveObject(map))
+        map->Destroy(1);
     CGump* const selection = SelectionOwner();
     switch (code)
     {
@@ -635,6 +648,8 @@ void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
 
 void StartPlayCharacter(const std::string_view name, const int32_t slot)
 {
+    g_currentCharacterName = std::string(name);
+    LoadChosenCharacterWordLists();
     ShowProgressMessage("Entering Corvessa...", SelectionOwner());
     LoginRecordFields record;
     record.installedMapsMask = static_cast<uint16_t>(g_mapFileMask);
@@ -648,8 +663,18 @@ void StartCreateCharacter()
 {
     CGump* const owner = g_loginScreens != nullptr ? g_loginScreens->CharacterCreationScreen() : nullptr;
     ShowProgressMessage("Creating character... ", owner);
-    // The creation pages (and the CreateCharacter record they fill) are not part of the client yet.
-    LogMessage("login: character creation is not available");
+    if (g_loginMessageBox != nullptr) // this box waits for the server: no button
+        for (CGump* child = g_loginMessageBox->m_firstChild; child != nullptr; child = child->m_next)
+            if (child->IsButtonGump())
+                child->m_visible = 0;
+    LoadChosenCharacterWordLists();
+    LoginRecordFields record;
+    record.installedMapsMask = static_cast<uint16_t>(g_mapFileMask);
+    record.loginCounter = NextLoginCounter();
+    const CreateCharacterFields fields = MakeCreateCharacterFields(
+        g_characterCreationRecord, g_currentCharacterName, record, GetLocalIPv4Address());
+    std::array<uint8_t, 104> buffer{};
+    (void)SendPacket(BuildCreateCharacterPacket(buffer, fields));
 }
 
 void LogoutToMainMenu()

@@ -13,6 +13,7 @@
 #include "gump/WaitingGump.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
+#include "net/CreationStatsGump.h"
 #include "net/DeleteCharGump.h"
 #include "net/GameConnection.h"
 #include "net/LoginFlow.h"
@@ -311,8 +312,8 @@ void CLoginGump::CreateNewCharacter()
         static_cast<void>(ShowMessageBox(kTooManyCharactersText, nullptr, false, false));
         return;
     }
-    // Character creation is a screen of its own that this client does not have yet; the selection stays.
-    LogMessage("Character creation is not built yet; the selection screen stays open");
+    m_visible = 0;
+    static_cast<void>(OpenCreationStatsPage());
 }
 
 void CLoginGump::DeleteSelectedCharacter()

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,11 @@ public:
         return m_rows[static_cast<size_t>(index)];
     }
     [[nodiscard]] CButtonGump* NewButton() const { return m_newButton; }
+    // The server slots of the filled rows.
+    [[nodiscard]] std::span<const int32_t> RowSlots() const
+    {
+        return std::span<const int32_t>(m_rowSlots).first(static_cast<size_t>(m_count));
+    }
 
 private:
     int32_t m_selectedRow = 0;

@@ -3,11 +3,14 @@
 #include "gump/GumpManager.h"
 #include "gump/WaitingGump.h"
 #include "net/AcctLoginGump.h"
+#include "net/CharCreationGump.h"
+#include "net/CreationStatsGump.h"
 #include "net/LoginFlow.h"
 #include "net/LoginGump.h"
 #include "net/MainMenuButtons.h"
 #include "net/MainMenuGump.h"
 #include "net/ServerListGump.h"
+#include "net/StartMapGump.h"
 
 namespace
 {
@@ -24,7 +27,14 @@ class CLoginScreens final : public ILoginScreens
 public:
     CGump* AccountLoginScreen() override { return GetAcctLoginGump(); }
     CGump* CharacterSelectionScreen() override { return GetLoginGump(); }
-    CGump* CharacterCreationScreen() override { return nullptr; }
+    CGump* CharacterCreationScreen() override
+    {
+        if (CStartMapGump* const map = GetStartMapGump(); map != nullptr && map->m_visible != 0)
+            return map;
+        if (CCharCreationGump* const page = GetCharCreationGump())
+            return page;
+        return GetCreationStatsGump();
+    }
     void HideAccountLoginScreen() override
     {
         if (CAcctLoginGump* const panel = GetAcctLoginGump())
@@ -48,8 +58,11 @@ public:
         auto* const screen = new CLoginGump();
         FillRows(*screen);
         AddGump(screen, nullptr);
-        // With no character at all the player would go on to character creation, which this client does
-        // not have yet: the empty screen stays, and its back arrow and Escape still work.
+        if (screen->GetCharacterCount() == 0)
+        {
+            screen->CreateNewCharacter();
+            return;
+        }
         SetKeyboardFocus(screen);
     }
     void DeleteCharacterSelectionScreen() override

@@ -10,6 +10,7 @@
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
 #include "gump/controls/ScrollChoiceGump.h"
+#include "net/CharacterCreationRecord.h"
 #include "net/GameConnection.h"
 #include "net/LoginFlow.h"
 #include "net/LoginScreenParts.h"
@@ -324,6 +325,7 @@ void CServerListGump::SelectServer(int32_t serverIndex)
     if (!packet.empty())
         static_cast<void>(SendPacket(packet));
     g_clientConfig.lastServerId = serverIndex;
+    g_characterCreationRecord.selectedServerIndex = serverIndex;
     if (m_list != nullptr)
         m_list->m_cancelled = 0;
     g_currentShardName = TrimTrailingBlanks(g_currentShardName);

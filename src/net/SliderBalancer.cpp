@@ -1,11 +1,12 @@
 #include "net/SliderBalancer.h"
 
+#include "net/CreationStatsGump.h"
 #include "net/SliderGump.h"
 
 #include <algorithm>
 
 CSliderBalancer::CSliderBalancer(int32_t targetSum, int32_t minimumSum, int32_t notifyValue,
-                                 CValueListener* listener, CSliderPage* page)
+                                 CValueListener* listener, CCreationStatsGump* page)
     : m_targetSum(targetSum), m_minimumSum(minimumSum), m_notifyValue(notifyValue), m_listener(listener),
       m_page(page)
 {

@@ -5,16 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class CCreationStatsGump;
 class CSliderGump;
-
-// The creation page as the balancers see it: its sliders by kind (1 to 3 the stats, 4 to 6 the skills).
-class CSliderPage
-{
-public:
-    virtual ~CSliderPage() = default;
-    // Null for a kind the page has no slider of.
-    [[nodiscard]] virtual CSliderGump* SliderOfKind(int32_t kind) = 0;
-};
 
 // Keeps a group of three sliders on a fixed total: when one moves, the other two give or take the
 // difference within their bounds, and a group left below its minimum sum is topped up.
@@ -22,7 +14,7 @@ class CSliderBalancer : public CValueListener
 {
 public:
     CSliderBalancer(int32_t targetSum, int32_t minimumSum, int32_t notifyValue, CValueListener* listener,
-                    CSliderPage* page);
+                    CCreationStatsGump* page);
 
     void AddSlider(CSliderGump* slider) { m_sliders.push_back(slider); }
 
@@ -50,6 +42,6 @@ private:
     int32_t m_notifyValue;
     CValueListener* m_listener;
     int32_t m_lastKind = 0;
-    CSliderPage* m_page;
+    CCreationStatsGump* m_page; // its sliders by kind: 1 to 3 the stats, 4 to 6 the skills
     std::vector<CSliderGump*> m_sliders;
 };

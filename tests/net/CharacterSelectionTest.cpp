@@ -5,6 +5,7 @@
 #include "app/ClientConfig.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
+#include "net/CreationStatsGump.h"
 #include "net/DeleteCharGump.h"
 #include "net/LoginGump.h"
 #include "net/PlayCharGump.h"
@@ -172,8 +173,10 @@ TEST_F(CharacterSelectionTest, DeleteAsksFirstThenSendsTheSlot)
 
 TEST_F(CharacterSelectionTest, EmptyRowsGiveTheirMessages)
 {
-    CLoginGump* const screen = OpenWith({});
+    // (An empty list goes straight to creation: the last character is deleted instead.)
+    CLoginGump* const screen = OpenWith({{0, "Arlen", ""}});
     ASSERT_NE(screen, nullptr);
+    screen->RemoveCharacter(0);
     EXPECT_EQ(screen->GetCharacterCount(), 0);
     Click(615, 440);
     EXPECT_EQ(TopBoxText(), kNoCharacterToPlayText);
@@ -203,6 +206,21 @@ TEST_F(CharacterSelectionTest, EscapeSaysGoodbyeAndOpensTheMainMenu)
     EXPECT_FALSE(IsLiveObject(oldMenu));
     EXPECT_NE(GetMainMenu(), nullptr);
     EXPECT_FALSE(g_sessionActive);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CharacterSelectionTest, AnAccountWithoutCharactersGoesStraightToCreation)
+{
+    CLoginGump* const screen = OpenWith({});
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->m_visible, 0);
+    ASSERT_NE(GetCreationStatsGump(), nullptr);
+    EXPECT_EQ(GetCreationStatsGump()->m_visible, 1);
+    GetCreationStatsGump()->Destroy(1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "gump/GumpTestSupport.h"
 #include "gump/WaitingGump.h"
 #include "gump/controls/ControlTestSupport.h"
+#include "net/CharacterCreation.h"
 #include "net/GameConnection.h"
 #include "net/HardwareReport.h"
 #include "net/MainMenuGump.h"
@@ -15,6 +16,7 @@
 #include "net/PacketBuilders.h"
 #include "net/PingClient.h"
 #include "net/ShardSession.h"
+#include "net/StartMapGump.h"
 #include "net/TcpConnection.h"
 #include "platform/Settings.h"
 #include "platform/Socket.h"
@@ -597,9 +599,12 @@ TEST_F(LoginFlowTest, ErrorCodesShowTheirClilocTextOverTheirOwner)
             m_screens.DeleteCharacterSelectionScreen();
         g_loginMessageBox = ShowMessageBox("Entering...", nullptr, false, false);
         CGump* const pending = g_loginMessageBox;
+        auto* const map = new CStartMapGump(nullptr, kStartMapArt);
+        AddGump(map, nullptr);
         const std::array<uint8_t, 2> packet = {0x53, c.code};
         HandleErrorMessagePacket(packet);
-        EXPECT_FALSE(IsLiveObject(pending)); // the flow's earlier box went first
+        EXPECT_FALSE(IsLiveObject(pending)); // the flow's earlier box and the creation map went first
+        EXPECT_EQ(GetStartMapGump(), nullptr);
         auto* const box = dynamic_cast<CWaitingGump*>(g_loginMessageBox);
         ASSERT_NE(box, nullptr);
         EXPECT_NE(BoxText().find(c.number), std::string::npos) << BoxText();
@@ -727,3 +732,99 @@ TEST(TimeZoneDistanceTest, TheNearerWayRoundTheClock)
 }
 
 } // namespace
+
+namespace
+{
+
+// What the creation pages leave behind for a female elf with three skills.
+void FillCreationRecord()
+{
+    g_characterCreationRecord = {};
+    CharacterCreationRecord& record = g_characterCreationRecord;
+    record.strength = 40;
+    record.dexterity = 30;
+    record.intelligence = 10;
+    record.skills = {{{25, 50}, {46, 30}, {17, 20}}};
+    record.selectedServerIndex = 7;
+    AppearanceChoices choices;
+    choices.gender = 1;
+    choices.race = 1;
+    choices.skinHue = 1245;
+    choices.hairGraphic = 12224;
+    choices.hairHue = 52;
+    choices.shirtHue = 201;
+    choices.trousersHue = 413;
+    ApplyAppearance(g_characterCreationRecord, choices);
+}
+
+} // namespace
+
+TEST_F(LoginFlowTest, ANewCharacterIsCreatedOnTheShardAndEntersItsWorld)
+{
+    testshard::RoadOptions options;
+    options.characters = {"Wren Ashby"};
+    StartShard(options);
+    LoginToCharacterList();
+    FillCreationRecord();
+    const std::vector<int32_t> used = {0};
+    EXPECT_EQ(CommitCreationChoices(1, used, "Mara Quill"), nullptr);
+    EXPECT_EQ(g_characterCreationRecord.characterSlot, 1u);
+    EXPECT_EQ(g_characterCreationRecord.startLocation, 1) << "the shard's second city";
+    ASSERT_TRUE(PumpUntil([this] { return HasEvent("create 1 Mara Quill city 1"); })) << m_shard.Fault();
+    ASSERT_TRUE(PumpUntil([] { return g_playing; })) << m_shard.Fault();
+    EXPECT_EQ(m_shard.Fault(), "");
+    EXPECT_EQ(m_shard.Characters(), (std::vector<std::string>{"Wren Ashby", "Mara Quill"}));
+    EXPECT_EQ(g_currentCharacterName, "Mara Quill");
+    EXPECT_EQ(g_clientConfig.playerName, "Mara Quill");
+}
+
+TEST_F(LoginFlowTest, TheShardRefusesACreationOutsideItsRulesAndACityPastItsListIsNeverSent)
+{
+    testshard::RoadOptions options;
+    options.characters = {"Wren Ashby"};
+    StartShard(options);
+    LoginToCharacterList();
+    struct Case
+    {
+        const char* name;
+        std::function<void(CharacterCreationRecord&)> change;
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"Mara Quill", [](CharacterCreationRecord& r) { r.strength = 41; }, "the stats do not add up to 80"},
+        {"Mara Quill", [](CharacterCreationRecord& r) { r.skills[2].id = 25; },
+         "the three skills are not different"},
+        {"Mara Quill", [](CharacterCreationRecord& r) { r.facialHairGraphic = 8256; },
+         "facial hair on someone who cannot have it"},
+        {"Mara Quill", [](CharacterCreationRecord& r) { r.hairGraphic = 8251; },
+         "the hair style is not one of the race's"},
+        {"Mara Quill", [](CharacterCreationRecord& r) { r.characterSlot = 4; },
+         "the slot is not the account's next free one"},
+        {"M4ra", [](CharacterCreationRecord&) {}, "the name holds a character outside the rules"},
+        {"Wren Ashby", [](CharacterCreationRecord&) {}, "a character of that name exists"},
+    };
+    for (const Case& c : cases)
+    {
+        FillCreationRecord();
+        g_characterCreationRecord.characterSlot = 1;
+        c.change(g_characterCreationRecord);
+        g_currentCharacterName = c.name;
+        StartCreateCharacter();
+        const std::string event = std::string("create refused: ") + c.refusal;
+        EXPECT_TRUE(PumpUntil([&] { return HasEvent(event); })) << event << "\n" << m_shard.Fault();
+    }
+    EXPECT_EQ(m_shard.Characters(), (std::vector<std::string>{"Wren Ashby"}));
+
+    // The shard offered two cities: the ninth is refused before anything goes out.
+    const auto creations = [this]
+    {
+        const std::vector<uint8_t> ids = m_shard.ReceivedIds();
+        return std::count(ids.begin(), ids.end(), uint8_t{0x00});
+    };
+    const auto before = creations();
+    FillCreationRecord();
+    EXPECT_STREQ(CommitCreationChoices(8, std::vector<int32_t>{0}, "Mara Quill"), kStartCityNotOfferedText);
+    for (int i = 0; i < 50; ++i)
+        PumpNetwork();
+    EXPECT_EQ(creations(), before);
+}

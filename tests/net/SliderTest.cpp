@@ -1,8 +1,11 @@
-// The creation sliders and their balancers: knob dragging and the value it gives, knob placing, and the
-// balancing of a group of three to its total.
+// The creation sliders and their balancers: knob dragging and the value it gives, knob placing, the
+// balancing of a group of three to its total, and the stats page's two groups kept on their sums.
 
 #include "gump/GumpManager.h"
 #include "gump/controls/ControlTestSupport.h"
+#include "net/CharacterCreationRecord.h"
+#include "net/CreationStatsGump.h"
+#include "net/Professions.h"
 #include "net/SliderBalancer.h"
 #include "net/SliderGump.h"
 
@@ -133,42 +136,53 @@ TEST_F(SliderTest, AZeroMaximumOrAKnobAsWideAsTheTravelDividesByNothing)
     EXPECT_EQ(slider->m_value, 0);
 }
 
-class CTestPage : public CSliderPage
-{
-public:
-    CSliderGump* SliderOfKind(int32_t kind) override
-    {
-        return kind >= 1 && kind <= 3 ? sliders[static_cast<size_t>(kind - 1)] : nullptr;
-    }
-    std::array<CSliderGump*, 3> sliders{};
-};
-
 class BalancerTest : public SliderTest
 {
 protected:
-    // A group of three sliders of kinds 1..3 with shared bounds, at the given values.
+    void SetUp() override
+    {
+        SliderTest::SetUp();
+        g_characterCreationRecord = {};
+        testing::internal::CaptureStderr(); // no "prof.txt" here
+        m_page = OpenCreationStatsPage();
+        static_cast<void>(testing::internal::GetCapturedStderr());
+        m_balancer = CSliderBalancer{CSliderBalancer::kStatsTarget, CSliderBalancer::kStatsMinimum,
+                                     CSliderBalancer::kStatsNotify, &m_pageListener, m_page};
+    }
+    void TearDown() override
+    {
+        if (CCreationStatsGump* const page = GetCreationStatsGump())
+            page->Destroy(1);
+        g_professions.clear();
+        SliderTest::TearDown();
+    }
+    // The page's stat sliders (kinds 1..3) with shared bounds, at the given values, in a group of the
+    // test's own balancer.
     void MakeGroup(int32_t minimum, int32_t maximum, std::array<int32_t, 3> values)
     {
         for (size_t i = 0; i < 3; ++i)
         {
-            m_page.sliders[i] = MakeSlider(minimum, maximum, values[i]);
-            m_page.sliders[i]->m_notifyValue = static_cast<int32_t>(i + 1);
-            m_page.sliders[i]->m_listener = &m_balancer;
-            m_balancer.AddSlider(m_page.sliders[i]);
+            CSliderGump* const slider = Slider(i);
+            slider->m_minimum = minimum;
+            slider->m_maximum = maximum;
+            slider->m_value = values[i];
+            slider->PlaceKnob();
+            m_balancer.AddSlider(slider);
         }
     }
+    CSliderGump* Slider(size_t i) const { return m_page->StatSlider(static_cast<int32_t>(i)); }
     // The first slider set to a value, as a drag would leave it, and its group balanced.
     std::array<int32_t, 3> MoveFirst(int32_t value)
     {
-        m_page.sliders[0]->m_value = value;
+        Slider(0)->m_value = value;
         m_balancer.Notify(1);
-        return {m_page.sliders[0]->m_value, m_page.sliders[1]->m_value, m_page.sliders[2]->m_value};
+        return {Slider(0)->m_value, Slider(1)->m_value, Slider(2)->m_value};
     }
 
-    CTestPage m_page;
+    CCreationStatsGump* m_page = nullptr;
     CRecordingListener m_pageListener;
     CSliderBalancer m_balancer{CSliderBalancer::kStatsTarget, CSliderBalancer::kStatsMinimum,
-                               CSliderBalancer::kStatsNotify, &m_pageListener, &m_page};
+                               CSliderBalancer::kStatsNotify, &m_pageListener, nullptr};
 };
 
 TEST_F(BalancerTest, TheOthersGiveOrTakeTheDifferenceWithinTheirBounds)
@@ -195,12 +209,10 @@ TEST_F(BalancerTest, TheOthersGiveOrTakeTheDifferenceWithinTheirBounds)
     for (const Case& c : cases)
     {
         m_balancer = CSliderBalancer{CSliderBalancer::kStatsTarget, CSliderBalancer::kStatsMinimum,
-                                     CSliderBalancer::kStatsNotify, &m_pageListener, &m_page};
+                                     CSliderBalancer::kStatsNotify, &m_pageListener, m_page};
         MakeGroup(c.minimum, c.maximum, c.before);
         EXPECT_EQ(MoveFirst(c.moved), c.after) << c.moved;
         EXPECT_EQ(m_balancer.LastKind(), 1);
-        for (CSliderGump* slider : m_page.sliders)
-            slider->Destroy(0);
     }
     EXPECT_THAT(m_pageListener.values, testing::Each(CSliderBalancer::kStatsNotify));
     EXPECT_EQ(m_pageListener.values.size(), std::size(cases));
@@ -210,12 +222,12 @@ TEST_F(BalancerTest, SkillsMovedToZeroFillTheOtherTwoToTheirMaximum)
 {
     // excess -50: -25 each; q = 40 + 25 = 65 is past 50 by 15, which p takes: p = 10 + 40 = 50.
     m_balancer = CSliderBalancer{CSliderBalancer::kSkillsTarget, CSliderBalancer::kSkillsMinimum,
-                                 CSliderBalancer::kSkillsNotify, &m_pageListener, &m_page};
+                                 CSliderBalancer::kSkillsNotify, &m_pageListener, m_page};
     MakeGroup(0, 50, {50, 40, 10});
     EXPECT_EQ(MoveFirst(0), (std::array<int32_t, 3>{0, 50, 50}));
     // knobs placed for their values: 86 * 50 / 50 = 86
-    EXPECT_EQ(m_page.sliders[1]->m_knob->m_x, 86);
-    EXPECT_EQ(m_page.sliders[2]->m_knob->m_x, 86);
+    EXPECT_EQ(Slider(1)->m_knob->m_x, 86);
+    EXPECT_EQ(Slider(2)->m_knob->m_x, 86);
 }
 
 TEST_F(BalancerTest, TheTopUpGoesWholeToTheFirstSliderWithRoomForIt)
@@ -238,12 +250,89 @@ TEST_F(BalancerTest, TheTopUpGoesWholeToTheFirstSliderWithRoomForIt)
     };
     for (const Case& c : cases)
     {
-        m_balancer = CSliderBalancer{c.target, c.minimum, 11, &m_pageListener, &m_page};
+        m_balancer = CSliderBalancer{c.target, c.minimum, 11, &m_pageListener, m_page};
         MakeGroup(0, 50, c.values);
         EXPECT_EQ(MoveFirst(c.values[0]), c.after) << c.target;
-        for (CSliderGump* slider : m_page.sliders)
-            slider->Destroy(0);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+class PageBalancerTest : public BalancerTest
+{
+protected:
+    // The page's own group of that kind set to the values, then the slider of that kind moved as a drag
+    // would leave it and reported to its balancer.
+    std::array<int32_t, 3> Move(bool stats, std::array<int32_t, 3> before, int32_t kind, int32_t value)
+    {
+        std::array<CSliderGump*, 3> group{};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            group[i] = stats ? m_page->StatSlider(static_cast<int32_t>(i))
+                             : m_page->SkillSlider(static_cast<int32_t>(i));
+            group[i]->m_value = before[i];
+        }
+        CSliderGump* const moved = m_page->SliderOfKind(kind);
+        moved->m_value = value;
+        moved->m_listener->Notify(moved->m_notifyValue);
+        return {group[0]->m_value, group[1]->m_value, group[2]->m_value};
+    }
+};
+
+TEST_F(PageBalancerTest, ThePageKeepsItsStatsOnEightyAndItsSkillsOnAHundredAtTheirBounds)
+{
+    struct Case
+    {
+        bool stats;
+        std::array<int32_t, 3> before;
+        int32_t kind;
+        int32_t value;
+        std::array<int32_t, 3> after;
+    };
+    // Stats 10..60 with target 80, skills 0..50 with target 100; q is the first other slider in page
+    // order, p the second.
+    const Case cases[] = {
+        // excess -50: 25 to each
+        {true, {60, 10, 10}, 1, 10, {10, 35, 35}},
+        // excess 50: 25 from each, down to the minimum 10
+        {true, {10, 35, 35}, 1, 60, {60, 10, 10}},
+        // the second to 60: excess 30, q (20) can give only 10 of its 15, p gives the other 20
+        {true, {20, 30, 30}, 2, 60, {10, 60, 10}},
+        // all three at the minimum, the third stays: excess -50, 25 to each of the first two
+        {true, {10, 10, 60}, 3, 10, {35, 35, 10}},
+        // the first skill to 0: q would reach 75, past 50 by 25, which p (0) takes: 50 and 50
+        {false, {50, 50, 0}, 4, 0, {0, 50, 50}},
+        // the third skill to 0: p would reach 75, so q takes 50 and p 0: back to 50, 50, 0
+        {false, {0, 50, 50}, 6, 0, {50, 50, 0}},
+        // the third skill to its maximum: 25 from each
+        {false, {50, 50, 0}, 6, 50, {25, 25, 50}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::array<int32_t, 3> after = Move(c.stats, c.before, c.kind, c.value);
+        EXPECT_EQ(after, c.after) << "kind " << c.kind << " to " << c.value;
+        EXPECT_EQ(after[0] + after[1] + after[2], c.stats ? 80 : 100) << "kind " << c.kind;
+    }
+    // The page heard every change and committed it: the last stats case left 35, 35, 10.
+    EXPECT_EQ(g_characterCreationRecord.strength, 35);
+    EXPECT_EQ(g_characterCreationRecord.dexterity, 35);
+    EXPECT_EQ(g_characterCreationRecord.intelligence, 10);
+    EXPECT_EQ(g_characterCreationRecord.skills[2].value, 50);
+}
+
+TEST_F(PageBalancerTest, CommittedStatsAreNeverBelowTen)
+{
+    // Sliders set below their minimum by hand (a crossed bound): the record still gets 10.
+    m_page->StatSlider(0)->m_value = 0;
+    m_page->StatSlider(1)->m_value = 5;
+    m_page->StatSlider(2)->m_value = 75;
+    m_page->CommitChoices();
+    EXPECT_EQ(g_characterCreationRecord.strength, 10);
+    EXPECT_EQ(g_characterCreationRecord.dexterity, 10);
+    EXPECT_EQ(g_characterCreationRecord.intelligence, 75);
 }
 
 } // namespace

@@ -157,6 +157,10 @@ TEST_F(MapGumpTest, TwoPressesWithinTheDoubleClickTimeUseTheObjectOnce)
     ASSERT_EQ(Sent(0x06).size(), 1u);
     EXPECT_EQ(Sent(0x06)[0], SerialPacket(0x06, kChest));
     EXPECT_TRUE(Sent(0x09).empty());
+    // A double click uses; it never walks, however long the pointer rests there afterwards.
+    for (int i = 0; i < 60; ++i)
+        Tick(33);
+    EXPECT_TRUE(Sent(0x02).empty());
 }
 
 TEST_F(MapGumpTest, APressHeldPastTheDoubleClickTimeIsADragNotAClick)

@@ -9,6 +9,7 @@
 #include "sampledata/HueWriter.h"
 #include "sampledata/LoginConfigWriter.h"
 #include "sampledata/MidiWriter.h"
+#include "sampledata/ProfessionsWriter.h"
 #include "sampledata/SampleArt.h"
 #include "sampledata/SamplePaths.h"
 #include "sampledata/SampleBodies.h"
@@ -284,6 +285,7 @@ std::vector<SampleFile> BuildSampleData()
     files["light.mul"] = std::move(lights.shapes);
     const std::string loginConfig = BuildLoginConfig();
     files["login.cfg"] = Bytes(loginConfig.begin(), loginConfig.end());
+    files["prof.txt"] = BuildProfessionsFile();
     // The remaining text files (professions, help index) are added here by their own writers.
 
     std::vector<SampleFile> result;

@@ -2,6 +2,8 @@
 
 #include "sampledata/GlyphSource.h"
 #include "sampledata/SampleControlGumps.h"
+#include "sampledata/SampleCreationGumps.h"
+#include "sampledata/SampleCreationStatsGumps.h"
 #include "sampledata/SampleLoginGumps.h"
 #include "sampledata/SampleMessageGumps.h"
 
@@ -246,6 +248,8 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     AddControlGumpArts(arts);
     AddMessageGumpArts(arts);
     AddLoginGumpArts(arts);
+    AddCreationGumpArts(arts);
+    AddCreationStatsGumpArts(arts);
     return arts;
 }
 

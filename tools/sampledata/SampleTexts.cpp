@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 #include "sampledata/LanguageWriter.h"
+#include "sampledata/ProfessionsWriter.h"
 #include "sampledata/SkillsWriter.h"
 
 #include <vector>
@@ -187,6 +188,7 @@ std::map<std::string, Bytes> BuildLanguageFiles()
         if (text.german != nullptr)
             german[text.number] = text.german;
     }
+    AddProfessionTexts(english);
     files["cliloc.enu"] = EncodeCliloc(english);
     files["cliloc.deu"] = EncodeCliloc(german);
 

@@ -1,5 +1,7 @@
 #include "testshard/LoginRoad.h"
 
+#include "testshard/CharacterCreation.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -603,6 +605,27 @@ bool CLoginRoadServer::OnGamePacket(Connection& connection, const Bytes& packet)
         }
         connection.step = EStep::Playing;
         Event("play " + std::to_string(slot));
+        SmallWorldOptions world = m_options.world;
+        world.playerSerial = kPlayerSerial;
+        connection.world = std::make_unique<CSmallWorld>(world);
+        return SendToClient(connection, connection.world->EnterPackets());
+    }
+    if (id == 0x00 && connection.step == EStep::CharacterList)
+    {
+        const CreationRules rules{m_options.cities.size(), connection.serverIndex, Characters()};
+        NewCharacter created;
+        if (const std::string fault = CheckCreateCharacter(packet, rules, created); !fault.empty())
+        {
+            Event("create refused: " + fault);
+            return SendToClient(connection, {Bytes{0x53, 3}});
+        }
+        {
+            const std::lock_guard guard(m_lock);
+            m_characters.push_back(created.name);
+        }
+        connection.step = EStep::Playing;
+        Event("create " + std::to_string(created.slot) + " " + created.name + " city " +
+              std::to_string(created.startCity));
         SmallWorldOptions world = m_options.world;
         world.playerSerial = kPlayerSerial;
         connection.world = std::make_unique<CSmallWorld>(world);

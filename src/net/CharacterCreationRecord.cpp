@@ -1,0 +1,3 @@
+#include "net/CharacterCreationRecord.h"
+
+CharacterCreationRecord g_characterCreationRecord;
