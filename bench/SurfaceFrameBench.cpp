@@ -30,6 +30,16 @@ void SetPixelRate(benchmark::State& state)
         benchmark::Counter(kFramePixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// FNV-1a over the view's pixels: a speed change that alters a pixel shows in the counter.
+double ViewChecksum()
+{
+    uint32_t h = 2166136261u;
+    for (int32_t y = 0; y < g_backBuffer.GetGameAreaHeight(); ++y)
+        for (int32_t x = 0; x < g_backBuffer.GetGameAreaWidth(); ++x)
+            h = (h ^ g_backBuffer.ViewPixel(x, y)) * 16777619u;
+    return static_cast<double>(h);
+}
+
 void BM_SurfaceFrame(benchmark::State& state)
 {
     static CSampleScene scene;
@@ -62,6 +72,7 @@ void BM_SurfaceFrame(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     SetPixelRate(state);
+    state.counters["checksum"] = ViewChecksum();
     for (CStaticObject* lamp : lamps)
         lamp->RemoveFromWorld();
     SetGlobalLightLevel(0);
@@ -77,7 +88,10 @@ void BM_SurfaceFrameMemcpy(benchmark::State& state)
     std::vector<uint16_t> to(from.size());
     for (auto _ : state)
     {
+        // Both buffers escape, or the copy into a buffer nobody reads can be left out.
+        benchmark::DoNotOptimize(to.data());
         std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(from.data());
         benchmark::ClobberMemory();
     }
     SetPixelRate(state);

@@ -3,6 +3,8 @@
 #include "app/Log.h"
 #include "app/OptionTables.h"
 #include "media/SoundEffects.h"
+#include "net/GameConnection.h"
+#include "net/ShardSession.h"
 #include "render/BackBuffer.h"
 #include "render/Lighting.h"
 #include "render/RoofCutoff.h"
@@ -61,6 +63,17 @@ void HandleSeasonChangePacket(std::span<const uint8_t> packet)
         return;
     }
     const bool sound = packet[2] != 0;
+    if (CShardSession* const session = GetProcessedSession();
+        session != nullptr && session->connection != GetCurrentConnection())
+    {
+        // Another shard's season waits in its session for the switch to it.
+        if (GetEffectiveSeason() == kDesolation && !(session->season == kDesolation && sound))
+            return;
+        const int32_t season = packet[1] > kDesolation ? 0 : packet[1];
+        if (season != kDesolation || GetToggleOption(u"Desolation") != 0)
+            session->season = season;
+        return;
+    }
     if (GetEffectiveSeason() == kDesolation && !sound)
         return;
     const int32_t season = TakeSeason(packet[1]);

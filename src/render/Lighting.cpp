@@ -3,11 +3,16 @@
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/OptionTables.h"
+#include "render/BackBuffer.h"
 #include "render/CellGrid.h"
+#include "render/CircleOfTransparency.h"
 #include "render/ColourTables.h"
+#include "render/MobileDrawing.h"
 #include "render/Projection.h"
+#include "render/ShadeRuns.h"
 #include "render/SpanRoutines.h"
 #include "render/WorldObject.h"
+#include "world/Item.h"
 #include "world/Mobile.h"
 #include "world/StaticObject.h"
 #include "world/TileData.h"
@@ -24,6 +29,8 @@ namespace
 constexpr int32_t kMaxGlobalLevel = 30;
 constexpr int32_t kMaxLevel = 31;
 constexpr int32_t kNoLight = 100;
+// Worn and held lights count on these first layers.
+constexpr size_t kWornLightLayers = 26;
 constexpr int32_t kBlockWidth = 64;
 constexpr int32_t kBlockHeight = 48;
 constexpr size_t kIndexEntryBytes = 12;
@@ -65,17 +72,41 @@ struct Light
     LightShape shape;
 };
 
-// The light's rectangle in view pixels: the shape centred over the owner's tile.
+// The light's centre in view pixels: a mobile's anchor (with its step, or the player's global step), any
+// other owner's tile.
+void LightCentre(const CWorldObject& owner, int32_t& x, int32_t& y)
+{
+    if (owner.IsMobile())
+    {
+        const MobileAnchor anchor = GetMobileAnchor(static_cast<const CMobile&>(owner));
+        x = anchor.x - GetViewScrollX();
+        y = anchor.y - GetViewScrollY();
+        return;
+    }
+    x = owner.GetDiagonalKey() * kTileHalf - GetViewScrollX();
+    y = owner.GetDepthKey() * kTileHalf - kAltitudeStep * owner.GetZ() + 43 - GetViewScrollY();
+}
+
+// The light's rectangle in view pixels: the shape centred over its owner.
 Rectangle LightRect(const CWorldObject& owner, const LightShape& shape)
 {
-    const int32_t x = owner.GetDiagonalKey() * kTileHalf - GetViewScrollX();
-    const int32_t y = owner.GetDepthKey() * kTileHalf - kAltitudeStep * owner.GetZ() + 43 - GetViewScrollY();
+    int32_t x = 0;
+    int32_t y = 0;
+    LightCentre(owner, x, y);
     Rectangle r;
     r.left = x - shape.width / 2;
     r.top = y - shape.height / 2 - 22;
     r.right = r.left + shape.width;
     r.bottom = r.top + shape.height;
     return r;
+}
+
+// The light-giving items of a mobile's first 26 layers.
+template <typename Visit> void ForEachWornLight(const CMobile& mobile, Visit visit)
+{
+    for (size_t layer = 0; layer < kWornLightLayers; ++layer)
+        if (const CItem* const item = mobile.GetLayers()[layer]; item != nullptr && IsLightSource(*item))
+            visit(*item);
 }
 
 // A light whose south-east neighbour holds something higher than it is shut in.
@@ -93,24 +124,120 @@ bool IsOccluded(const CWorldObject& owner)
 std::vector<Light> CollectLights(bool coloured)
 {
     std::vector<Light> lights;
+    // A light of a member whose position and visibility are its owner's (the member itself, or the mobile
+    // that wears or holds it).
+    const auto add = [&](const CStaticObject& member, const CWorldObject& owner, bool worn)
+    {
+        const int32_t number =
+            coloured && IsListedLightGraphic(member.GetGraphic()) ? 2 : GetLightNumber(member, worn);
+        const LightShape shape = GetLightShape(number);
+        if (shape.width > 0)
+            lights.push_back({&member, LightRect(owner, shape), shape});
+    };
     for (int32_t cell = 0; cell < kGridCells; ++cell)
         for (const CWorldObject* o = CellHead(cell); o != nullptr; o = o->GetNext())
         {
-            if (!o->IsStaticKind() || o->IsMobile() || o->IsHidden())
+            if (!o->IsStaticKind() || o->IsSlice() || o->IsHidden())
                 continue;
-            const auto& item = static_cast<const CStaticObject&>(*o);
-            if ((o->GetTileFlags() & kLightSourceFlag) == 0 && !IsListedLightGraphic(item.GetGraphic()))
-                continue;
-            if (IsOccluded(*o))
-                continue;
-            const int32_t number =
-                coloured && IsListedLightGraphic(item.GetGraphic()) ? 2 : GetLightNumber(*o);
-            const LightShape shape = GetLightShape(number);
-            if (shape.width <= 0)
-                continue;
-            lights.push_back({o, LightRect(*o, shape), shape});
+            if (o->IsMobile())
+            {
+                const auto& mobile = static_cast<const CMobile&>(*o);
+                bool occluded = false;
+                bool tested = false;
+                ForEachWornLight(mobile,
+                                 [&](const CItem& item)
+                                 {
+                                     if (!tested)
+                                         occluded = IsOccluded(mobile);
+                                     tested = true;
+                                     if (!occluded)
+                                         add(item, mobile, true);
+                                 });
+            }
+            else if (const auto& item = static_cast<const CStaticObject&>(*o);
+                     IsLightSource(item) && !IsOccluded(item))
+                add(item, item, false);
         }
     return lights;
+}
+
+// The shape bytes of a light under row y of a rectangle inside the light's.
+const int8_t* ShapeRow(const Light& light, const Rectangle& over, int32_t y)
+{
+    return reinterpret_cast<const int8_t*>(light.shape.bytes.data()) +
+           (y - light.rect.top) * light.shape.width + (over.left - light.rect.left);
+}
+
+// Lowers a row of levels by a light's amounts, each held to 0..31.
+void LowerRow(int8_t* levels, const int8_t* amounts, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        levels[i] = static_cast<int8_t>(std::clamp(levels[i] - amounts[i], 0, kMaxLevel));
+}
+
+// The same with the amounts looked up per shape byte.
+void LowerRowByTable(int8_t* levels, const int8_t* bytes, const std::array<int8_t, 256>& amounts,
+                     int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        levels[i] = static_cast<int8_t>(
+            std::clamp(levels[i] - amounts[static_cast<uint8_t>(bytes[i])], 0, kMaxLevel));
+}
+
+[[nodiscard]] bool IsLit(const Rectangle& block, const std::vector<Light>& lights)
+{
+    return std::any_of(lights.begin(), lights.end(),
+                       [&](const Light& light) { return !IntersectRect(block, light.rect).IsEmpty(); });
+}
+
+// The block of a band (the rectangle's rows top .. top + 48) that starts at left.
+[[nodiscard]] Rectangle BlockAt(const Rectangle& rectangle, int32_t left, int32_t top)
+{
+    return {left, top, std::min(left + kBlockWidth, rectangle.right),
+            std::min(top + kBlockHeight, rectangle.bottom)};
+}
+
+// The blocks of a band that no light reaches keep the one starting level: they are shaded row by row across
+// the band, neighbours together, so the pixels are taken in memory order.
+void ShadeUnlitBlocks(const Rectangle& rectangle, int32_t top, const std::vector<Light>& lights,
+                      const CDrawTarget& target, int32_t level, bool use565)
+{
+    if (level == 0 && !use565)
+        return;
+    std::vector<std::pair<int32_t, int32_t>> runs; // [left, right) of neighbouring unlit blocks
+    for (int32_t left = rectangle.left; left < rectangle.right; left += kBlockWidth)
+    {
+        const Rectangle block = BlockAt(rectangle, left, top);
+        if (IsLit(block, lights))
+            continue;
+        if (!runs.empty() && runs.back().second == block.left)
+            runs.back().second = block.right;
+        else
+            runs.emplace_back(block.left, block.right);
+    }
+    const int32_t bottom = std::min(top + kBlockHeight, rectangle.bottom);
+    for (int32_t y = top; y < bottom; ++y)
+        for (const auto& [left, right] : runs)
+        {
+            int32_t count = right - left;
+            int32_t skip = 0;
+            if (uint16_t* const row = target.Run(left, y, count, skip); row != nullptr)
+                ShadeRunByLevel(row, count, level, use565);
+        }
+}
+
+// Shades every row of a lit block by its map through shadeRow(row, offset of the row's first pixel in the
+// map, count).
+template <typename ShadeRow>
+void ShadeLitBlock(const Rectangle& block, const CDrawTarget& target, ShadeRow shadeRow)
+{
+    for (int32_t y = block.top; y < block.bottom; ++y)
+    {
+        int32_t count = block.Width();
+        int32_t skip = 0;
+        if (uint16_t* const row = target.Run(block.left, y, count, skip); row != nullptr)
+            shadeRow(row, (y - block.top) * kBlockWidth + skip, count);
+    }
 }
 
 } // namespace
@@ -159,16 +286,23 @@ void SetLightShapesForTests(std::span<const uint8_t> index, std::span<const uint
     g_reported.reset();
 }
 
-LightShape GetLightShape(int32_t number)
+namespace
+{
+
+// The shape of a light number; a bad entry is logged once when drawing (report), quietly passed over when
+// only its rectangle is wanted.
+LightShape FindLightShape(int32_t number, bool reportBadEntries)
 {
     if (number < 0 || number >= kNoLight)
         return {};
     const size_t at = static_cast<size_t>(number) * kIndexEntryBytes;
-    const auto report = [number](const char* why)
+    const auto report = [number, reportBadEntries](const char* why)
     {
-        if (!g_reported.test(static_cast<size_t>(number)))
+        if (reportBadEntries && !g_reported.test(static_cast<size_t>(number)))
+        {
             LogError("light %d %s; it gives no light", number, why);
-        g_reported.set(static_cast<size_t>(number));
+            g_reported.set(static_cast<size_t>(number));
+        }
         return LightShape{};
     };
     if (at + kIndexEntryBytes > g_index.size())
@@ -190,6 +324,13 @@ LightShape GetLightShape(int32_t number)
                                                        static_cast<size_t>(width * height))};
 }
 
+} // namespace
+
+LightShape GetLightShape(int32_t number)
+{
+    return FindLightShape(number, true);
+}
+
 int32_t GetInitialDarkness()
 {
     if (g_playerMobile != nullptr && g_playerMobile->IsDead())
@@ -204,7 +345,7 @@ int32_t GetInitialDarkness()
     return std::clamp(level, 0, kMaxLevel);
 }
 
-int32_t GetLightNumber(const CWorldObject& object)
+int32_t GetLightNumber(const CWorldObject& object, bool worn)
 {
     if (!object.IsStaticKind())
         return kNoLight;
@@ -212,7 +353,30 @@ int32_t GetLightNumber(const CWorldObject& object)
     const StaticTileData* const tile = GetStaticTileData(item.GetGraphic());
     if (tile != nullptr && (tile->flags & kLightFromQualityFlag) != 0)
         return tile->quality;
+    if (worn)
+        return tile != nullptr ? tile->light : kNoLight;
     return item.GetLightIndex();
+}
+
+bool IsLightSource(const CStaticObject& member)
+{
+    return (member.GetTileFlags() & kLightSourceFlag) != 0 || IsListedLightGraphic(member.GetGraphic());
+}
+
+void InvalidateLightRect(const CWorldObject& member, const CWorldObject& owner, bool worn)
+{
+    const LightShape shape = FindLightShape(GetLightNumber(member, worn), false);
+    if (shape.width > 0)
+        InvalidateScreenRect(LightRect(owner, shape));
+}
+
+void CMobile::InvalidateLights() const
+{
+    if (!IsInGrid())
+        return;
+    ForEachWornLight(*this, [this](const CItem& item) { InvalidateLightRect(item, *this, true); });
+    if (IsPlayer() && IsCircleTransOn())
+        InvalidateScreenRect(GetCircleTrans().bounds);
 }
 
 void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target)
@@ -226,48 +390,28 @@ void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target)
     const std::vector<Light> lights = initial > 0 ? CollectLights(false) : std::vector<Light>{};
     std::array<int8_t, kBlockWidth * kBlockHeight> levels{};
     for (int32_t top = rectangle.top; top < rectangle.bottom; top += kBlockHeight)
+    {
+        ShadeUnlitBlocks(rectangle, top, lights, target, initial, use565);
         for (int32_t left = rectangle.left; left < rectangle.right; left += kBlockWidth)
         {
-            const Rectangle block{left, top, std::min(left + kBlockWidth, rectangle.right),
-                                  std::min(top + kBlockHeight, rectangle.bottom)};
-            const int32_t width = block.right - block.left;
+            const Rectangle block = BlockAt(rectangle, left, top);
+            if (!IsLit(block, lights))
+                continue;
             levels.fill(static_cast<int8_t>(initial));
             for (const Light& light : lights)
             {
                 const Rectangle over = IntersectRect(block, light.rect);
-                if (over.right <= over.left || over.bottom <= over.top)
+                if (over.IsEmpty())
                     continue;
                 for (int32_t y = over.top; y < over.bottom; ++y)
-                    for (int32_t x = over.left; x < over.right; ++x)
-                    {
-                        int8_t& level =
-                            levels[static_cast<size_t>((y - block.top) * kBlockWidth + (x - block.left))];
-                        const auto amount = static_cast<int8_t>(light.shape.bytes[static_cast<size_t>(
-                            (y - light.rect.top) * light.shape.width + (x - light.rect.left))]);
-                        level = static_cast<int8_t>(std::clamp(level - amount, 0, kMaxLevel));
-                    }
+                    LowerRow(levels.data() + (y - block.top) * kBlockWidth + (over.left - block.left),
+                             ShapeRow(light, over, y), over.Width());
             }
-            for (int32_t y = block.top; y < block.bottom; ++y)
-            {
-                int32_t count = width;
-                int32_t skip = 0;
-                uint16_t* const row = target.Run(block.left, y, count, skip);
-                if (row == nullptr)
-                    continue;
-                const int8_t* const rowLevels = levels.data() + (y - block.top) * kBlockWidth + skip;
-                for (int32_t i = 0; i < count; ++i)
-                {
-                    const auto& shade = g_shadeTable[static_cast<size_t>(rowLevels[i])];
-                    const uint16_t p = row[i];
-                    const int32_t red = shade[(p >> 10) & 31];
-                    const int32_t green = shade[(p >> 5) & 31];
-                    const int32_t blue = shade[p & 31];
-                    // With use565 this pass also turns the view into 5-6-5 (green's lowest bit 0).
-                    row[i] = static_cast<uint16_t>(use565 ? red << 11 | green << 6 | blue
-                                                          : red << 10 | green << 5 | blue);
-                }
-            }
+            ShadeLitBlock(block, target,
+                          [&](uint16_t* row, int32_t at, int32_t count)
+                          { ShadeRunByLevels(row, levels.data() + at, count, use565); });
         }
+    }
 }
 
 namespace
@@ -346,7 +490,11 @@ int32_t GetLightColour(uint16_t g)
     return colour;
 }
 
-void LowerByColour(int32_t colour, int32_t s, int32_t (&levels)[3])
+namespace
+{
+
+// The amounts by which a light's colour lowers the red, green and blue levels where its shape byte is s.
+void ColourAmounts(int32_t colour, int32_t s, int32_t (&amounts)[3])
 {
     const auto at = static_cast<size_t>(std::clamp(s, 0, kMaxLevel));
     const int32_t a = kCurveA[at];
@@ -406,9 +554,19 @@ void LowerByColour(int32_t colour, int32_t s, int32_t (&levels)[3])
     default:
         break;
     }
-    levels[0] = std::clamp(levels[0] - red, 0, kMaxLevel);
-    levels[1] = std::clamp(levels[1] - green, 0, kMaxLevel);
-    levels[2] = std::clamp(levels[2] - blue, 0, kMaxLevel);
+    amounts[0] = red;
+    amounts[1] = green;
+    amounts[2] = blue;
+}
+
+} // namespace
+
+void LowerByColour(int32_t colour, int32_t s, int32_t (&levels)[3])
+{
+    int32_t amounts[3];
+    ColourAmounts(colour, s, amounts);
+    for (int c = 0; c < 3; ++c)
+        levels[c] = std::clamp(levels[c] - amounts[c], 0, kMaxLevel);
 }
 
 void ApplyColoredLighting(const Rectangle& rectangle, const CDrawTarget& target)
@@ -420,54 +578,60 @@ void ApplyColoredLighting(const Rectangle& rectangle, const CDrawTarget& target)
     if (initial == 0 && !use565)
         return;
     const std::vector<Light> lights = initial > 0 ? CollectLights(true) : std::vector<Light>{};
-    std::vector<int32_t> colours;
-    for (const Light& light : lights)
-        colours.push_back(GetLightColour(static_cast<const CStaticObject*>(light.object)->GetGraphic()));
-    std::array<std::array<int8_t, 3>, kBlockWidth * kBlockHeight> levels{};
+    // Each light's amounts per shape byte and channel; white lowers every channel by the byte itself.
+    std::vector<std::array<std::array<int8_t, 256>, 3>> amounts(lights.size());
+    std::vector<bool> white(lights.size());
+    for (size_t l = 0; l < lights.size(); ++l)
+    {
+        const int32_t colour =
+            GetLightColour(static_cast<const CStaticObject*>(lights[l].object)->GetGraphic());
+        white[l] = true;
+        for (int32_t byte = 0; byte < 256; ++byte)
+        {
+            const auto s = static_cast<int8_t>(byte);
+            int32_t three[3];
+            ColourAmounts(colour, s, three);
+            for (size_t c = 0; c < 3; ++c)
+            {
+                amounts[l][c][static_cast<size_t>(byte)] = static_cast<int8_t>(three[c]);
+                white[l] = white[l] && three[c] == s;
+            }
+        }
+    }
+    std::array<std::array<int8_t, kBlockWidth * kBlockHeight>, 3> levels{};
     for (int32_t top = rectangle.top; top < rectangle.bottom; top += kBlockHeight)
+    {
+        ShadeUnlitBlocks(rectangle, top, lights, target, initial, use565);
         for (int32_t left = rectangle.left; left < rectangle.right; left += kBlockWidth)
         {
-            const Rectangle block{left, top, std::min(left + kBlockWidth, rectangle.right),
-                                  std::min(top + kBlockHeight, rectangle.bottom)};
-            const auto start = static_cast<int8_t>(initial);
-            levels.fill({start, start, start});
+            const Rectangle block = BlockAt(rectangle, left, top);
+            if (!IsLit(block, lights))
+                continue;
+            for (auto& channel : levels)
+                channel.fill(static_cast<int8_t>(initial));
             for (size_t l = 0; l < lights.size(); ++l)
             {
                 const Light& light = lights[l];
                 const Rectangle over = IntersectRect(block, light.rect);
-                if (over.right <= over.left || over.bottom <= over.top)
+                if (over.IsEmpty())
                     continue;
                 for (int32_t y = over.top; y < over.bottom; ++y)
-                    for (int32_t x = over.left; x < over.right; ++x)
-                    {
-                        auto& level =
-                            levels[static_cast<size_t>((y - block.top) * kBlockWidth + (x - block.left))];
-                        const auto amount = static_cast<int8_t>(light.shape.bytes[static_cast<size_t>(
-                            (y - light.rect.top) * light.shape.width + (x - light.rect.left))]);
-                        int32_t three[3] = {level[0], level[1], level[2]};
-                        LowerByColour(colours[l], amount, three);
-                        level = {static_cast<int8_t>(three[0]), static_cast<int8_t>(three[1]),
-                                 static_cast<int8_t>(three[2])};
-                    }
-            }
-            const int32_t width = block.right - block.left;
-            for (int32_t y = block.top; y < block.bottom; ++y)
-            {
-                int32_t count = width;
-                int32_t skip = 0;
-                uint16_t* const row = target.Run(block.left, y, count, skip);
-                if (row == nullptr)
-                    continue;
-                const auto* const rowLevels = levels.data() + (y - block.top) * kBlockWidth + skip;
-                for (int32_t i = 0; i < count; ++i)
                 {
-                    const uint16_t p = row[i];
-                    const int32_t red = g_shadeTable[static_cast<size_t>(rowLevels[i][0])][(p >> 10) & 31];
-                    const int32_t green = g_shadeTable[static_cast<size_t>(rowLevels[i][1])][(p >> 5) & 31];
-                    const int32_t blue = g_shadeTable[static_cast<size_t>(rowLevels[i][2])][p & 31];
-                    row[i] = static_cast<uint16_t>(use565 ? red << 11 | green << 6 | blue
-                                                          : red << 10 | green << 5 | blue);
+                    const int32_t at = (y - block.top) * kBlockWidth + (over.left - block.left);
+                    const int8_t* const bytes = ShapeRow(light, over, y);
+                    for (size_t c = 0; c < 3; ++c)
+                        if (white[l])
+                            LowerRow(levels[c].data() + at, bytes, over.Width());
+                        else
+                            LowerRowByTable(levels[c].data() + at, bytes, amounts[l][c], over.Width());
                 }
             }
+            ShadeLitBlock(block, target,
+                          [&](uint16_t* row, int32_t at, int32_t count)
+                          {
+                              ShadeRunByChannelLevels(row, levels[0].data() + at, levels[1].data() + at,
+                                                      levels[2].data() + at, count, use565);
+                          });
         }
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+class CStaticObject;
 class CWorldObject;
 
 // Darkness over the world view: the global level of the time of day less the player's personal light, and
@@ -35,8 +36,15 @@ struct LightShape
 
 // The darkness every pixel of the view starts from in the one-channel pass.
 [[nodiscard]] int32_t GetInitialDarkness();
-// The light number of a light source in the grid (100 and above: none).
-[[nodiscard]] int32_t GetLightNumber(const CWorldObject& object);
+// The light number of a light source (100 and above: none): an item worn or held by a mobile takes the
+// tile-data light field of its graphic, any other object its own light index; tile flag 0x10 makes it the
+// tile-data quality for both.
+[[nodiscard]] int32_t GetLightNumber(const CWorldObject& object, bool worn = false);
+// Tile flag 0x800000, or one of the graphics that always give light.
+[[nodiscard]] bool IsLightSource(const CStaticObject& member);
+// Marks the view rectangle a light covers as dirty; its owner is the member itself, or the mobile that
+// wears or holds it (worn).
+void InvalidateLightRect(const CWorldObject& member, const CWorldObject& owner, bool worn);
 
 // The coloured pass: three levels per pixel, lights lowering them by their colour's rule.
 [[nodiscard]] int32_t GetInitialColoredDarkness();

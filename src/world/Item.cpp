@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "data/Cliloc.h"
 #include "data/ObjectSlice.h"
+#include "render/Lighting.h"
 #include "world/Mobile.h"
 #include "world/MultiComponentList.h"
 #include "world/TerrainSource.h"
@@ -310,7 +311,10 @@ void CItem::DetachFromOwner()
         return;
     if (IsWorn())
     {
-        static_cast<CMobile*>(owner)->SetLayerSlot(m_layer, nullptr);
+        auto* const mobile = static_cast<CMobile*>(owner);
+        if (mobile->IsInGrid() && IsLightSource(*this))
+            InvalidateLightRect(*this, *mobile, true);
+        mobile->SetLayerSlot(m_layer, nullptr);
         owner->InvalidateOwnRect();
     }
     else
@@ -384,6 +388,7 @@ bool CItem::EquipOn(CMobile* mobile, uint8_t layer)
     if (layer == kLayerMount)
         mobile->m_mounted = true;
     mobile->InvalidateOwnRect();
+    mobile->InvalidateLights();
     return true;
 }
 

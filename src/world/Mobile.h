@@ -75,6 +75,10 @@ public:
     // World steps per tile step (at least 1).
     [[nodiscard]] int32_t GetAnimInfoTicks() const;
 
+    // Marks the light of every lit item of its first 26 layers dirty, and the player's circle of
+    // transparency while it is on (render/Lighting.cpp).
+    void InvalidateLights() const;
+
     [[nodiscard]] CItem* GetLayerItem(int32_t layer) const;
     [[nodiscard]] const std::array<CItem*, kLayerCount>& GetLayers() const { return m_layers; }
     // The frame of the action that plays, -1 while none does.

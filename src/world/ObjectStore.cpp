@@ -164,9 +164,11 @@ struct MobileUpdater
             }
         };
         const int32_t body = m.GetGraphic();
-        if (m.m_stepTicks > 0 || m.m_pendingCount > 0)
+        const bool active = m.m_stepTicks > 0 || m.m_pendingCount > 0;
+        if (active)
         {
             m.m_lastMoveTime = now;
+            m.InvalidateLights();
             takeOut();
             m.m_actionPlaying = false;
             ++m.m_frameCounter;
@@ -224,6 +226,8 @@ struct MobileUpdater
         {
             m.UpdateDrawnZ();
             m.InsertIntoGrid();
+            if (active)
+                m.InvalidateLights();
         }
     }
 };

@@ -8,6 +8,7 @@
 #include "render/CircleOfTransparency.h"
 #include "render/DrawTarget.h"
 #include "render/FlatLandDrawing.h"
+#include "render/Lighting.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
 #include "windows/character/BarkGump.h"
@@ -389,6 +390,8 @@ void CStaticObject::PlaceInWorld(int32_t x, int32_t y, int32_t z)
     m_notPlaced = false;
     if (!IsLeftOutBySeason(m_graphic, GetTileFlags()))
         InsertIntoGrid();
+    if (IsInGrid() && IsLightSource(*this))
+        InvalidateLightRect(*this, *this, false);
     if ((GetTerrainSource().GetStaticTileInfo(m_graphic).flags & kAnimatedFlag) != 0)
         LinkAnimatedList();
 }
@@ -416,6 +419,8 @@ void CStaticObject::UnlinkFromWorldList()
 
 void CStaticObject::RemoveFromWorld()
 {
+    if (IsInGrid() && IsLightSource(*this))
+        InvalidateLightRect(*this, *this, false);
     if (IsInGrid())
         RemoveFromGrid();
     UnlinkAnimatedList();

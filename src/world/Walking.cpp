@@ -545,6 +545,7 @@ void StepPlayer()
     const int32_t oldY = player->GetY();
     const int32_t oldZ = player->GetZ();
     player->StopAnimation();
+    player->InvalidateLights();
     const bool wasInGrid = player->IsInGrid();
     if (wasInGrid)
         player->RemoveFromGrid();
@@ -592,6 +593,7 @@ void StepPlayer()
     }
     if (!player->IsNotPlaced())
         player->InsertIntoGrid();
+    player->InvalidateLights();
     if (player->GetX() != oldX || player->GetY() != oldY || player->GetZ() != oldZ)
         UpdateRoofCutoff();
 }

@@ -142,6 +142,56 @@ TEST_F(LightingTest, ShutInLightsAndNumbersPastTheFilesGiveNoLight)
     EXPECT_EQ(GetLightShape(100).width, 0) << "100 and above is no light";
 }
 
+TEST_F(LightingTest, WornAndHeldLightsShineFromTheirWearer)
+{
+    // A torch: a light source whose tile-data light field is shape 0; its own light index (5) lies past
+    // the one-entry index, so only the light field can light it. A candle's light field is 100: no light.
+    constexpr uint16_t kTorch = 0x310;
+    constexpr uint16_t kCandle = 0x311;
+    m_source.staticTiles[kTorch] = StaticTileInfo{tileflag::kLightSource, 2, 1, 0};
+    m_source.staticTiles[kCandle] = StaticTileInfo{tileflag::kLightSource, 2, 1, 0};
+    const std::vector<StaticTileData> saved = g_staticTileData;
+    g_staticTileData[kTorch].light = 0;
+    g_staticTileData[kCandle].light = 100;
+    SetGlobalLightLevel(20);
+    SetPersonalLightLevel(10);
+    auto* const carrier = static_cast<CMobile*>(UpdateObjectFromServer(Item(0x20, 400, 103, 100)));
+    auto* const wearer = static_cast<CMobile*>(UpdateObjectFromServer(Item(0x21, 400, 100, 104)));
+    ASSERT_TRUE(carrier != nullptr && wearer != nullptr);
+    CItem* const torch = UpdateObjectFromServer(Item(0x40000001, kTorch, 102, 102));
+    CItem* const candle = UpdateObjectFromServer(Item(0x40000002, kCandle, 102, 103));
+    ASSERT_TRUE(torch != nullptr && candle != nullptr);
+    torch->SetDirection(5);
+    ASSERT_TRUE(torch->EquipOn(carrier, 2));
+    ASSERT_TRUE(candle->EquipOn(wearer, 5));
+    EXPECT_EQ(GetLightNumber(*torch, true), 0);
+    EXPECT_EQ(GetLightNumber(*torch), 5) << "lying in the world it would use its own index";
+    Light();
+    // A mobile's light centre is its anchor: x = (x - y + K) x 22 + 1, y = (x + y) x 22 - 4 z + 20 (no
+    // step under way); the 4 x 4 shape then covers x - 2 .. x + 1 and y - 24 .. y - 21.
+    const auto centre = [](const CMobile& m, int32_t& x, int32_t& y)
+    {
+        x = m.GetDiagonalKey() * 22 + 1 - GetViewScrollX();
+        y = (m.GetX() + m.GetY()) * 22 - 4 * m.GetZ() + 20 - GetViewScrollY();
+    };
+    int32_t x = 0;
+    int32_t y = 0;
+    centre(*carrier, x, y);
+    EXPECT_EQ(At(x, y - 22), kWhite) << "the held torch lights around its carrier";
+    EXPECT_EQ(At(x - 2, y - 24), kWhite) << "the shape's top-left";
+    EXPECT_EQ(At(x - 3, y - 22), Grey(21)) << "left of the shape";
+    centre(*wearer, x, y);
+    EXPECT_EQ(At(x, y - 22), Grey(21)) << "light field 100 gives no light";
+
+    // A wearer out of the grid takes its lights with it.
+    carrier->RemoveFromGrid();
+    m_pixels.assign(m_pixels.size(), kWhite);
+    Light();
+    centre(*carrier, x, y);
+    EXPECT_EQ(At(x, y - 22), Grey(21));
+    g_staticTileData = saved;
+}
+
 TEST_F(LightingTest, With565TheLightPassConvertsTheView)
 {
     SetUse565(true);

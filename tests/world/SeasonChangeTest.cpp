@@ -1,6 +1,9 @@
 // Packet 0xBC: the server's season remaps the statics and land around the player.
 #include "WorldModelFixture.h"
+#include "app/OptionTables.h"
+#include "net/GameConnection.h"
 #include "net/SeasonPackets.h"
+#include "net/ShardSession.h"
 #include "world/LandTile.h"
 #include "world/Seasons.h"
 
@@ -81,6 +84,50 @@ TEST_F(SeasonChangeTest, DesolationHoldsUntilASoundedPacketAndShortPacketsAreIgn
     Send({0xBC, 2});
     EXPECT_NE(testing::internal::GetCapturedStderr().find("season packet"), std::string::npos);
     EXPECT_EQ(GetSeason(), 1);
+}
+
+TEST_F(SeasonChangeTest, AnotherShardsSeasonIsStoredInItsSession)
+{
+    const int32_t desolation = GetToggleOption(u"Desolation");
+    CGameConnection* const other = NewGameConnection(); // not current
+    CShardSession* const session = CreateShardSession(other);
+    session->season = 1;
+    SetProcessedSession(session);
+    struct Step
+    {
+        uint8_t season;
+        uint8_t sound;
+        bool desolation;
+        int stored;
+    };
+    // Past 4 is 0; 4 is stored only with "Desolation" on, else the stored season stays.
+    const Step steps[] = {
+        {2, 0, false, 2}, {9, 0, false, 0}, {4, 0, false, 0}, {4, 0, true, 4}, {3, 0, true, 3}};
+    for (const Step& step : steps)
+    {
+        SetToggleOption(u"Desolation", step.desolation ? 1 : 0);
+        Send({0xBC, step.season, step.sound});
+        EXPECT_EQ(session->season, step.stored) << int{step.season};
+        EXPECT_EQ(GetSeason(), 1) << "the world shown keeps its season";
+        EXPECT_TRUE(StaticAt(kLeaves)) << "and is not rebuilt";
+    }
+    // While the world shown is in season 4, another shard's packet is taken only when that session is in
+    // season 4 too and the sound flag is set.
+    SetProcessedSession(nullptr);
+    Send({0xBC, 4, 1});
+    ASSERT_EQ(GetSeason(), 4);
+    SetProcessedSession(session);
+    Send({0xBC, 2, 1});
+    EXPECT_EQ(session->season, 3) << "its session is in 3";
+    session->season = 4;
+    Send({0xBC, 2, 0});
+    EXPECT_EQ(session->season, 4) << "no sound flag";
+    Send({0xBC, 2, 1});
+    EXPECT_EQ(session->season, 2);
+    SetToggleOption(u"Desolation", desolation);
+    SetProcessedSession(nullptr);
+    DestroyAllShardSessions();
+    DestroyAllConnections();
 }
 
 } // namespace
