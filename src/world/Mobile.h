@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+class CMissileGump;
+
 // One queued server move of a mobile.
 struct PendingMove
 {
@@ -154,6 +156,8 @@ public:
     bool m_dying = false;
     std::array<int32_t, 6> m_attributes{0, 0, 0, 0, 10, 0}; // hits, max, mana, max, stamina, max
     bool m_dead = false;
+    // The effects playing on the mobile (render/GraphicEffects.h), first first; not owned.
+    CMissileGump* m_firstEffect = nullptr;
     // How far attached effects widen the screen rectangle.
     int32_t m_effectGrowthX = 0;
     int32_t m_effectGrowthY = 0;
