@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/AmbiencePackets.h"
+#include "net/AnimationPackets.h"
 #include "net/BuffPackets.h"
 #include "net/LightPackets.h"
 #include "net/LoginFlow.h"
@@ -8,6 +9,7 @@
 #include "net/MobileStatusPackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
+#include "net/QuestArrowPackets.h"
 #include "net/SeasonPackets.h"
 #include "net/SpeechPackets.h"
 #include "net/WorldEntryPackets.h"
@@ -91,7 +93,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x6A, "Ignored6A", nullptr}, // HandleIgnored69Packet
     {0x6C, "TargetCursor", nullptr}, // HandleTargetCursorPacket
     {0x6D, "PlayMusic", &HandlePlayMusicPacket},
-    {0x6E, "MobileAnimation", nullptr}, // HandleMobileAnimationPacket
+    {0x6E, "MobileAnimation", &HandleMobileAnimationPacket},
     {0x6F, "SecureTrade", nullptr}, // HandleSecureTradePacket
     {0x70, "GraphicalEffect", nullptr}, // HandleGraphicalEffectPacket
     {0x71, "BulletinBoard", nullptr}, // HandleBulletinBoardPacket
@@ -101,7 +103,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x76, "ServerChange", &HandleServerChangePacket},
     {0x77, "MobileMoving", &HandleMobileMovingPacket},
     {0x78, "MobileIncoming", &HandleMobileIncomingPacket},
-    {0x7B, "Sequence", nullptr}, // HandleSequencePacket
+    {0x7B, "Sequence", &HandleSequencePacket},
     {0x7C, "ItemListMenu", nullptr}, // HandleItemListMenuPacket
     {0x81, "CombinedServerList", nullptr}, // HandleCombinedServerListPacket
     {0x82, "LoginRefused", &HandleLoginRefusedPacket},
@@ -139,7 +141,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xB5, "ChatButton", &HandleByteOnlyPacket},
     {0xB7, "HelpText", nullptr}, // HandleHelpTextPacket
     {0xB8, "CharacterProfile", nullptr}, // HandleProfilePacket
-    {0xBA, "QuestArrow", nullptr}, // HandleQuestArrowPacket
+    {0xBA, "QuestArrow", &HandleQuestArrowPacket},
     {0xBB, "IgnoredBB", nullptr}, // HandleIgnoredBBPacket
     {0xBC, "SeasonChange", &HandleSeasonChangePacket},
     {0xBD, "ClientVersion", &HandleClientVersionPacket},

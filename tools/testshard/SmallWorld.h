@@ -1,8 +1,9 @@
 #pragma once
 
 // The small world the test shard plays after a character is chosen: the player on the sample map, items on
-// the ground, a chest with things in it, a few mobiles that walk about, a greeting, walk acknowledgements (a
-// rejection on request), status updates and a death on request. It only makes and answers packets; the
+// the ground, a chest with things in it, a few mobiles that walk about, a greeting, rain and a dimmer light,
+// walk acknowledgements (a rejection on request), status updates, a death on request, and on request the
+// ambience packets (light, time, weather, season, sound, music, effect sequences, the quest arrow). It only makes and answers packets; the
 // server that owns the connection sends them.
 
 #include "testshard/ShardCodec.h"
@@ -24,7 +25,12 @@ struct SmallWorldOptions
     std::optional<uint32_t> rejectStep;  // this move request (1 = the first) is refused
     std::optional<uint32_t> deathAtStep; // after this acknowledged step the player dies
     uint32_t mobileStepMs = 1000;        // how often the mobiles take a step
+    std::vector<std::string> plays;      // names of PlayNames(), sent after the world entry in this order
 };
+
+// The packets the shard plays on request, by name.
+[[nodiscard]] const std::vector<std::string>& PlayNames();
+[[nodiscard]] bool IsPlayName(const std::string& name);
 
 class CSmallWorld
 {
@@ -61,6 +67,7 @@ private:
     [[nodiscard]] Bytes MobileMoving(const Walker& walker) const;
     [[nodiscard]] Bytes PlayerStatus() const;
     [[nodiscard]] std::vector<Bytes> EchoSpeech(const Bytes& packet);
+    [[nodiscard]] std::vector<Bytes> PlayPackets(const std::string& name) const;
 
     SmallWorldOptions m_options;
     uint16_t m_x = 0;
