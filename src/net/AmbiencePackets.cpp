@@ -75,6 +75,7 @@ void HandleSequencePacket(std::span<const uint8_t> packet)
     {
         if (IsSequencing())
         {
+            LogMessage("Sequence: a begin while already recording one");
             (void)ShowMessageBox("already sequencing!", nullptr, false, false);
             return;
         }
@@ -83,6 +84,7 @@ void HandleSequencePacket(std::span<const uint8_t> packet)
     }
     if (!IsSequencing())
     {
+        LogMessage("Sequence: an end while none is recorded");
         (void)ShowMessageBox("not sequencing!", nullptr, false, false);
         return;
     }

@@ -1,5 +1,6 @@
 #include "net/AnimationPackets.h"
 
+#include "app/Log.h"
 #include "net/PacketReader.h"
 #include "render/ColourTables.h"
 #include "world/Mobile.h"
@@ -19,7 +20,10 @@ void HandleMobileAnimationPacket(std::span<const uint8_t> packet)
     const uint8_t frameDelay = reader.ReadByte();
     CItem* const object = FindObjectBySerial(serial);
     if (object == nullptr || !object->IsMobile())
+    {
+        LogMessage("MobileAnimation: 0x%08X names no mobile; ignored", serial);
         return;
+    }
     (void)static_cast<CMobile*>(object)->PlayAction(action, frameCount, frameDelay, repeatCount, backward,
                                                     repeat);
 }

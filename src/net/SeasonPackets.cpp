@@ -24,7 +24,10 @@ constexpr int32_t kDesolationSound = 581;
 int32_t TakeSeason(int32_t season)
 {
     if (season > kDesolation)
+    {
+        LogMessage("season %d is not one of 0..4; taken as 0", season);
         return 0;
+    }
     if (season == kDesolation && GetToggleOption(u"Desolation") == 0)
         return GetEffectiveSeason();
     return season;

@@ -1,8 +1,7 @@
 // Stands in for the graphical effects until they are built: the factories' sequence hooks are kept, and no
 // effect is created, so a sequence goes on past its effect records at once.
-#include "render/GraphicEffects.h"
-
 #include "app/Log.h"
+#include "render/GraphicEffects.h"
 
 namespace
 {
@@ -21,7 +20,8 @@ const EffectSequenceHooks& GetEffectSequenceHooks()
     return g_hooks;
 }
 
-CMissileGump* CreateEffectOfKind(EffectRecordKind kind, const EffectArgs& /*args*/, CEffectSequence* /*owner*/)
+CMissileGump* CreateEffectOfKind(EffectRecordKind kind, const EffectArgs& /*args*/,
+                                 CEffectSequence* /*owner*/)
 {
     LogMessage("effect of kind %d: graphical effects are not part of the client yet", static_cast<int>(kind));
     return nullptr;

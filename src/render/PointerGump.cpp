@@ -65,9 +65,8 @@ CPointerGump::~CPointerGump()
 int32_t CPointerGump::BaseArt() const
 {
     // The style is the server's active byte; every style shares one base.
-    const auto index = static_cast<size_t>(m_style >= 0 && m_style < static_cast<int32_t>(kStyleArt.size())
-                                               ? m_style
-                                               : 0);
+    const auto index =
+        static_cast<size_t>(m_style >= 0 && m_style < static_cast<int32_t>(kStyleArt.size()) ? m_style : 0);
     return kStyleArt[index];
 }
 

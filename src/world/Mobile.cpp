@@ -8,8 +8,8 @@
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
-#include "render/MobileDrawing.h"
 #include "render/EffectSequence.h"
+#include "render/MobileDrawing.h"
 #include "render/Projection.h"
 #include "world/ActionAnimations.h"
 #include "world/DeathTable.h"
@@ -220,7 +220,8 @@ bool CMobile::PlayAction(int32_t action, int32_t frameCount, int32_t frameDelay,
 {
     if (IsSequencing())
     {
-        AppendActionRecord({NameSequenceMobile(this), action, frameCount, frameDelay, repeatTotal, reverse, bounce});
+        AppendActionRecord(
+            {NameSequenceMobile(this), action, frameCount, frameDelay, repeatTotal, reverse, bounce});
         return true;
     }
     if (m_owner != nullptr)

@@ -119,8 +119,8 @@ public:
 
 protected:
     void InsertMobileSlices(int32_t column, int32_t row);
-    void BeginAction(int32_t action, int32_t frameCount, int32_t frameDelay, int32_t repeatTotal, bool reverse,
-                     bool bounce, CEffectSequence* sequence);
+    void BeginAction(int32_t action, int32_t frameCount, int32_t frameDelay, int32_t repeatTotal,
+                     bool reverse, bool bounce, CEffectSequence* sequence);
     friend class CItem;
     friend struct MobileUpdater;
     void SetLayerSlot(uint8_t layer, CItem* item) { m_layers[layer] = item; }

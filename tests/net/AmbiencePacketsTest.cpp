@@ -1,16 +1,17 @@
-// Packets 0x5B, 0x65, 0x54, 0x6D and 0x7B into the state they change, with short packets and out-of-range values.
+// Packets 0x5B, 0x65, 0x54, 0x6D and 0x7B into the state they change, with short packets and out-of-range
+// values.
 #include "net/AmbiencePackets.h"
 
 #include "app/ClientConfig.h"
-#include "data/DefTable.h"
-#include "media/MediaTestSupport.h"
-#include "render/EffectSequence.h"
 #include "app/GameStep.h"
+#include "data/DefTable.h"
 #include "gump/GumpTestSupport.h"
+#include "media/MediaTestSupport.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "net/PacketDispatcher.h"
 #include "render/BackBuffer.h"
+#include "render/EffectSequence.h"
 #include "render/Weather.h"
 
 #include <gtest/gtest.h>

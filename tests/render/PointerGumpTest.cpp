@@ -29,16 +29,15 @@ TEST(QuestArrowDirection, AngleAndIndexFromTheMapVector)
     // angle = trunc(atan2(dy, dx) x 128 / 3.14152) + 64; index = angle / 32 (toward zero) + 1, 8 -> 0.
     // pi x 128 / 3.14152 = 128.0003, so due west is 192; north-east: -pi/4 -> -32.0001 -> -32 + 64 = 32.
     const Case cases[] = {
-        {0, 0, 0, -10, 0, 1},     // map north
-        {0, 0, 10, -10, 32, 2},   // north-east
-        {0, 0, 10, 0, 64, 3},     // east
-        {0, 0, 10, 10, 96, 4},    // south-east
-        {0, 0, 0, 10, 128, 5},    // south
-        {0, 0, -10, 10, 160, 6},  // south-west
-        {0, 0, -10, 0, 192, 7},   // west
-        {0, 0, -10, -10, -32, 0}, // north-west
-        {100, 100, 101, 100, 64, 3},
-        {5, 5, 5, 5, 64, 3}, // the target under the player: atan2(0, 0) = 0
+        {0, 0, 0, -10, 0, 1},                             // map north
+        {0, 0, 10, -10, 32, 2},                           // north-east
+        {0, 0, 10, 0, 64, 3},                             // east
+        {0, 0, 10, 10, 96, 4},                            // south-east
+        {0, 0, 0, 10, 128, 5},                            // south
+        {0, 0, -10, 10, 160, 6},                          // south-west
+        {0, 0, -10, 0, 192, 7},                           // west
+        {0, 0, -10, -10, -32, 0},                         // north-west
+        {100, 100, 101, 100, 64, 3}, {5, 5, 5, 5, 64, 3}, // the target under the player: atan2(0, 0) = 0
     };
     for (const Case& c : cases)
     {
@@ -72,8 +71,7 @@ TEST(QuestArrowDirection, PlacementBesideTheTargetPoint)
         {3, 383, 270}, // y: -trunc(15)
         {4, 390, 255}, // y: -trunc(30)
         {5, 397, 270}, // x: -trunc(-7.5) = +7
-        {6, 405, 285},
-        {7, 397, 296},
+        {6, 405, 285}, {7, 397, 296},
     };
     for (const Case& c : cases)
     {

@@ -91,11 +91,12 @@ constexpr uint32_t kUnknownSerial = 0x00007777u;
 const std::vector<std::string>& PlayNames()
 {
     static const std::vector<std::string> names = {
-        "light",         "dark",          "personal-light", "time",          "rain",
-        "storm",         "snow",          "brewing",        "weather-end",   "season-winter",
-        "season-summer", "sound",         "ambient",        "music",         "music-none",
-        "animation",     "sequence",      "sequence-empty", "quest-arrow",   "quest-arrow-off",
-        "bad-weather",   "bad-season",    "bad-sequence",   "bad-light",     "bad-sound"};
+        "light",         "dark",       "personal-light", "time",        "rain",
+        "storm",         "snow",       "brewing",        "weather-end", "season-winter",
+        "season-summer", "sound",      "ambient",        "music",       "music-none",
+        "animation",     "sequence",   "sequence-empty", "quest-arrow", "quest-arrow-off",
+        "bad-weather",   "bad-season", "bad-sequence",   "bad-arrow",   "bad-light",
+        "bad-sound"};
     return names;
 }
 
@@ -180,7 +181,9 @@ std::vector<Bytes> CSmallWorld::PlayPackets(const std::string& name) const
         return {Bytes{0xBC, 200, 1}};
     if (name == "bad-sequence")
         return {Bytes{0x7B, 5}, Bytes{0x7B, 0}, animation(kUnknownSerial, 12, 5), Bytes{0x7B, 0},
-                Bytes{0x7B, 1}, arrow(1, 0xFFFF, 0xFFFF)};
+                Bytes{0x7B, 1}};
+    if (name == "bad-arrow")
+        return {arrow(1, 0xFFFF, 0xFFFF)};
     if (name == "bad-light")
         return {Bytes{0x4F, 31}, Bytes{0x4E, 0, 0, 0x77, 0x77, 9}};
     if (name == "bad-sound")
@@ -332,6 +335,11 @@ std::vector<Bytes> CSmallWorld::OnClientPacket(const Bytes& packet)
     }
     if (id == 0xAD)
         return EchoSpeech(packet);
+    if (id == 0xBF && packet.size() >= 6 && packet[3] == 0 && packet[4] == 0x07)
+    {
+        m_events.push_back("quest arrow click " + std::to_string(packet[5]));
+        return {};
+    }
     return {};
 }
 

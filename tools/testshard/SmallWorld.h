@@ -3,8 +3,8 @@
 // The small world the test shard plays after a character is chosen: the player on the sample map, items on
 // the ground, a chest with things in it, a few mobiles that walk about, a greeting, rain and a dimmer light,
 // walk acknowledgements (a rejection on request), status updates, a death on request, and on request the
-// ambience packets (light, time, weather, season, sound, music, effect sequences, the quest arrow). It only makes and answers packets; the
-// server that owns the connection sends them.
+// ambience packets (light, time, weather, season, sound, music, effect sequences, the quest arrow). It only
+// makes and answers packets; the server that owns the connection sends them.
 
 #include "testshard/ShardCodec.h"
 
