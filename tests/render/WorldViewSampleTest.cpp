@@ -273,14 +273,15 @@ TEST_F(WorldViewSampleTest, AFixedEffectStandsInTheSceneAsStored)
     const std::vector<uint16_t> pixels = ViewPixels();
 
     // The unhued fire's bottom-centre stands on the tile's diamond bottom: its art's pixels are there as
-    // they are stored.
+    // they are stored, down to the middle of the diamond (below it the land of the next cells, drawn later,
+    // takes the corners as it does those of statics).
     const StaticArtImage* const art = GetStaticArtImage(0x4000u + plain->CurrentGraphic());
     ASSERT_NE(art, nullptr);
     const int32_t left = plain->GetX() - art->width / 2;
     const int32_t top = plain->GetY() - art->height;
     int32_t same = 0;
     int32_t opaque = 0;
-    for (int32_t row = 0; row < art->height; ++row)
+    for (int32_t row = 0; row < art->height - 22; ++row)
         for (int32_t column = 0; column < art->width; ++column)
         {
             const uint16_t source = GetArtPixel(art, column, row);
@@ -291,7 +292,7 @@ TEST_F(WorldViewSampleTest, AFixedEffectStandsInTheSceneAsStored)
                 pixels[static_cast<size_t>(top + row) * 800 + static_cast<size_t>(left + column)] == source;
         }
     EXPECT_GT(opaque, 0);
-    EXPECT_GT(same, opaque * 9 / 10) << "the fire is drawn over the ground, at its place";
+    EXPECT_EQ(same, opaque) << "the fire is drawn over the ground, at its place";
 
     const uint64_t checksum = Checksum(pixels);
     EXPECT_EQ(checksum, kExpected) << "checksum 0x" << std::hex << checksum;
