@@ -40,6 +40,15 @@ uint8_t ReadEffect(CPacketReader& reader, EffectArgs& args)
     return type;
 }
 
+// Bytes 1-35 of the hued effects.
+uint8_t ReadHuedEffect(CPacketReader& reader, EffectArgs& args)
+{
+    const uint8_t type = ReadEffect(reader, args);
+    args.hue = reader.ReadLong();
+    args.mode = reader.ReadLong();
+    return type;
+}
+
 } // namespace
 
 void HandleGraphicalEffectPacket(std::span<const uint8_t> packet)
@@ -54,9 +63,7 @@ void HandleHuedEffectPacket(std::span<const uint8_t> packet)
 {
     CPacketReader reader(packet);
     EffectArgs args;
-    const uint8_t type = ReadEffect(reader, args);
-    args.hue = reader.ReadLong();
-    args.mode = reader.ReadLong();
+    const uint8_t type = ReadHuedEffect(reader, args);
     CreateHuedGraphicEffect(type, args);
 }
 
@@ -64,9 +71,7 @@ void HandleParticleEffectPacket(std::span<const uint8_t> packet)
 {
     CPacketReader reader(packet);
     EffectArgs args;
-    const uint8_t type = ReadEffect(reader, args);
-    args.hue = reader.ReadLong();
-    args.mode = reader.ReadLong();
+    const uint8_t type = ReadHuedEffect(reader, args);
     // The particle fields that follow have no use here.
     (void)reader.GetPacketBytes(13);
     if (args.graphic <= 1)

@@ -48,6 +48,30 @@ void CreateByType(uint8_t type, const EffectArgs& args, bool hued)
     (void)CreateEffectOfKind(kind, args, nullptr);
 }
 
+EffectArgs DragArgs(uint16_t graphic, uint8_t speed, bool fixedDirection, bool explode)
+{
+    EffectArgs args;
+    args.graphic = graphic;
+    args.speed = speed;
+    args.fixedDirection = fixedDirection ? 1 : 0;
+    args.explode = explode ? 1 : 0;
+    return args;
+}
+
+void SetSourceTile(EffectArgs& args, int32_t x, int32_t y, int32_t z)
+{
+    args.sourceX = static_cast<int16_t>(x);
+    args.sourceY = static_cast<int16_t>(y);
+    args.sourceZ = static_cast<int16_t>(z);
+}
+
+void SetTargetTile(EffectArgs& args, int32_t x, int32_t y, int32_t z)
+{
+    args.targetX = static_cast<int16_t>(x);
+    args.targetY = static_cast<int16_t>(y);
+    args.targetZ = static_cast<int16_t>(z);
+}
+
 void CreateDragEffect(EffectRecordKind kind, const EffectArgs& args)
 {
     if (HasStaticArtRange(args.graphic))
@@ -183,60 +207,36 @@ void CreateDragEffectLocToLoc(uint16_t graphic, int32_t sourceX, int32_t sourceY
                               int32_t targetX, int32_t targetY, int32_t targetZ, uint8_t speed,
                               bool fixedDirection, bool explode)
 {
-    EffectArgs args;
-    args.graphic = graphic;
-    args.sourceX = static_cast<int16_t>(sourceX);
-    args.sourceY = static_cast<int16_t>(sourceY);
-    args.sourceZ = static_cast<int16_t>(sourceZ);
-    args.targetX = static_cast<int16_t>(targetX);
-    args.targetY = static_cast<int16_t>(targetY);
-    args.targetZ = static_cast<int16_t>(targetZ);
-    args.speed = speed;
-    args.fixedDirection = fixedDirection ? 1 : 0;
-    args.explode = explode ? 1 : 0;
+    EffectArgs args = DragArgs(graphic, speed, fixedDirection, explode);
+    SetSourceTile(args, sourceX, sourceY, sourceZ);
+    SetTargetTile(args, targetX, targetY, targetZ);
     CreateDragEffect(EffectRecordKind::LocationToLocation, args);
 }
 
 void CreateDragEffectLocToObject(uint16_t graphic, int32_t sourceX, int32_t sourceY, int32_t sourceZ,
                                  CMobile* target, uint8_t speed, bool fixedDirection, bool explode)
 {
-    EffectArgs args;
-    args.graphic = graphic;
-    args.sourceX = static_cast<int16_t>(sourceX);
-    args.sourceY = static_cast<int16_t>(sourceY);
-    args.sourceZ = static_cast<int16_t>(sourceZ);
+    EffectArgs args = DragArgs(graphic, speed, fixedDirection, explode);
+    SetSourceTile(args, sourceX, sourceY, sourceZ);
     args.target = target;
-    args.speed = speed;
-    args.fixedDirection = fixedDirection ? 1 : 0;
-    args.explode = explode ? 1 : 0;
     CreateDragEffect(EffectRecordKind::LocationToObject, args);
 }
 
 void CreateDragEffectObjectToLoc(uint16_t graphic, CMobile* source, int32_t targetX, int32_t targetY,
                                  int32_t targetZ, uint8_t speed, bool fixedDirection, bool explode)
 {
-    EffectArgs args;
-    args.graphic = graphic;
+    EffectArgs args = DragArgs(graphic, speed, fixedDirection, explode);
     args.source = source;
-    args.targetX = static_cast<int16_t>(targetX);
-    args.targetY = static_cast<int16_t>(targetY);
-    args.targetZ = static_cast<int16_t>(targetZ);
-    args.speed = speed;
-    args.fixedDirection = fixedDirection ? 1 : 0;
-    args.explode = explode ? 1 : 0;
+    SetTargetTile(args, targetX, targetY, targetZ);
     CreateDragEffect(EffectRecordKind::ObjectToLocation, args);
 }
 
 void CreateDragEffectObjectToObject(uint16_t graphic, CMobile* source, CMobile* target, uint8_t speed,
                                     bool fixedDirection, bool explode)
 {
-    EffectArgs args;
-    args.graphic = graphic;
+    EffectArgs args = DragArgs(graphic, speed, fixedDirection, explode);
     args.source = source;
     args.target = target;
-    args.speed = speed;
-    args.fixedDirection = fixedDirection ? 1 : 0;
-    args.explode = explode ? 1 : 0;
     CreateDragEffect(EffectRecordKind::ObjectToObject, args);
 }
 

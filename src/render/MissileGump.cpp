@@ -123,12 +123,7 @@ void CMissileGump::StartMoving(uint16_t graphic, int32_t startX, int32_t startY,
                                int32_t targetY, int32_t targetZ, uint8_t speed, bool fixedDirection,
                                bool explode, uint32_t hue, uint32_t mode)
 {
-    m_hue = hue;
-    m_mode = mode;
-    m_x = screenX;
-    m_y = screenY;
-    m_positionX = screenX;
-    m_positionY = screenY;
+    BeginAt(screenX, screenY, hue, mode);
     m_speedFactor = static_cast<uint8_t>((speed + 3) * 2);
     PlaceWorldPart(startX, startY, startZ);
     m_targetMobile = target;
@@ -216,13 +211,18 @@ void CMissileGump::InitObjectToObject(uint16_t graphic, CMobile* source, CMobile
                 target->GetX(), target->GetY(), target->GetZ(), speed, fixedDirection, explode, hue, mode);
 }
 
-void CMissileGump::StartInPlace(uint16_t graphic, uint8_t speed, uint8_t duration, bool reverse, bool bounce,
-                                uint32_t hue, uint32_t mode)
+void CMissileGump::BeginAt(int32_t x, int32_t y, uint32_t hue, uint32_t mode)
 {
+    m_x = x;
+    m_y = y;
+    m_positionX = x;
+    m_positionY = y;
     m_hue = hue;
     m_mode = mode;
-    m_positionX = m_x;
-    m_positionY = m_y;
+}
+
+void CMissileGump::StartInPlace(uint16_t graphic, uint8_t speed, uint8_t duration, bool reverse, bool bounce)
+{
     m_stepsLeft = duration;
     m_angle = 0;
     SetFrames(graphic, false);
@@ -238,12 +238,11 @@ void CMissileGump::InitFixedAtLocation(int32_t x, int32_t y, int32_t z, uint16_t
                                        uint32_t mode)
 {
     const ScreenPoint point = TilePoint(x, y, z, true);
-    m_x = point.x;
-    m_y = point.y;
+    BeginAt(point.x, point.y, hue, mode);
     m_targetX = static_cast<int16_t>(x);
     m_targetY = static_cast<int16_t>(y);
     m_targetZ = static_cast<int16_t>(z);
-    StartInPlace(graphic, speed, duration, reverse, bounce, hue, mode);
+    StartInPlace(graphic, speed, duration, reverse, bounce);
     PlaceWorldPart(x, y, z);
     m_worldPart->InsertIntoGrid();
 }
@@ -252,10 +251,9 @@ void CMissileGump::InitFixedOnObject(CMobile* mobile, uint16_t graphic, uint8_t 
                                      bool reverse, bool bounce, uint32_t hue, uint32_t mode)
 {
     const ScreenPoint point = MobilePoint(*mobile);
-    m_x = point.x;
-    m_y = point.y;
+    BeginAt(point.x, point.y, hue, mode);
     m_targetMobile = mobile;
-    StartInPlace(graphic, speed, duration, reverse, bounce, hue, mode);
+    StartInPlace(graphic, speed, duration, reverse, bounce);
     CMissileGump** link = &mobile->m_firstEffect;
     while (*link != nullptr)
         link = &(*link)->m_nextOnMobile;
@@ -266,12 +264,7 @@ void CMissileGump::InitFixedOnObject(CMobile* mobile, uint16_t graphic, uint8_t 
 void CMissileGump::StartLightning(int32_t x, int32_t y, int32_t z, uint32_t hue, uint32_t mode)
 {
     const ScreenPoint point = TilePoint(x, y, z, false);
-    m_x = point.x;
-    m_y = point.y;
-    m_positionX = m_x;
-    m_positionY = m_y;
-    m_hue = hue;
-    m_mode = mode;
+    BeginAt(point.x, point.y, hue, mode);
     m_stepsLeft = kLightningSteps;
     m_frameDelay = 1;
     m_firstGraphic = kFirstLightningArt;

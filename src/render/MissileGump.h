@@ -95,9 +95,10 @@ private:
     void StartMoving(uint16_t graphic, int32_t startX, int32_t startY, int32_t startZ, int32_t screenX,
                      int32_t screenY, CMobile* target, int32_t targetX, int32_t targetY, int32_t targetZ,
                      uint8_t speed, bool fixedDirection, bool explode, uint32_t hue, uint32_t mode);
+    // The screen point (position and exact position) and the look.
+    void BeginAt(int32_t x, int32_t y, uint32_t hue, uint32_t mode);
     void SetFrames(uint16_t graphic, bool singleGraphic);
-    void StartInPlace(uint16_t graphic, uint8_t speed, uint8_t duration, bool reverse, bool bounce,
-                      uint32_t hue, uint32_t mode);
+    void StartInPlace(uint16_t graphic, uint8_t speed, uint8_t duration, bool reverse, bool bounce);
     void StartLightning(int32_t x, int32_t y, int32_t z, uint32_t hue, uint32_t mode);
     void PlaceWorldPart(int32_t x, int32_t y, int32_t z);
     void AimAt(double distanceX, double distanceY, double tileDx, double tileDy, double tileDz);

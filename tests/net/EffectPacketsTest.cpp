@@ -7,6 +7,7 @@
 #include "net/PacketDispatcher.h"
 #include "render/GraphicEffects.h"
 #include "render/MissileGump.h"
+#include "support/EffectGumps.h"
 #include "world/InWorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -131,14 +132,7 @@ protected:
         ShutdownGumpManager();
         InWorldTest::TearDown();
     }
-    static std::vector<CMissileGump*> Effects()
-    {
-        std::vector<CMissileGump*> out;
-        for (CGump* gump = g_topGump; gump != nullptr; gump = gump->m_next)
-            if (gump->IsMissileGump())
-                out.push_back(static_cast<CMissileGump*>(gump));
-        return out;
-    }
+    static std::vector<CMissileGump*> Effects() { return testsupport::EffectGumps(); }
     static Made KindOf(const CMissileGump& effect)
     {
         if (effect.m_randomGumpFrames)

@@ -9,6 +9,7 @@
 #include "gump/GumpManager.h"
 #include "render/MissileGump.h"
 #include "render/Projection.h"
+#include "support/EffectGumps.h"
 #include "world/TileData.h"
 
 #include <cmath>
@@ -52,14 +53,7 @@ protected:
         return ProjectY(x, y, z) - GetViewScrollY() + 43;
     }
 
-    static std::vector<CMissileGump*> Effects()
-    {
-        std::vector<CMissileGump*> out;
-        for (CGump* gump = g_topGump; gump != nullptr; gump = gump->m_next)
-            if (gump->IsMissileGump())
-                out.push_back(static_cast<CMissileGump*>(gump));
-        return out;
-    }
+    static std::vector<CMissileGump*> Effects() { return testsupport::EffectGumps(); }
     static CMissileGump* OnlyEffect()
     {
         const std::vector<CMissileGump*> effects = Effects();
