@@ -91,6 +91,13 @@ private:
     std::vector<uint16_t> m_frame;
 };
 
+// One scene for every benchmark of the run.
+CSampleScene& Scene()
+{
+    static CSampleScene scene;
+    return scene;
+}
+
 void SetPixelRate(benchmark::State& state)
 {
     state.counters["pixels"] =
@@ -99,8 +106,7 @@ void SetPixelRate(benchmark::State& state)
 
 void BM_BusyFrame(benchmark::State& state)
 {
-    static CSampleScene scene;
-    if (!scene.Ready())
+    if (!Scene().Ready())
     {
         state.SkipWithError("the sample data could not be written or opened");
         return;
@@ -145,8 +151,7 @@ void TopUpEffects()
 
 void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
 {
-    static CSampleScene scene;
-    if (!scene.Ready())
+    if (!Scene().Ready())
     {
         state.SkipWithError("the sample data could not be written or opened");
         return;
