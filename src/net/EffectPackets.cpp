@@ -1,5 +1,6 @@
 #include "net/EffectPackets.h"
 
+#include "app/Log.h"
 #include "net/PacketReader.h"
 #include "render/GraphicEffects.h"
 #include "world/Mobile.h"
@@ -10,12 +11,18 @@ namespace
 
 constexpr uint8_t kDragSpeed = 5;
 
+// Only a mobile counts as an end; any other serial leaves that end at the packet's location.
 CMobile* MobileBySerial(uint32_t serial)
 {
     if (serial == 0)
         return nullptr;
     CItem* const object = FindObjectBySerial(serial);
-    return object != nullptr && object->IsMobile() ? static_cast<CMobile*>(object) : nullptr;
+    if (object == nullptr)
+    {
+        LogMessage("effect: serial 0x%08X names no object; its location is used", serial);
+        return nullptr;
+    }
+    return object->IsMobile() ? static_cast<CMobile*>(object) : nullptr;
 }
 
 // Bytes 1-27, common to the three effect packets.

@@ -302,7 +302,7 @@ bool CMissileGump::MoveHoming()
         Destroy(1);
         return true;
     }
-    if (target->GetX() != m_targetX || target->GetY() != m_targetY || target->GetZ() != m_targetZ)
+    if (target->GetX() != m_targetX || target->GetY() != m_targetY)
     {
         m_targetX = target->GetX();
         m_targetY = target->GetY();

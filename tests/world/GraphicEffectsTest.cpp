@@ -7,8 +7,11 @@
 #include "InWorldFixture.h"
 #include "data/AnimData.h"
 #include "gump/GumpManager.h"
+#include "render/ArtCache.h"
+#include "render/DrawTarget.h"
 #include "render/MissileGump.h"
 #include "render/Projection.h"
+#include "render/TestImages.h"
 #include "support/EffectGumps.h"
 #include "world/TileData.h"
 
@@ -469,6 +472,55 @@ TEST_F(GraphicEffectsTest, BadGraphicsAndMissingMobilesAreIgnored)
     EXPECT_TRUE(Effects().empty());
     // A recorded kind played for a mobile that is gone makes nothing either.
     EXPECT_EQ(CreateEffectOfKind(EffectRecordKind::ObjectToObject, args, nullptr), nullptr);
+}
+
+TEST_F(GraphicEffectsTest, AMobileGrowsByItsEffectsAndDrawsThemOnItsCentre)
+{
+    const auto solid = [](uint16_t width, uint16_t height, uint16_t colour)
+    {
+        std::vector<std::vector<testimages::ArtRun>> rows(height,
+                                                          {{0, std::vector<uint16_t>(width, colour)}});
+        return testimages::StaticArtBytes(width, rows);
+    };
+    m_source.art[0x4000 + kGraphic] = solid(40, 10, 0x7C00);     // wider than the mobile
+    m_source.art[0x4000 + kGraphic + 1] = solid(10, 50, 0x03E0); // taller
+    m_source.art[0x4000 + kGraphic + 3] = solid(100, 100, 0x001F);
+    ResetArtCache();
+    CMobile* const mobile = PlaceMobile(kTargetSerial, 101, 101);
+    for (const uint16_t graphic :
+         {kGraphic, uint16_t(kGraphic + 1), uint16_t(kGraphic + 2), uint16_t(kGraphic + 3)})
+    {
+        EffectArgs args = Tiles(0, 0, 0, 0, 10);
+        args.source = mobile;
+        args.graphic = graphic;
+        args.duration = 50;
+        CreateGraphicEffect(kEffectFixedOnObject, args);
+    }
+    ASSERT_EQ(Effects().size(), 4u);
+
+    // 40 across over 20: 10 more on each side; 50 down over 20: 15 more above and below; the third has no
+    // art, so the fourth is not looked at.
+    Rectangle r{0, 0, 20, 20};
+    GrowRectForMobileEffects(*mobile, r);
+    EXPECT_EQ(r, (Rectangle{-10, -15, 30, 35}));
+    EXPECT_EQ(mobile->m_effectGrowthX, 10);
+    EXPECT_EQ(mobile->m_effectGrowthY, 15);
+
+    // Drawn centred on the mobile's rectangle, here the point (100, 100) of a 200 x 200 target.
+    std::vector<uint16_t> pixels(200 * 200, 0);
+    SetDrawTarget(pixels.data(), 200, 200);
+    const int32_t sx = GetViewScrollX();
+    const int32_t sy = GetViewScrollY();
+    mobile->SetRectForTests({90 + sx, 90 + sy, 110 + sx, 110 + sy});
+    DrawMobileEffects(*mobile, {0, 0, 200, 200});
+    SetDrawTarget(nullptr, 0, 0);
+    const auto at = [&pixels](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * 200 + x]; };
+    EXPECT_EQ(at(80, 95), 0x7C00) << "the first: 40 x 10 from (80, 95)";
+    EXPECT_EQ(at(79, 95), 0);
+    EXPECT_EQ(at(119, 104), 0x7C00);
+    EXPECT_EQ(at(100, 76), 0x03E0) << "the second: 10 x 50 from (95, 75), over the first";
+    EXPECT_EQ(at(100, 100), 0x03E0);
+    EXPECT_EQ(at(60, 60), 0) << "the fourth is not drawn after the third without art";
 }
 
 } // namespace
