@@ -72,7 +72,8 @@ void SetEffectSequenceHooks(const EffectSequenceHooks& hooks);
 [[nodiscard]] const EffectSequenceHooks& GetEffectSequenceHooks();
 
 // The kind an effect of a type becomes (by which ends are mobiles); false for a type that makes nothing.
-[[nodiscard]] bool EffectRecordKindFor(uint8_t type, const EffectArgs& args, bool hued, EffectRecordKind& kind);
+[[nodiscard]] bool EffectRecordKindFor(uint8_t type, const EffectArgs& args, bool hued,
+                                       EffectRecordKind& kind);
 
 // Packet 0x70: by type, moving (0), lightning on the source mobile (1), in place at the source tile (2) or
 // on the source mobile (3); other types, and types 1 and 3 without a source mobile, make nothing.

@@ -33,8 +33,8 @@ public:
     void InitObjectToObject(uint16_t graphic, CMobile* source, CMobile* target, uint8_t speed,
                             bool fixedDirection, bool explode, uint32_t hue, uint32_t mode);
     // Effects in place: on a tile (with a world part) or on a mobile (in its list of effects).
-    void InitFixedAtLocation(int32_t x, int32_t y, int32_t z, uint16_t graphic, uint8_t speed, uint8_t duration,
-                             bool reverse, bool bounce, uint32_t hue, uint32_t mode);
+    void InitFixedAtLocation(int32_t x, int32_t y, int32_t z, uint16_t graphic, uint8_t speed,
+                             uint8_t duration, bool reverse, bool bounce, uint32_t hue, uint32_t mode);
     void InitFixedOnObject(CMobile* mobile, uint16_t graphic, uint8_t speed, uint8_t duration, bool reverse,
                            bool bounce, uint32_t hue, uint32_t mode);
     // Lightning bolts: gump art 20000..20009 at the tile for six updates.
@@ -51,7 +51,10 @@ public:
 
     [[nodiscard]] bool IsMoving() const { return !m_inPlace; }
     [[nodiscard]] bool IsHoming() const { return !m_inPlace && m_targetMobile != nullptr; }
-    [[nodiscard]] bool IsOnMobile() const { return m_inPlace && m_targetMobile != nullptr && m_worldPart == nullptr; }
+    [[nodiscard]] bool IsOnMobile() const
+    {
+        return m_inPlace && m_targetMobile != nullptr && m_worldPart == nullptr;
+    }
     // The art image number the effect shows now (gump art for lightning, else a static graphic).
     [[nodiscard]] uint16_t CurrentGraphic() const { return m_currentGraphic; }
 
@@ -92,9 +95,10 @@ private:
     void StartMoving(uint16_t graphic, int32_t startX, int32_t startY, int32_t startZ, int32_t screenX,
                      int32_t screenY, CMobile* target, int32_t targetX, int32_t targetY, int32_t targetZ,
                      uint8_t speed, bool fixedDirection, bool explode, uint32_t hue, uint32_t mode);
+    // The screen point (position and exact position) and the look.
+    void BeginAt(int32_t x, int32_t y, uint32_t hue, uint32_t mode);
     void SetFrames(uint16_t graphic, bool singleGraphic);
-    void StartInPlace(uint16_t graphic, uint8_t speed, uint8_t duration, bool reverse, bool bounce, uint32_t hue,
-                      uint32_t mode);
+    void StartInPlace(uint16_t graphic, uint8_t speed, uint8_t duration, bool reverse, bool bounce);
     void StartLightning(int32_t x, int32_t y, int32_t z, uint32_t hue, uint32_t mode);
     void PlaceWorldPart(int32_t x, int32_t y, int32_t z);
     void AimAt(double distanceX, double distanceY, double tileDx, double tileDy, double tileDz);
@@ -126,4 +130,7 @@ public:
     double m_velocityX = 0; // tiles per update
     double m_velocityY = 0;
     double m_velocityZ = 0;
+    // The unturned image's top-left (world pixels), kept by ComputeBounds.
+    int32_t m_imageLeft = 0;
+    int32_t m_imageTop = 0;
 };

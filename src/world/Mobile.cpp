@@ -9,6 +9,7 @@
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "render/EffectSequence.h"
+#include "render/GraphicEffects.h"
 #include "render/MobileDrawing.h"
 #include "render/Projection.h"
 #include "world/ActionAnimations.h"
@@ -55,6 +56,7 @@ CMobile::CMobile(uint32_t serial, uint16_t body, uint8_t increment) : CContainer
 CMobile::~CMobile()
 {
     m_leavingWorld = true;
+    DestroyEffectsOfMobile(this);
     RemoveFromDeathTable(0, m_serial, true);
     m_dying = false; // already out of the death table
     ::StopAnimation(this, 1);

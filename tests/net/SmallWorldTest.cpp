@@ -1,6 +1,7 @@
 // The test shard's small world played against the client's handlers in one process: the shard's own packet
-// writer on one side, the client's readers on the other. Entry, a walk with a rejection, and a death with
-// the fade and the resurrection; the ambience packets it plays on request.
+// writer on one side, the client's readers on the other. Entry, a walk with a rejection, a death with the
+// fade and the resurrection, the effects and light levels the player asks for, and the ambience packets the
+// shard plays on request.
 #include "testshard/SmallWorld.h"
 
 #include "WorldPacketBytes.h"
@@ -12,7 +13,9 @@
 #include "render/BackBuffer.h"
 #include "render/DeathScreen.h"
 #include "render/EffectSequence.h"
+#include "render/GraphicEffects.h"
 #include "render/Lighting.h"
+#include "render/MissileGump.h"
 #include "render/PointerGump.h"
 #include "render/Weather.h"
 #include "world/InWorldFixture.h"
@@ -40,6 +43,8 @@ protected:
         if (CItemPropsGump* const popup = FindItemPropsGump())
             popup->Destroy(1);
         g_playing = false;
+        DestroyEffectGumps();
+        SetGlobalLightLevel(0);
         SetProcessedSession(nullptr);
         DestroyAllShardSessions();
         InWorldTest::TearDown();
@@ -128,8 +133,12 @@ TEST_F(SmallWorldTest, EveryPacketPlayedOnRequestIsFramedAsTheClientReadsIt)
 {
     testshard::SmallWorldOptions options;
     options.playerSerial = 0x1000;
-    for (const std::string& name : testshard::PlayNames())
+    std::vector<std::string> names = testshard::PlayNames();
+    names.insert(names.end(), testshard::CSmallWorld::EffectRequestNames().begin(),
+                 testshard::CSmallWorld::EffectRequestNames().end());
+    for (const std::string& name : names)
     {
+        ASSERT_TRUE(testshard::IsPlayName(name)) << name;
         testshard::SmallWorldOptions one = options;
         one.plays = {name};
         testshard::CSmallWorld played(one);
@@ -159,11 +168,11 @@ TEST_F(SmallWorldTest, TheAmbienceReachesTheClientsState)
     for (const testshard::Bytes& packet : world.EnterPackets())
         worldtest::Dispatch(packet);
     const std::string log = testing::internal::GetCapturedStderr();
-    // Entry brings light rain and a dimmer light; then what was asked for, the bad ones bounded. The
+    // Entry brings a fire, a dimmer light and light rain; then what was asked for, the bad ones bounded. The
     // season's reload purges the world around the player (the walking mobiles with it) and the light.
     EXPECT_EQ(GetSeason(), 0) << "winter, then 200 taken as 0";
     EXPECT_EQ(FindObjectBySerial(0x2001), nullptr);
-    EXPECT_EQ(GetGlobalLightLevel(), 24) << "dark; level 31 is ignored";
+    EXPECT_EQ(GetGlobalLightLevel(), 16) << "dark; level 31 is ignored";
     EXPECT_EQ(g_playerMobile->GetPersonalLight(), 8) << "another serial's light is ignored";
     EXPECT_EQ(g_gameClock.hour, 14);
     EXPECT_EQ(g_gameClock.minute, 5);
@@ -186,6 +195,48 @@ TEST_F(SmallWorldTest, TheAmbienceReachesTheClientsState)
     SetPersonalLightLevel(0);
     SetSeason(1);
     g_gameClock = {};
+}
+
+TEST_F(SmallWorldTest, TheWorldBurnsAFireAndPlaysEveryEffectAskedFor)
+{
+    testshard::SmallWorldOptions options;
+    options.playerSerial = 0x1000;
+    options.x = 100;
+    options.y = 100;
+    testshard::CSmallWorld world(options);
+    for (const testshard::Bytes& packet : world.EnterPackets())
+        worldtest::Dispatch(packet);
+    Exchange(world);
+    EXPECT_EQ(CountEffectGumps(), 1) << "the camp fire";
+    EXPECT_GT(GetGlobalLightLevel(), 0) << "a dimmer day";
+
+    // Asked for by speech: the line comes back and the effect with it.
+    const std::u16string line = u"effect onmobile";
+    std::vector<uint8_t> speech = {0xAD, 0, 0, 0, 0, 0x34, 0, 3, 'E', 'N', 'U', 0};
+    for (const char16_t unit : line)
+        speech.insert(speech.end(), {static_cast<uint8_t>(unit >> 8), static_cast<uint8_t>(unit)});
+    speech.insert(speech.end(), {0, 0});
+    speech[2] = static_cast<uint8_t>(speech.size());
+    for (const testshard::Bytes& answer : world.OnClientPacket(speech))
+        worldtest::Dispatch(answer);
+    EXPECT_EQ(CountEffectGumps(), 2);
+    EXPECT_NE(g_playerMobile->m_firstEffect, nullptr);
+    EXPECT_EQ(world.TakeEvents().back(), "effect onmobile sent");
+
+    for (const std::string& name : testshard::CSmallWorld::EffectRequestNames())
+    {
+        const int32_t before = CountEffectGumps();
+        const int32_t level = GetGlobalLightLevel();
+        const std::vector<testshard::Bytes> packets = world.EffectRequest(name);
+        ASSERT_FALSE(packets.empty()) << name;
+        for (const testshard::Bytes& packet : packets)
+            worldtest::Dispatch(packet);
+        if (name == "dark" || name == "light")
+            EXPECT_NE(GetGlobalLightLevel(), level) << name;
+        else
+            EXPECT_EQ(CountEffectGumps(), before + 1) << name;
+    }
+    EXPECT_TRUE(world.EffectRequest("nothing such").empty());
 }
 
 } // namespace

@@ -6,7 +6,12 @@
 //             [--characters NAME,NAME,...] [--relay fresh|kept] [--relay-address A.B.C.D]
 //             [--refuse-login CODE] [--refuse-delete CODE] [--play-error CODE] [--verbose]
 //             [--reject-step N] [--death-at-step N]   (the small world: refuse the Nth step, die after it)
-//             [--play NAME,NAME,...]   (the small world: packets sent after the world entry; see PlayNames)
+//             [--play NAME,NAME,...]   (the small world: requests sent after the world entry)
+//
+// In the small world the player's line "effect NAME" plays an effect packet (moving, homing, fixed, onmobile,
+// lightning, hued, particle, drag), a light level (dark, light) or an ambience packet (SmallWorld.cpp's
+// PlayNames: weather, season, sound, music, sequences, the quest arrow and bad ones); --play takes the same
+// names.
 
 #include "testshard/LoginRoad.h"
 #include "testshard/SmallWorld.h"
@@ -46,6 +51,8 @@ int Usage()
                  "                 [--refuse-delete CODE] [--play-error CODE] [--verbose]\n"
                  "                 [--reject-step N] [--death-at-step N] [--play NAME,NAME,...]\n"
                  "play names:");
+    for (const std::string& name : testshard::CSmallWorld::EffectRequestNames())
+        std::fprintf(stderr, " %s", name.c_str());
     for (const std::string& name : testshard::PlayNames())
         std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
