@@ -5,6 +5,7 @@
 #include "app/KeyCommands.h"
 #include "app/Liveness.h"
 #include "app/MouseButtons.h"
+#include "data/MultiPlacement.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "net/GameConnection.h"
@@ -19,6 +20,7 @@
 #include "world/Item.h"
 #include "world/ItemPropsGump.h"
 #include "world/Mobile.h"
+#include "world/ObjectInteractions.h"
 #include "world/ObjectStore.h"
 #include "world/PropertyLists.h"
 #include "world/Walking.h"
@@ -111,6 +113,9 @@ void CMapGump::FitToGameArea()
 void CMapGump::OnMouseDown(int32_t x, int32_t y)
 {
     ReleaseKeyboardFocus();
+    // The press ends a placement preview; the release then targets the spot as any click does.
+    if (g_multiPlacement != nullptr && g_multiPlacement->Release())
+        return;
     m_leftDown = true;
     if (m_leftState == 1)
         m_leftState = 2;
@@ -271,6 +276,13 @@ CWorldObject* CMapGump::HoveredItem() const
     return m_hoveredItem.Get();
 }
 
+void CMapGump::ClearHoveredItem()
+{
+    if (CWorldObject* const item = m_hoveredItem.Get())
+        item->InvalidateOwnRect();
+    m_hoveredItem = {};
+}
+
 void CMapGump::HandleCapturedMouseMove(int32_t x, int32_t y)
 {
     if (m_rightDown && m_rightState > 0 && MovedFar(x, y, m_rightPressX, m_rightPressY))
@@ -360,7 +372,8 @@ void CMapGump::SingleClick(int32_t x, int32_t y)
         }
         return;
     }
-    // Static names and context menus come with the object interactions and the context menu.
+    // A static shows its name; context menus come with the context menu.
+    ShowStaticName(object);
     if (IsInteractiveObject(object))
         ClickObject(object);
 }

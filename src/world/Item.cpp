@@ -444,20 +444,6 @@ std::string CItem::GetTileName() const
     }
 }
 
-CWideString CItem::GetDisplayName() const
-{
-    CWideString name;
-    GetClilocString(name, 1020000 + m_graphic, true);
-    const StaticTileData* const tile = GetStaticTileData(m_graphic + m_graphicIncrement);
-    if (tile != nullptr && (tile->flags & tileflag::kPlural) != 0 && m_amount > 1 &&
-        !IsPlainNameGraphic(m_graphic))
-    {
-        name += u" : ";
-        name.AppendNumber(m_amount);
-    }
-    return name;
-}
-
 CContainerItem::CContainerItem(uint32_t serial, uint16_t graphic, uint8_t increment, bool keepInSerialList)
     : CItem(serial, graphic, increment)
 {

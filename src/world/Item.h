@@ -43,8 +43,6 @@ public:
 
     // The tile data name, plural by amount, with its article when singular.
     [[nodiscard]] std::string GetTileName() const;
-    // The cliloc name of the graphic, with " : " and the amount for a stack (some graphics excepted).
-    [[nodiscard]] CWideString GetDisplayName() const;
 
     [[nodiscard]] uint32_t GetSerial() const { return m_serial; }
     // The serial index follows the change.

@@ -10,6 +10,13 @@ void ClearCurrentTarget()
     g_targeting = {};
 }
 
+int32_t ClassifyTargetCandidate(const CWorldObject*)
+{
+    return -1;
+}
+
+void RemoveTargetCandidate(uint32_t, int32_t) {}
+
 void CloseUnreachableContainers() {}
 
 bool IsHouseDesignerActive()
@@ -23,6 +30,11 @@ CGump* CreateJournalGump(int32_t, int32_t)
 }
 
 CGump* CreateShopGump(CWorldObject*, int32_t, int32_t)
+{
+    return nullptr;
+}
+
+CGump* CreateDragGump()
 {
     return nullptr;
 }
