@@ -152,7 +152,9 @@ void EndTargetCursor()
     g_targeting.active = false;
     g_targetCompletion = nullptr;
     SetCursorType(kCursorTypeNormal);
-    if (g_multiPlacement == nullptr || !g_multiPlacement->Release())
+    if (g_multiPlacement != nullptr && g_multiPlacement->m_active)
+        g_multiPlacement->Release();
+    else
         ClearMultiPreviewItems();
 }
 

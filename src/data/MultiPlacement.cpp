@@ -114,14 +114,13 @@ void CMultiPlacement::PlacePreview(int32_t cellX, int32_t cellY)
     m_placementZ = placementZ;
 }
 
-bool CMultiPlacement::Release()
+void CMultiPlacement::Release()
 {
     if (!m_active)
-        return false;
+        return;
     SetList(nullptr);
     m_currentZ = 0;
     m_active = false;
-    return true;
 }
 
 void CMultiPlacement::SetHue(uint16_t hue)

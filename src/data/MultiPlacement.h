@@ -45,8 +45,8 @@ public:
                                int32_t referenceZ);
     // Every frame while a list is set and the mouse is over the game area: the pieces at the cell.
     void PlacePreview(int32_t cellX, int32_t cellY);
-    // Ends a placement; false (and nothing changes) while none is active.
-    bool Release();
+    // Ends a placement (nothing while none is active).
+    void Release();
     void SetHue(uint16_t hue);
 
     int32_t m_cursorX = -1; // -1: not placed

@@ -5,7 +5,6 @@
 #include "app/KeyCommands.h"
 #include "app/Liveness.h"
 #include "app/MouseButtons.h"
-#include "data/MultiPlacement.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "net/GameConnection.h"
@@ -20,7 +19,6 @@
 #include "world/Item.h"
 #include "world/ItemPropsGump.h"
 #include "world/Mobile.h"
-#include "world/ObjectInteractions.h"
 #include "world/ObjectStore.h"
 #include "world/PropertyLists.h"
 #include "world/Walking.h"
@@ -113,9 +111,6 @@ void CMapGump::FitToGameArea()
 void CMapGump::OnMouseDown(int32_t x, int32_t y)
 {
     ReleaseKeyboardFocus();
-    // The press ends a placement preview; the release then targets the spot as any click does.
-    if (g_multiPlacement != nullptr && g_multiPlacement->Release())
-        return;
     m_leftDown = true;
     if (m_leftState == 1)
         m_leftState = 2;
@@ -372,8 +367,7 @@ void CMapGump::SingleClick(int32_t x, int32_t y)
         }
         return;
     }
-    // A static shows its name; context menus come with the context menu.
-    ShowStaticName(object);
+    // Static names and context menus come with the object interactions and the context menu.
     if (IsInteractiveObject(object))
         ClickObject(object);
 }

@@ -444,6 +444,25 @@ std::string CItem::GetTileName() const
     }
 }
 
+CWideString CItem::GetDisplayName() const
+{
+    return GetDisplayNameOf(m_graphic, m_graphicIncrement, m_amount);
+}
+
+CWideString GetDisplayNameOf(uint16_t graphic, uint8_t increment, uint16_t amount)
+{
+    CWideString name;
+    GetClilocString(name, 1020000 + graphic, true);
+    const StaticTileData* const tile = GetStaticTileData(graphic + increment);
+    if (tile != nullptr && (tile->flags & tileflag::kPlural) != 0 && amount > 1 &&
+        !IsPlainNameGraphic(graphic))
+    {
+        name += u" : ";
+        name.AppendNumber(amount);
+    }
+    return name;
+}
+
 CContainerItem::CContainerItem(uint32_t serial, uint16_t graphic, uint8_t increment, bool keepInSerialList)
     : CItem(serial, graphic, increment)
 {

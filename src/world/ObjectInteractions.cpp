@@ -3,7 +3,7 @@
 #include "app/KeyCommands.h"
 #include "comm/Journal.h"
 #include "comm/SystemMessages.h"
-#include "comm/TranslationLink.h"
+#include "data/Language.h"
 #include "gump/Gump.h"
 #include "gump/GumpFactory.h"
 #include "gump/GumpManager.h"
@@ -43,7 +43,6 @@ constexpr int32_t kReachTiles = 3;
 constexpr int32_t kEyeHeight = 12;
 constexpr uint8_t kMaxSavedBarkAge = 4;
 constexpr uint16_t kStaticNameHue = 995;
-constexpr uint16_t kStaticNameFont = 3;
 
 std::vector<SavedBark> g_savedBarks;
 
@@ -135,12 +134,14 @@ void UseObject(CWorldObject* object)
 void ShowStaticName(CWorldObject* object)
 {
     if (object == nullptr || !object->IsStaticKind() || object->IsRemovedWithCell() ||
-        GetNewestBark(object) != nullptr)
+        object->GetNewestBark() != nullptr)
         return;
-    const CWideString name = static_cast<const CStaticObject*>(object)->GetDisplayName();
+    auto* const statik = static_cast<CStaticObject*>(object);
     g_barkPrefixMode = kBarkPrefixYouSee;
-    ShowOverheadTextW(object, name.GetText(), kStaticNameHue, kStaticNameFont, GetClientLanguageCode(),
-                      nullptr);
+    const CWideString name =
+        GetDisplayNameOf(statik->GetGraphic(), statik->GetGraphicIncrement(), statik->GetAmount());
+    ShowOverheadTextW(object, name.GetText() != nullptr ? name.GetText() : u"", kStaticNameHue, kSpeechFont,
+                      GetLanguageCode(), nullptr);
 }
 
 bool IsObjectReachable(const CWorldObject* object)

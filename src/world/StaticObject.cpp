@@ -1,7 +1,6 @@
 #include "world/StaticObject.h"
 
 #include "data/AnimData.h"
-#include "data/Cliloc.h"
 #include "data/DefTable.h"
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"
@@ -14,11 +13,9 @@
 #include "render/SpanRoutines.h"
 #include "windows/character/BarkGump.h"
 #include "windows/world/WorldWindowServices.h"
-#include "world/Item.h"
 #include "world/ObjectPool.h"
 #include "world/Seasons.h"
 #include "world/TerrainSource.h"
-#include "world/TileData.h"
 #include "world/UpdateRange.h"
 
 namespace
@@ -194,20 +191,6 @@ void CStaticObject::InitStatic(uint16_t graphic)
     m_direction = 0;
     m_multiComponentFlags = 0;
     SetPosition(-1, -1, 0);
-}
-
-CWideString CStaticObject::GetDisplayName() const
-{
-    CWideString name;
-    GetClilocString(name, 1020000 + m_graphic, true);
-    const StaticTileData* const tile = GetStaticTileData(m_graphic + m_graphicIncrement);
-    if (tile != nullptr && (tile->flags & tileflag::kPlural) != 0 && m_amount > 1 &&
-        !IsPlainNameGraphic(m_graphic))
-    {
-        name += u" : ";
-        name.AppendNumber(m_amount);
-    }
-    return name;
 }
 
 void CStaticObject::Release()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/WideString.h"
 #include "render/ImageFormats.h"
 #include "render/SpanRoutines.h"
 #include "render/WorldObject.h"
@@ -19,8 +18,6 @@ public:
 
     // Defaults of a new static of the graphic: amount and hue from its tile data.
     void InitStatic(uint16_t graphic);
-    // The cliloc name of the graphic, with " : " and the amount for a stack (some graphics excepted).
-    [[nodiscard]] CWideString GetDisplayName() const;
 
     void Release() override;
     void Draw(const Rectangle& clip) override;

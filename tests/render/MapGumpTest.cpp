@@ -203,7 +203,7 @@ TEST_F(MapGumpTest, WithTheTargetCursorAClickActsAtTheRelease)
     EndTargetCursor();
 }
 
-TEST_F(MapGumpTest, ThePlacementPreviewStandsOnTheLandUnderTheMouseUntilAPressEndsIt)
+TEST_F(MapGumpTest, ThePlacementPreviewStandsOnTheLandUnderTheMouseForAFrame)
 {
     CreateMultiPlacementPreview();
     const PlacementObject pieces[] = {{kHeavyGraphic, 0, 50, 50, 0}, {kHeavyGraphic, 0, 51, 49, 7}};
@@ -249,21 +249,6 @@ TEST_F(MapGumpTest, ThePlacementPreviewStandsOnTheLandUnderTheMouseUntilAPressEn
     EXPECT_EQ(GetPreviewListHead(), nullptr);
     delete cover;
 
-    // A press on the game area ends the placement; the release still targets the spot.
-    std::vector<CWorldObject*> picked;
-    BeginTargetCursor();
-    SetTargetCompletion([&picked](CWorldObject* target) { picked.push_back(target); });
-    Press(point);
-    EXPECT_FALSE(g_multiPlacement->m_active);
-    EXPECT_EQ(g_placementComponents, nullptr);
-    Release(point);
-    EXPECT_EQ(picked.size(), 1u);
-
-    // The end of a target cursor ends a placement too.
-    ASSERT_EQ(g_multiPlacement->LoadFromObjectList(pieces, 50, 50, 0), 1);
-    BeginTargetCursor();
-    EndTargetCursor();
-    EXPECT_EQ(g_placementComponents, nullptr);
     DestroyMultiPlacementPreview();
 }
 

@@ -10,13 +10,6 @@ void ClearCurrentTarget()
     g_targeting = {};
 }
 
-int32_t ClassifyTargetCandidate(const CWorldObject*)
-{
-    return -1;
-}
-
-void RemoveTargetCandidate(uint32_t, int32_t) {}
-
 void CloseUnreachableContainers() {}
 
 bool IsHouseDesignerActive()
@@ -34,11 +27,6 @@ CGump* CreateShopGump(CWorldObject*, int32_t, int32_t)
     return nullptr;
 }
 
-CGump* CreateDragGump()
-{
-    return nullptr;
-}
-
 CGump* CreateContainerGump(CWorldObject*, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
     return nullptr;
@@ -50,3 +38,15 @@ bool IsListedByShopWindow(uint32_t)
 }
 
 void RelayoutWindowsForPropertyList(uint32_t) {}
+
+int32_t ClassifyTargetCandidate(const CWorldObject*)
+{
+    return -1;
+}
+
+void RemoveTargetCandidate(uint32_t, int32_t) {}
+
+CGump* CreateDragGump()
+{
+    return nullptr;
+}

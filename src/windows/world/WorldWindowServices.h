@@ -21,11 +21,6 @@ extern bool g_macroTargetWait;
 
 void TickTargetWait();
 void ClearCurrentTarget();
-class CWorldObject;
-// The category of target candidates that lists the object, -1 when none does; and taking a serial off a
-// category's list. The candidate lists are not kept yet: no object is a candidate.
-[[nodiscard]] int32_t ClassifyTargetCandidate(const CWorldObject* object);
-void RemoveTargetCandidate(uint32_t serial, int32_t category);
 
 // After a step of the player: the bank box closes, and every container window whose container is out of
 // reach. No container window exists yet, so nothing closes.
@@ -36,11 +31,10 @@ void CloseUnreachableContainers();
 
 // The world windows the gump factory builds by kind; each is null until its window is built.
 class CGump;
+class CWorldObject;
 [[nodiscard]] CGump* CreateJournalGump(int32_t x, int32_t y);
 [[nodiscard]] CGump* CreateShopGump(CWorldObject* owner, int32_t x, int32_t y);
 // A container window showing picture art (width x height) at (x, y).
-// CDragGump: the picture of the lifted item that follows the mouse, built from the lifted-item record.
-[[nodiscard]] CGump* CreateDragGump();
 [[nodiscard]] CGump* CreateContainerGump(CWorldObject* owner, int32_t art, int32_t x, int32_t y,
                                          int32_t width, int32_t height);
 
@@ -49,3 +43,11 @@ class CGump;
 // an open mahjong board with a player of that serial redrawn. No such window exists yet.
 [[nodiscard]] bool IsListedByShopWindow(uint32_t serial);
 void RelayoutWindowsForPropertyList(uint32_t serial);
+
+// Lifting an item. The category of target candidates that lists the object, -1 when none does, and taking a
+// serial off a category's list: the candidate lists are not kept yet, so no object is a candidate. The drag
+// window (CDragGump, the picture of the lifted item that follows the mouse, built from the lifted-item
+// record): null until it is built.
+[[nodiscard]] int32_t ClassifyTargetCandidate(const CWorldObject* object);
+void RemoveTargetCandidate(uint32_t serial, int32_t category);
+[[nodiscard]] CGump* CreateDragGump();
