@@ -3,6 +3,8 @@
 #include "app/Liveness.h"
 #include "app/Log.h"
 #include "data/DataFiles.h"
+#include "gump/GumpManager.h"
+#include "windows/character/CharacterServices.h"
 #include "world/Item.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
@@ -75,6 +77,9 @@ void CMultiComponentList::PlaceComponents(int32_t x, int32_t y, int32_t z)
         node.object->PlaceInWorld(x + node.dx, y + node.dy, z + node.dz);
     }
     m_placed = true;
+    // The radar shows the pieces where they stand now.
+    if (IsLiveObject(g_radarGump))
+        RenderRadarMap(g_radarGump, true);
 }
 
 void CMultiComponentList::Clear()
