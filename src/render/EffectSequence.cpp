@@ -87,6 +87,12 @@ bool RecordingHook()
     return IsSequencing();
 }
 
+void AppendRecord(const SequenceRecord& record)
+{
+    if (g_recording != nullptr)
+        (void)g_recording->Append(record);
+}
+
 } // namespace
 
 bool CEffectSequence::Append(const SequenceRecord& record)
@@ -151,34 +157,28 @@ SequenceMobile NameSequenceMobile(CMobile* mobile)
 
 void AppendEffectRecord(EffectRecordKind kind, const EffectArgs& effect)
 {
-    if (g_recording == nullptr)
-        return;
     SequenceRecord record;
     record.kind = static_cast<int32_t>(kind);
     record.effect = effect;
     record.sourceSerial = effect.source != nullptr ? effect.source->GetSerial() : 0;
     record.targetSerial = effect.target != nullptr ? effect.target->GetSerial() : 0;
-    (void)g_recording->Append(record);
+    AppendRecord(record);
 }
 
 void AppendActionRecord(const SequenceAction& action)
 {
-    if (g_recording == nullptr)
-        return;
     SequenceRecord record;
     record.kind = kSequenceActionKind;
     record.action = action;
-    (void)g_recording->Append(record);
+    AppendRecord(record);
 }
 
 void AppendSoundRecord(const SequenceSound& sound)
 {
-    if (g_recording == nullptr)
-        return;
     SequenceRecord record;
     record.kind = kSequenceSoundKind;
     record.sound = sound;
-    (void)g_recording->Append(record);
+    AppendRecord(record);
 }
 
 void PlayEffectSequence(CEffectSequence* sequence, int32_t index)

@@ -164,13 +164,6 @@ protected:
         DestroyEffectSequences();
         SoundTest::TearDown();
     }
-    [[nodiscard]] int32_t Plays(uint32_t id) const
-    {
-        int32_t count = 0;
-        for (int32_t i = 0; i < kSoundSlotCount; ++i)
-            count += Slot(i).SoundId() == id ? 1 : 0;
-        return count;
-    }
 };
 
 TEST_F(PlaySoundPacket, RemapBeforeTheRangeCheckAndRecordWhileSequencing)
@@ -206,7 +199,7 @@ TEST_F(PlaySoundPacket, RemapBeforeTheRangeCheckAndRecordWhileSequencing)
         EXPECT_EQ(busy, c.plays == kFreeSoundId ? 0 : 1) << c.what;
         if (c.plays != kFreeSoundId)
         {
-            EXPECT_EQ(Plays(c.plays), 1) << c.what;
+            EXPECT_EQ(SlotsHolding(c.plays), 1) << c.what;
         }
     }
 
@@ -216,7 +209,7 @@ TEST_F(PlaySoundPacket, RemapBeforeTheRangeCheckAndRecordWhileSequencing)
     HandleSequencePacket(std::vector<uint8_t>{0x7B, 0});
     HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, 0x06, 0x40, 0, 0, 0, 12, 0, 34, 0, 5});
     HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, 0x05, 0xD1, 0, 0, 0, 12, 0, 34, 0, 5});
-    EXPECT_EQ(Plays(2), 0);
+    EXPECT_EQ(SlotsHolding(2), 0);
     ASSERT_NE(GetRecordingSequence(), nullptr);
     ASSERT_EQ(GetRecordingSequence()->Records().size(), 1u) << "1489 is dropped, not recorded";
     const SequenceSound& sound = GetRecordingSequence()->Records()[0].sound;
@@ -225,7 +218,7 @@ TEST_F(PlaySoundPacket, RemapBeforeTheRangeCheckAndRecordWhileSequencing)
     EXPECT_EQ(sound.y, 34);
     EXPECT_EQ(sound.z, 5);
     HandleSequencePacket(std::vector<uint8_t>{0x7B, 1});
-    EXPECT_EQ(Plays(2), 1);
+    EXPECT_EQ(SlotsHolding(2), 1);
 }
 
 } // namespace

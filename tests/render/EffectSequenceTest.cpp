@@ -30,14 +30,6 @@ protected:
         DestroyAnimatedList();
         SoundTest::TearDown();
     }
-    // How many slots hold the sound.
-    [[nodiscard]] int32_t Plays(uint16_t id) const
-    {
-        int32_t count = 0;
-        for (int32_t i = 0; i < kSoundSlotCount; ++i)
-            count += Slot(i).SoundId() == id ? 1 : 0;
-        return count;
-    }
     static void Sound(uint16_t id)
     {
         HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, static_cast<uint8_t>(id >> 8),
@@ -57,7 +49,7 @@ TEST_F(EffectSequenceTest, ActionSoundActionPlaysInOrderTwiceThenEnds)
     EXPECT_FALSE(mobile->IsActionPlaying()) << "recorded, not played";
     ASSERT_NE(GetRecordingSequence(), nullptr);
     EXPECT_EQ(GetRecordingSequence()->Records().size(), 3u);
-    EXPECT_EQ(Plays(2), 0);
+    EXPECT_EQ(SlotsHolding(2), 0);
 
     Sequence(2);
     EXPECT_FALSE(IsSequencing());
@@ -80,7 +72,7 @@ TEST_F(EffectSequenceTest, ActionSoundActionPlaysInOrderTwiceThenEnds)
             StepAnimations();
         EXPECT_TRUE(mobile->IsActionPlaying()) << moment.step;
         EXPECT_EQ(mobile->GetActionNumber(), moment.action) << moment.step;
-        EXPECT_EQ(Plays(2), moment.sounds) << moment.step;
+        EXPECT_EQ(SlotsHolding(2), moment.sounds) << moment.step;
         EXPECT_EQ(LiveSequenceCount(), 1) << moment.step;
     }
     StepAnimations();
@@ -95,10 +87,10 @@ TEST_F(EffectSequenceTest, SoundsOnlyPlayAtOnceCountTimes)
     Sequence(0);
     Sound(0);
     Sound(2);
-    EXPECT_EQ(Plays(0) + Plays(2), 0);
+    EXPECT_EQ(SlotsHolding(0) + SlotsHolding(2), 0);
     Sequence(3);
-    EXPECT_EQ(Plays(0), 3);
-    EXPECT_EQ(Plays(2), 3);
+    EXPECT_EQ(SlotsHolding(0), 3);
+    EXPECT_EQ(SlotsHolding(2), 3);
     EXPECT_EQ(LiveSequenceCount(), 0);
 }
 
@@ -112,7 +104,7 @@ TEST_F(EffectSequenceTest, RecordsOfMobilesThatLeftAreSkipped)
     EXPECT_TRUE(stays->PlayAction(21, 2, 0, 1, false, false));
     gone->Release();
     Sequence(1);
-    EXPECT_EQ(Plays(2), 1) << "the deleted mobile's action is skipped";
+    EXPECT_EQ(SlotsHolding(2), 1) << "the deleted mobile's action is skipped";
     EXPECT_TRUE(stays->IsActionPlaying());
 
     // The mobile whose action the sequence waits for goes away: the sequence goes on past it and ends.
@@ -121,11 +113,11 @@ TEST_F(EffectSequenceTest, RecordsOfMobilesThatLeftAreSkipped)
     EXPECT_TRUE(stays->PlayAction(22, 9, 5, 1, false, false));
     Sound(2);
     Sequence(1);
-    EXPECT_EQ(Plays(0), 1);
+    EXPECT_EQ(SlotsHolding(0), 1);
     EXPECT_EQ(stays->GetActionNumber(), 22);
     EXPECT_EQ(LiveSequenceCount(), 1);
     stays->Release();
-    EXPECT_EQ(Plays(2), 2);
+    EXPECT_EQ(SlotsHolding(2), 2);
     EXPECT_EQ(LiveSequenceCount(), 0);
 }
 
@@ -136,11 +128,11 @@ TEST_F(EffectSequenceTest, AnActionCutShortByAnotherLetsItsSequenceGoOn)
     EXPECT_TRUE(mobile->PlayAction(20, 9, 9, 1, false, false));
     Sound(2);
     Sequence(1);
-    EXPECT_EQ(Plays(2), 0);
+    EXPECT_EQ(SlotsHolding(2), 0);
     // The server's next animation replaces the action.
     EXPECT_TRUE(mobile->PlayAction(12, 3, 0, 1, false, false));
     EXPECT_EQ(mobile->GetActionNumber(), 12);
-    EXPECT_EQ(Plays(2), 1);
+    EXPECT_EQ(SlotsHolding(2), 1);
     EXPECT_EQ(LiveSequenceCount(), 0);
     mobile->Release();
 }

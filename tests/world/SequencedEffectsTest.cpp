@@ -1,14 +1,12 @@
 // Effect sequences with real effects: each recorded effect starts when the one before it has ended, the
 // chain plays count times, and an effect on a mobile that has gone is skipped.
 #include "InWorldFixture.h"
-#include "data/AnimData.h"
 #include "gump/GumpManager.h"
 #include "net/AmbiencePackets.h"
 #include "render/EffectSequence.h"
 #include "render/GraphicEffects.h"
 #include "render/MissileGump.h"
 #include "support/EffectGumps.h"
-#include "world/TileData.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -27,18 +25,12 @@ protected:
         InWorldTest::SetUp();
         InitGumpManager();
         InitEffectSequences();
-        m_savedTiles = g_staticTileData;
-        m_savedAnim = g_animData;
-        g_staticTileData.assign(kTileDataCount, StaticTileData{});
-        g_animData.assign(kAnimDataCount, AnimDataEntry{});
     }
     void TearDown() override
     {
         DestroyEffectSequences();
         ShutdownGumpManager();
         SetEffectSequenceHooks({});
-        g_staticTileData = m_savedTiles;
-        g_animData = m_savedAnim;
         InWorldTest::TearDown();
     }
     // An effect in place at a tile for `duration` updates.
@@ -60,9 +52,6 @@ protected:
             graphics.push_back(effect->m_firstGraphic);
         return graphics;
     }
-
-    std::vector<StaticTileData> m_savedTiles;
-    std::vector<AnimDataEntry> m_savedAnim;
 };
 
 TEST_F(SequencedEffectsTest, EffectSoundEffectTwiceShowsOneEffectAtATime)
