@@ -37,8 +37,6 @@ protected:
         m_savedAnim = g_animData;
         g_staticTileData.assign(kTileDataCount, StaticTileData{});
         g_animData.assign(kAnimDataCount, AnimDataEntry{});
-        m_scrollX = GetViewScrollX();
-        m_scrollY = GetViewScrollY();
     }
     void TearDown() override
     {
@@ -97,8 +95,6 @@ protected:
 
     std::vector<StaticTileData> m_savedTiles;
     std::vector<AnimDataEntry> m_savedAnim;
-    int32_t m_scrollX = 0;
-    int32_t m_scrollY = 0;
 };
 
 TEST_F(GraphicEffectsTest, ATileToTileEffectFliesItsStepsAndExplodesAtTheEnd)
