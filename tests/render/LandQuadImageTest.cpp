@@ -3,6 +3,7 @@
 // is filled again whenever what it was filled from changes.
 #include "render/LandQuadImage.h"
 
+#include "TestImages.h"
 #include "render/ColourTables.h"
 #include "render/DrawTarget.h"
 #include "render/TexturedTriangle.h"
@@ -22,15 +23,8 @@ constexpr uint16_t kBackground = 0x7C1F;
 // Every texel different, some with the top bit set (which is no part of the colour).
 std::vector<uint8_t> Speckled()
 {
-    std::vector<uint8_t> texels;
-    for (uint32_t v = 0; v < 64; ++v)
-        for (uint32_t u = 0; u < 64; ++u)
-        {
-            const auto texel = static_cast<uint16_t>(u * 37 + v * 1031 + (u * v) * 7);
-            texels.push_back(static_cast<uint8_t>(texel));
-            texels.push_back(static_cast<uint8_t>(texel >> 8));
-        }
-    return texels;
+    return testimages::Texture64([](uint32_t u, uint32_t v)
+                                 { return (u * 37 + v * 1031 + u * v * 7) & 0xFFFF; });
 }
 
 // A cell's quad as stretched land places it, relative to its box's left edge and base row: corners z at the

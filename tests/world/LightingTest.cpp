@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -270,10 +271,14 @@ TEST_F(LightingTest, InTheColouredPassWhiteLightsLowerEveryChannelAlike)
         lamp->PlaceInWorld(x, y, 0);
         return lamp;
     };
+    const auto centre = [](const CWorldObject& lamp)
+    {
+        std::pair<int32_t, int32_t> at;
+        ShapeCentre(lamp, at.first, at.second);
+        return at;
+    };
     CStaticObject* const white = place(kWhiteLamp, 100, 100);
-    int32_t x = 0;
-    int32_t y = 0;
-    ShapeCentre(*white, x, y);
+    const auto [x, y] = centre(*white);
     colouredPass();
     EXPECT_EQ(At(x, y), kWhite);
     EXPECT_EQ(At(x - 3, y), Grey(21));
@@ -283,9 +288,7 @@ TEST_F(LightingTest, InTheColouredPassWhiteLightsLowerEveryChannelAlike)
     EXPECT_EQ(m_pixels, alone) << "the same as the one-channel pass";
 
     CStaticObject* const red = place(kRedLamp, 101, 100);
-    int32_t rx = 0;
-    int32_t ry = 0;
-    ShapeCentre(*red, rx, ry);
+    const auto [rx, ry] = centre(*red);
     colouredPass();
     EXPECT_EQ(At(x, y), kWhite);
     EXPECT_EQ(At(rx, ry), 31 << 10 | 21 << 5 | 21);
