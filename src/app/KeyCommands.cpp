@@ -4,12 +4,14 @@
 #include "app/CursorState.h"
 #include "app/Liveness.h"
 #include "comm/SpeechEntry.h"
+#include "data/MultiPlacement.h"
 #include "gump/Gump.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "net/Prompts.h"
+#include "render/MapGump.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
@@ -43,20 +45,19 @@ void Send(std::span<const uint8_t> packet)
         static_cast<void>(SendPacket(packet));
 }
 
-// The server's target request is answered with "nothing picked".
-void SendTargetCancel()
-{
-    std::array<uint8_t, 32> buffer{};
-    Send(BuildTargetResponsePacket(buffer, 0, g_targeting.cursorId, static_cast<uint8_t>(g_targeting.kind), 0,
-                                   0xFFFF, 0xFFFF, 0, 0));
-}
-
 CItem* AsItem(CWorldObject* object)
 {
     return dynamic_cast<CItem*>(object);
 }
 
 } // namespace
+
+void SendTargetCancel()
+{
+    std::array<uint8_t, 32> buffer{};
+    Send(BuildTargetResponsePacket(buffer, 0, g_targeting.cursorId, static_cast<uint8_t>(g_targeting.kind), 0,
+                                   0xFFFF, 0xFFFF, 0, 0));
+}
 
 void HandleKeyCommand(int32_t code)
 {
@@ -107,8 +108,9 @@ void RequestWarMode(int32_t mode)
     mode = mode != 0 ? 1 : 0;
     g_pendingWarMode = mode;
     Send(BuildWarModePacket(buffer, static_cast<uint8_t>(mode), g_warModeRequestBytes));
-    // The weapon-ability marks and the game area's highlighted object go with the weapon-ability list and the
-    // game-area window.
+    // The weapon-ability marks go with the weapon-ability list.
+    if (g_mapGump != nullptr && IsLiveObject(g_mapGump))
+        g_mapGump->ForgetHoveredMobile();
 }
 
 void SetWarModeFromServer(int32_t mode)
@@ -151,7 +153,10 @@ void EndTargetCursor()
     g_targeting.active = false;
     g_targetCompletion = nullptr;
     SetCursorType(kCursorTypeNormal);
-    // The multi placement preview ends here once it exists.
+    if (g_multiPlacement != nullptr && g_multiPlacement->m_active)
+        g_multiPlacement->Release();
+    else
+        ClearMultiPreviewItems();
 }
 
 bool IsTargetMode()

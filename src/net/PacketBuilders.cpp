@@ -589,3 +589,12 @@ PacketSpan BuildPropertyRequestPacket(const PacketBuffer buffer, const uint32_t 
     writer.PutPacketLong(serial);
     return writer.FinishPacket();
 }
+
+PacketSpan BuildContextMenuRequestPacket(const PacketBuffer buffer, const uint32_t serial)
+{
+    CPacketWriter writer(buffer);
+    writer.BeginPacket(0xBF);
+    writer.PutPacketShort(0x13);
+    writer.PutPacketLong(serial);
+    return writer.FinishPacket();
+}

@@ -186,6 +186,9 @@ public:
 
     bool m_following = false;
     uint32_t m_followedSerial = 0;
+    // Where the player stood from the followed mobile when following began.
+    int32_t m_followOffsetX = 0;
+    int32_t m_followOffsetY = 0;
     uint8_t m_speedMode = 0;
     // Strength, dexterity and intelligence as the server's status packet last reported them; -1 none yet.
     std::array<int32_t, 3> m_lastKnownStats{-1, -1, -1};
@@ -203,6 +206,9 @@ private:
 };
 
 extern CPlayerMobile* g_playerMobile;
+// Cleared for the rest of the run once a notoriety of 100 or more is read: the criminal warning then says
+// that the action lowers notoriety.
+extern bool g_noHighNotorietySeen;
 
 // The mobile list (new mobiles at its head) and the count of constructed mobiles.
 [[nodiscard]] CMobile* GetMobileListHead();

@@ -2,6 +2,7 @@
 
 #include "app/KeyCommands.h"
 #include "comm/SystemMessages.h"
+#include "data/Language.h"
 #include "gump/Gump.h"
 #include "gump/GumpFactory.h"
 #include "gump/GumpManager.h"
@@ -9,6 +10,7 @@
 #include "net/PacketBuilders.h"
 #include "platform/Backend.h"
 #include "platform/Keys.h"
+#include "windows/character/BarkGump.h"
 #include "world/Item.h"
 #include "world/LineOfSight.h"
 #include "world/Mobile.h"
@@ -35,6 +37,7 @@ constexpr uint32_t kSightBlockingMask = 0x40;
 constexpr int32_t kReachTiles = 3;
 constexpr int32_t kEyeHeight = 12;
 constexpr uint8_t kMaxSavedBarkAge = 4;
+constexpr uint16_t kStaticNameHue = 995;
 
 std::vector<SavedBark> g_savedBarks;
 
@@ -120,6 +123,19 @@ void UseObject(CWorldObject* object)
             return;
         }
     SendDoubleClick(item->GetSerial());
+}
+
+void ShowStaticName(CWorldObject* object)
+{
+    if (object == nullptr || !object->IsStaticKind() || object->IsRemovedWithCell() ||
+        object->GetNewestBark() != nullptr)
+        return;
+    auto* const statik = static_cast<CStaticObject*>(object);
+    g_barkPrefixMode = kBarkPrefixYouSee;
+    const CWideString name =
+        GetDisplayNameOf(statik->GetGraphic(), statik->GetGraphicIncrement(), statik->GetAmount());
+    ShowOverheadTextW(object, name.GetText() != nullptr ? name.GetText() : u"", kStaticNameHue, kSpeechFont,
+                      GetLanguageCode(), nullptr);
 }
 
 bool IsObjectReachable(const CWorldObject* object)

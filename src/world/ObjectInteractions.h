@@ -42,6 +42,9 @@ extern uint32_t g_lastUsedObject;
 void ResetLiftedItem();
 
 void UseObject(CWorldObject* object);
+// A static's name over itself ("You see: " in the journal); nothing for dynamic objects and for a static
+// that already shows a text.
+void ShowStaticName(CWorldObject* object);
 // Lifts an item; an amount of 0 lets the player choose for a stack.
 void PickUpObject(CWorldObject* object, int32_t amount);
 [[nodiscard]] bool IsObjectReachable(const CWorldObject* object);

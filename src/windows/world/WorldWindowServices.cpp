@@ -1,5 +1,10 @@
 #include "windows/world/WorldWindowServices.h"
 
+#include "net/GameConnection.h"
+#include "net/PacketBuilders.h"
+
+#include <array>
+
 TargetingState g_targeting;
 bool g_macroTargetWait = false;
 
@@ -8,6 +13,14 @@ void TickTargetWait() {}
 void ClearCurrentTarget()
 {
     g_targeting = {};
+}
+
+void RequestContextMenu(uint32_t serial)
+{
+    std::array<uint8_t, 16> buffer{};
+    const PacketSpan packet = BuildContextMenuRequestPacket(buffer, serial);
+    if (!packet.empty())
+        static_cast<void>(SendPacket(packet));
 }
 
 void CloseUnreachableContainers() {}

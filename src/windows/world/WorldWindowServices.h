@@ -22,6 +22,10 @@ extern bool g_macroTargetWait;
 void TickTargetWait();
 void ClearCurrentTarget();
 
+// Asks the server for an object's context menu (GeneralInfo 0x13). No context menu window exists yet, so
+// there is none to close first.
+void RequestContextMenu(uint32_t serial);
+
 // After a step of the player: the bank box closes, and every container window whose container is out of
 // reach. No container window exists yet, so nothing closes.
 void CloseUnreachableContainers();
