@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+class CGump;
+
 // One queued server move of a mobile.
 struct PendingMove
 {
@@ -192,8 +194,10 @@ public:
     uint8_t m_speedMode = 0;
     // Strength, dexterity and intelligence as the server's status packet last reported them; -1 none yet.
     std::array<int32_t, 3> m_lastKnownStats{-1, -1, -1};
-    // The mobile that a status bar or list under the mouse stands for: it is drawn highlighted.
+    // The mobile that a status bar or list under the mouse stands for: it is drawn highlighted. The gump that
+    // set it is only compared, never followed.
     uint32_t m_hoveredSerial = 0;
+    const CGump* m_hoverGump = nullptr;
     // The current combatant (0 none), the mobile last swung at (the player turns to face it in war mode) and
     // the server's player value of the full status.
     uint32_t m_combatantSerial = 0;

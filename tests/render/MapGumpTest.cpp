@@ -644,3 +644,20 @@ TEST_F(MapGumpTest, ADoubleRightClickPathsToTheObjectOnlyWhenAllowed)
     StopFollowingPath();
     SetToggleOption(u"AllowPathfind", 1);
 }
+
+TEST_F(MapGumpTest, AMobileHighlightedByAWindowIsLetGoWhenThePointerLeavesThatWindow)
+{
+    CItem* const other = UpdateObjectFromServer(Item(kOther, 400, 98, 102));
+    ASSERT_NE(other, nullptr);
+    // Held while the pointer stays over the window that set it (here the game area itself).
+    m_player->m_hoveredSerial = kOther;
+    m_player->m_hoverGump = g_mapGump;
+    Move(Middle(m_chest));
+    EXPECT_EQ(m_player->m_hoveredSerial, kOther);
+    // Any other gump under the pointer, or none, lets it go.
+    const auto elsewhere = std::make_unique<CGump>();
+    m_player->m_hoverGump = elsewhere.get();
+    Tick(33);
+    EXPECT_EQ(m_player->m_hoveredSerial, 0u);
+    EXPECT_EQ(m_player->m_hoverGump, nullptr);
+}
