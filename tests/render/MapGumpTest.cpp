@@ -4,6 +4,7 @@
 #include "app/KeyCommands.h"
 #include "app/MouseButtons.h"
 #include "app/OptionTables.h"
+#include "data/MultiPlacement.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpTestSupport.h"
 #include "net/YesNoGump.h"
@@ -40,6 +41,8 @@ uint32_t TestTicks()
 constexpr uint16_t kHeavyGraphic = 0x0F00; // weight 255: not movable, so a click asks the server for its name
 constexpr uint32_t kChest = 0x40000001;
 constexpr uint32_t kOther = 0x00000077;
+constexpr uint16_t kLightGraphic = 0x0EEE; // weight 0: movable
+constexpr uint32_t kCoin = 0x40000002;
 
 std::vector<uint8_t> SolidArt(uint16_t width, uint16_t height, uint16_t colour)
 {
@@ -126,6 +129,12 @@ protected:
     void HoldKey(platform::Key key, bool down)
     {
         m_backend->Inject(down ? platform::RawEvent::KeyPress(key) : platform::RawEvent::KeyRelease(key));
+    }
+    // A small movable item.
+    CItem* AddCoin(int16_t x, int16_t y)
+    {
+        m_source.art[0x4000 + kLightGraphic] = SolidArt(20, 20, 0x03E0);
+        return UpdateObjectFromServer(Item(kCoin, kLightGraphic, x, y));
     }
     static CYesNoGump* OpenBox() { return dynamic_cast<CYesNoGump*>(g_modalGump); }
     void Release(platform::Point p) { OnLeftButtonUp(p.x, p.y); }
@@ -336,10 +345,7 @@ TEST_F(MapGumpTest, TheSpeechLineWalkingCodesStepOneTileWithoutRunning)
 
 TEST_F(MapGumpTest, HoveringAMovableItemHighlightsItAndAsksForItsProperties)
 {
-    constexpr uint16_t kLightGraphic = 0x0EEE; // weight 0: movable
-    constexpr uint32_t kCoin = 0x40000002;
-    m_source.art[0x4000 + kLightGraphic] = SolidArt(20, 20, 0x03E0);
-    CItem* const coin = UpdateObjectFromServer(Item(kCoin, kLightGraphic, 97, 100));
+    CItem* const coin = AddCoin(97, 100);
     ASSERT_NE(coin, nullptr);
     ASSERT_TRUE(coin->IsMovable());
     const platform::Point point = Middle(coin);
@@ -460,10 +466,7 @@ TEST_F(MapGumpTest, ASingleClickNamesAStaticOnceAndAsksForAnItemsMenuAndName)
 
 TEST_F(MapGumpTest, HoldingThePressOnAMovableItemInReachLiftsIt)
 {
-    constexpr uint16_t kLightGraphic = 0x0EEE; // weight 0: movable
-    constexpr uint32_t kCoin = 0x40000002;
-    m_source.art[0x4000 + kLightGraphic] = SolidArt(20, 20, 0x03E0);
-    CItem* const coin = UpdateObjectFromServer(Item(kCoin, kLightGraphic, 101, 101));
+    CItem* const coin = AddCoin(101, 101);
     ASSERT_NE(coin, nullptr);
     // The heavy chest stays where it is.
     const platform::Point chest = Middle(m_chest);
@@ -660,4 +663,32 @@ TEST_F(MapGumpTest, AMobileHighlightedByAWindowIsLetGoWhenThePointerLeavesThatWi
     Tick(33);
     EXPECT_EQ(m_player->m_hoveredSerial, 0u);
     EXPECT_EQ(m_player->m_hoverGump, nullptr);
+}
+
+TEST_F(MapGumpTest, AnEndedTargetCursorOrAPressOnTheWorldEndsThePlacementPreview)
+{
+    CreateMultiPlacementPreview();
+    const PlacementObject objects[] = {{kHeavyGraphic, 0, 100, 100, 0}};
+    std::vector<CWorldObject*> picked;
+    for (const bool byPress : {false, true})
+    {
+        ASSERT_EQ(g_multiPlacement->LoadFromObjectList(objects, 100, 100, 0), 1);
+        ASSERT_TRUE(g_multiPlacement->m_active);
+        BeginTargetCursor();
+        SetTargetCompletion([&picked](CWorldObject* target) { picked.push_back(target); });
+        if (byPress)
+        {
+            // The press ends the preview; the release still targets the spot.
+            const platform::Point chest = Middle(m_chest);
+            Move(chest);
+            Press(chest);
+            EXPECT_FALSE(g_multiPlacement->m_active);
+            Release(chest);
+            EXPECT_EQ(picked, std::vector<CWorldObject*>{m_chest});
+        }
+        EndTargetCursor();
+        EXPECT_FALSE(g_multiPlacement->m_active);
+        EXPECT_EQ(g_placementComponents, nullptr);
+    }
+    DestroyMultiPlacementPreview();
 }
