@@ -18,6 +18,7 @@
 #include "render/CellGrid.h"
 #include "render/CriminalWarnings.h"
 #include "render/GameAreaEdgeGump.h"
+#include "render/MobileDrawing.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/ItemPropsGump.h"
@@ -393,8 +394,21 @@ void CMapGump::SingleClick(int32_t x, int32_t y)
 
 void CMapGump::DoubleClickAt(int32_t x, int32_t y)
 {
-    // Making the mobile the current target comes with the target windows.
-    DoubleClickObject(GetTopObjectAt(x, y, false));
+    CWorldObject* const object = GetTopObjectAt(x, y, false);
+    const CMobile* const mobile = AsMobile(object);
+    const CPlayerMobile* const player = g_playerMobile;
+    if (mobile != nullptr && player != nullptr && !g_targeting.active &&
+        GetToggleOption(u"CurrentStatusGump") == 0)
+    {
+        // Not oneself while riding, nor a mount standing close by to be ridden.
+        const bool ownMount = mobile == player && player->IsMounted();
+        const bool nearMount = IsMountBody(mobile->GetGraphic()) && IsInSecondTargetList(mobile) &&
+                               mobile->IsWithinRange(2, player->GetX(), player->GetY()) &&
+                               !player->IsMounted();
+        if (!ownMount && !nearMount)
+            SetCurrentTarget(mobile);
+    }
+    DoubleClickObject(object);
 }
 
 void DoubleClickObject(CWorldObject* object)
