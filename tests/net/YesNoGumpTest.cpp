@@ -1,9 +1,9 @@
 // The yes/no box driven through the window procedure with synthetic art of known sizes.
 
-#include "gump/GumpManager.h"
-#include "gump/controls/ControlTestSupport.h"
 #include "net/YesNoGump.h"
-#include "render/BackBuffer.h"
+
+#include "LoginScreensTestSupport.h"
+#include "gump/GumpManager.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -26,14 +26,13 @@ void RecordNo(CGump* box)
     box->Destroy(1);
 }
 
-class YesNoGumpTest : public controltest::ControlFixture
+// The login screens' fixture: the box is one of their dialogs.
+class YesNoGumpTest : public loginscreentest::LoginScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ControlFixture::SetUp();
-        g_backBuffer.ResizeGameArea(640, 480);
-        g_backBuffer.SetViewPosition(0, 0);
+        LoginScreenFixture::SetUp();
         m_art.AddSolid(CYesNoGump::kBackgroundArt, 180, 110, 0x1111);
         for (uint32_t id = 2071; id <= 2076; ++id)
             m_art.AddSolid(id, 20, 20, static_cast<uint16_t>(0x0100 + id % 256));
@@ -42,7 +41,7 @@ protected:
     void TearDown() override
     {
         g_answers.clear();
-        ControlFixture::TearDown();
+        LoginScreenFixture::TearDown();
     }
     static CYesNoGump* Open()
     {

@@ -52,6 +52,14 @@ std::vector<uint8_t> SolidArt(uint16_t width, uint16_t height, uint16_t colour)
     return testimages::StaticArtBytes(width, rows);
 }
 
+// A mobile that the mouse finds anywhere in its rectangle, so that picking needs no animation data.
+class CPickableMobile final : public CMobile
+{
+public:
+    using CMobile::CMobile;
+    [[nodiscard]] bool HitTest(int32_t, int32_t) const override { return true; }
+};
+
 // The world of the model fixture under the game-area window, mouse input through the headless backend and
 // a manual clock. The game area is 640 x 480 at (0, 0), so screen points are view points.
 class MapGumpTest : public WorldModelTest
@@ -129,6 +137,15 @@ protected:
     void HoldKey(platform::Key key, bool down)
     {
         m_backend->Inject(down ? platform::RawEvent::KeyPress(key) : platform::RawEvent::KeyRelease(key));
+    }
+    // A mobile at (98, 98), five tiles west of the chest: its rectangle is the chest's moved by (-110, -110).
+    CMobile* AddPickableMobile()
+    {
+        auto* const mobile = new CPickableMobile(kOther, 400, 0);
+        mobile->PlaceInWorld(98, 98, 0);
+        const Rectangle& chest = m_chest->GetRect();
+        mobile->SetRectForTests({chest.left - 110, chest.top - 110, chest.right - 110, chest.bottom - 110});
+        return mobile;
     }
     // A small movable item.
     CItem* AddCoin(int16_t x, int16_t y)
@@ -691,4 +708,55 @@ TEST_F(MapGumpTest, AnEndedTargetCursorOrAPressOnTheWorldEndsThePlacementPreview
         EXPECT_EQ(g_placementComponents, nullptr);
     }
     DestroyMultiPlacementPreview();
+}
+
+TEST_F(MapGumpTest, AltClickFollowsAMobileAndADoubleClickMakesItTheCurrentTarget)
+{
+    CMobile* const other = AddPickableMobile();
+    const platform::Point point = Middle(other);
+    ASSERT_EQ(GetTopObjectAt(point.x, point.y, false), other);
+
+    HoldKey(platform::Key::LeftAlt, true);
+    Click(point);
+    HoldKey(platform::Key::LeftAlt, false);
+    EXPECT_TRUE(m_player->m_following);
+    EXPECT_EQ(m_player->m_followedSerial, kOther);
+    EXPECT_EQ(m_player->m_followOffsetX, 100 - 98);
+    EXPECT_EQ(m_player->m_followOffsetY, 100 - 98);
+    ASSERT_NE(m_player->GetNewestBark(), nullptr);
+    EXPECT_EQ(m_player->GetNewestBark()->GetText(), "Now following.");
+    EXPECT_TRUE(m_sink.sent.empty());
+
+    // A double click in peace: the current target, and the use request.
+    ClearCurrentTarget();
+    Press(point);
+    Release(point);
+    Press(point);
+    Release(point);
+    EXPECT_EQ(GetCurrentTargetSerial(), kOther);
+    ASSERT_EQ(Sent(0x06).size(), 1u);
+    EXPECT_EQ(Sent(0x06)[0], SerialPacket(0x06, kOther));
+    // With CurrentStatusGump on the target stays as it is.
+    ClearCurrentTarget();
+    SetToggleOption(u"CurrentStatusGump", 1);
+    Tick(600);
+    Press(point);
+    Release(point);
+    Press(point);
+    Release(point);
+    EXPECT_EQ(GetCurrentTargetSerial(), 0u);
+    SetToggleOption(u"CurrentStatusGump", 0);
+}
+
+TEST_F(MapGumpTest, InWarModeTheMobileUnderTheMouseIsHighlightedUntilTheNextWarRequest)
+{
+    CMobile* const other = AddPickableMobile();
+    const platform::Point point = Middle(other);
+    Move(point);
+    EXPECT_EQ(g_mapGump->HoveredMobile(), nullptr) << "peace";
+    m_player->m_warMode = true;
+    Move({point.x + 1, point.y});
+    EXPECT_EQ(g_mapGump->HoveredMobile(), other);
+    RequestWarMode(0);
+    EXPECT_EQ(g_mapGump->HoveredMobile(), nullptr);
 }
