@@ -15,6 +15,7 @@
 #include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
+#include "world/ObjectInteractions.h"
 #include "world/Walking.h"
 
 #include <array>
@@ -128,7 +129,9 @@ void SetWarModeFromServer(int32_t mode)
     player->m_warMode = war;
     if (inGrid)
         player->InsertIntoGrid();
-    // The status window and the paperdoll's war button follow once those windows exist.
+    // The player's status windows show the new stance; the paperdoll's war button follows once the
+    // paperdoll exists.
+    RefreshGumpsOfObject(player, 1);
 }
 
 int32_t GetPendingWarMode()
