@@ -1,7 +1,9 @@
 // A busy frame at 800 x 600, redrawn whole and presented: the sample map's land and statics, 100 mobiles
-// and 20 windows of gump art with text and check boxes over it, beside a memcpy of the frame in the same
-// run. Mobiles are in the grid (their bodies are not drawn yet); the windows use the controls that exist.
+// and 20 windows of gump art with text and check boxes over it (and once more with 50 graphical effects and
+// a storm's rain), beside a memcpy of the frame in the same run. Mobiles are in the grid (their bodies are
+// not drawn yet); the windows use the controls that exist.
 #include "SampleScene.h"
+#include "data/AnimData.h"
 #include "data/AsciiFont.h"
 #include "gump/Gump.h"
 #include "gump/GumpArtHelpers.h"
@@ -10,6 +12,9 @@
 #include "gump/GumpNeeds.h"
 #include "gump/ToggleControlGump.h"
 #include "net/GameConnection.h"
+#include "render/GraphicEffects.h"
+#include "render/Weather.h"
+#include "sampledata/SampleArt.h"
 #include "sampledata/SampleGumps.h"
 #include "world/ObjectStore.h"
 
@@ -86,6 +91,13 @@ private:
     std::vector<uint16_t> m_frame;
 };
 
+// One scene for every benchmark of the run.
+CSampleScene& Scene()
+{
+    static CSampleScene scene;
+    return scene;
+}
+
 void SetPixelRate(benchmark::State& state)
 {
     state.counters["pixels"] =
@@ -94,8 +106,7 @@ void SetPixelRate(benchmark::State& state)
 
 void BM_BusyFrame(benchmark::State& state)
 {
-    static CSampleScene scene;
-    if (!scene.Ready())
+    if (!Scene().Ready())
     {
         state.SkipWithError("the sample data could not be written or opened");
         return;
@@ -112,6 +123,64 @@ void BM_BusyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BusyFrame);
 
+// Fires burning in place and fires flying across the scene, topped up to 50 as they end, and the rain of a
+// storm at the most particles: each frame runs the effects' and the weather's updates, then draws.
+void TopUpEffects()
+{
+    constexpr int32_t kEffects = 50;
+    constexpr int32_t kFlying = 10;
+    static int32_t next = 0;
+    for (int32_t count = CountEffectGumps(); count < kEffects; ++count, ++next)
+    {
+        EffectArgs args;
+        args.graphic = sampledata::item::kFire;
+        args.sourceX = static_cast<int16_t>(kSceneCentreX - 7 + next % 15);
+        args.sourceY = static_cast<int16_t>(kSceneCentreY - 7 + (next / 15) % 15);
+        args.speed = 10;
+        args.duration = 200;
+        const bool flying = next % (kEffects / kFlying) == 0;
+        if (flying)
+        {
+            args.targetX = static_cast<int16_t>(args.sourceX + 6);
+            args.targetY = static_cast<int16_t>(args.sourceY - 3);
+            args.speed = 1;
+        }
+        CreateGraphicEffect(flying ? kEffectMoving : kEffectFixedAtLocation, args);
+    }
+}
+
+void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
+{
+    if (!Scene().Ready())
+    {
+        state.SkipWithError("the sample data could not be written or opened");
+        return;
+    }
+    CBusyFrame frame;
+    LoadAnimData();
+    (void)InitWeather();
+    SetWeather(1, kMaxWeatherParticles, 0);
+    for (auto _ : state)
+    {
+        TopUpEffects();
+        UpdateGumps();
+        StepWeather();
+        SetWeather(1, kMaxWeatherParticles, 0); // the storm holds
+        RedrawWholeView();
+        DrawWorldView();
+        DrawGumps({0, 0, kSceneWidth, kSceneHeight}, true);
+        benchmark::DoNotOptimize(frame.Frame().data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["effects"] = CountEffectGumps();
+    state.counters["rain"] = g_weather.particleCount;
+    DestroyWeatherParticles();
+    DestroyEffectGumps();
+    FreeAnimData();
+    SetPixelRate(state);
+}
+BENCHMARK(BM_BusyFrameWithEffectsAndRain);
+
 void BM_BusyFrameMemcpy(benchmark::State& state)
 {
     const std::vector<uint16_t> from(static_cast<size_t>(kFramePixels), 0x1234);
@@ -119,6 +188,7 @@ void BM_BusyFrameMemcpy(benchmark::State& state)
     for (auto _ : state)
     {
         std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
     SetPixelRate(state);

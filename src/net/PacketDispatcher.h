@@ -2,6 +2,7 @@
 
 #include "net/AmbiencePackets.h"
 #include "net/BuffPackets.h"
+#include "net/EffectPackets.h"
 #include "net/LightPackets.h"
 #include "net/LoginFlow.h"
 #include "net/MessagePackets.h"
@@ -51,7 +52,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x20, "PlayerUpdate", &HandlePlayerUpdatePacket},
     {0x21, "MoveReject", &HandleMoveRejectPacket},
     {0x22, "MoveAck", &HandleMoveAckPacket},
-    {0x23, "DragAnimation", nullptr}, // HandleDragAnimationPacket
+    {0x23, "DragAnimation", &HandleDragAnimationPacket},
     {0x24, "OpenContainer", nullptr}, // HandleOpenContainerPacket
     {0x25, "ContainerItem", nullptr}, // HandleContainerItemPacket
     {0x27, "PickUpReject", nullptr}, // HandlePickUpRejectPacket
@@ -93,7 +94,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x6D, "PlayMusic", &HandlePlayMusicPacket},
     {0x6E, "MobileAnimation", nullptr}, // HandleMobileAnimationPacket
     {0x6F, "SecureTrade", nullptr}, // HandleSecureTradePacket
-    {0x70, "GraphicalEffect", nullptr}, // HandleGraphicalEffectPacket
+    {0x70, "GraphicalEffect", &HandleGraphicalEffectPacket},
     {0x71, "BulletinBoard", nullptr}, // HandleBulletinBoardPacket
     {0x72, "WarMode", &HandleWarModePacket},
     {0x73, "Ping", &HandleByteOnlyPacket},
@@ -145,13 +146,13 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xBD, "ClientVersion", &HandleClientVersionPacket},
     {0xBE, "VersionEcho", &HandleVersionEchoPacket},
     {0xBF, "GeneralInfo", &HandleGeneralInfoPacket},
-    {0xC0, "HuedEffect", nullptr}, // HandleHuedEffectPacket
+    {0xC0, "HuedEffect", &HandleHuedEffectPacket},
     {0xC1, "ClilocMessage", &HandleClilocMessagePacket},
     {0xC2, "UnicodePrompt", nullptr}, // HandleUnicodePromptPacket
     {0xC3, "GlobalQueueList", nullptr}, // HandleHelpQueueCallPacket
     {0xC4, "ObjectMarker", &HandleObjectMarkerPacket},
     {0xC6, "EnableMapBlockCheck", nullptr}, // HandleEnableMapBlockCheckPacket
-    {0xC7, "ParticleEffect", nullptr}, // HandleParticleEffectPacket
+    {0xC7, "ParticleEffect", &HandleParticleEffectPacket},
     {0xC8, "ViewRange", &HandleViewRangePacket},
     {0xC9, "IgnoredC9", nullptr}, // HandleIgnoredC9Packet
     {0xCA, "IgnoredCA", nullptr}, // HandleIgnoredC9Packet

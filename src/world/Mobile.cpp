@@ -8,6 +8,7 @@
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
+#include "render/GraphicEffects.h"
 #include "render/MobileDrawing.h"
 #include "render/Projection.h"
 #include "world/ActionAnimations.h"
@@ -54,6 +55,7 @@ CMobile::CMobile(uint32_t serial, uint16_t body, uint8_t increment) : CContainer
 
 CMobile::~CMobile()
 {
+    DestroyEffectsOfMobile(this);
     RemoveFromDeathTable(0, m_serial, true);
     m_dying = false; // already out of the death table
     ::StopAnimation(this, 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CGump;
+class CMissileGump;
 
 // One queued server move of a mobile.
 struct PendingMove
@@ -156,6 +157,8 @@ public:
     bool m_dying = false;
     std::array<int32_t, 6> m_attributes{0, 0, 0, 0, 10, 0}; // hits, max, mana, max, stamina, max
     bool m_dead = false;
+    // The effects playing on the mobile (render/GraphicEffects.h), first first; not owned.
+    CMissileGump* m_firstEffect = nullptr;
     // How far attached effects widen the screen rectangle.
     int32_t m_effectGrowthX = 0;
     int32_t m_effectGrowthY = 0;

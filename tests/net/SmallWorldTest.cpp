@@ -1,13 +1,17 @@
 // The test shard's small world played against the client's handlers in one process: the shard's own packet
-// writer on one side, the client's readers on the other. Entry, a walk with a rejection, and a death with
-// the fade and the resurrection.
+// writer on one side, the client's readers on the other. Entry, a walk with a rejection, a death with the
+// fade and the resurrection, and the effects and light levels the player asks for.
 #include "testshard/SmallWorld.h"
 
 #include "WorldPacketBytes.h"
+#include "gump/GumpManager.h"
 #include "net/MobileStatusPackets.h"
 #include "net/ShardSession.h"
 #include "render/BackBuffer.h"
 #include "render/DeathScreen.h"
+#include "render/GraphicEffects.h"
+#include "render/Lighting.h"
+#include "render/MissileGump.h"
 #include "world/InWorldFixture.h"
 #include "world/ItemPropsGump.h"
 
@@ -32,6 +36,8 @@ protected:
         if (CItemPropsGump* const popup = FindItemPropsGump())
             popup->Destroy(1);
         g_playing = false;
+        DestroyEffectGumps();
+        SetGlobalLightLevel(0);
         SetProcessedSession(nullptr);
         DestroyAllShardSessions();
         InWorldTest::TearDown();
@@ -114,6 +120,48 @@ TEST_F(SmallWorldTest, TheClientEntersWalksDiesAndComesBack)
     for (int tick = 0; tick < 40; ++tick)
         UpdateWorldObjects();
     EXPECT_NE(FindObjectBySerial(0x2001)->GetY(), before);
+}
+
+TEST_F(SmallWorldTest, TheWorldBurnsAFireAndPlaysEveryEffectAskedFor)
+{
+    testshard::SmallWorldOptions options;
+    options.playerSerial = 0x1000;
+    options.x = 100;
+    options.y = 100;
+    testshard::CSmallWorld world(options);
+    for (const testshard::Bytes& packet : world.EnterPackets())
+        worldtest::Dispatch(packet);
+    Exchange(world);
+    EXPECT_EQ(CountEffectGumps(), 1) << "the camp fire";
+    EXPECT_GT(GetGlobalLightLevel(), 0) << "a dimmer day";
+
+    // Asked for by speech: the line comes back and the effect with it.
+    const std::u16string line = u"effect onmobile";
+    std::vector<uint8_t> speech = {0xAD, 0, 0, 0, 0, 0x34, 0, 3, 'E', 'N', 'U', 0};
+    for (const char16_t unit : line)
+        speech.insert(speech.end(), {static_cast<uint8_t>(unit >> 8), static_cast<uint8_t>(unit)});
+    speech.insert(speech.end(), {0, 0});
+    speech[2] = static_cast<uint8_t>(speech.size());
+    for (const testshard::Bytes& answer : world.OnClientPacket(speech))
+        worldtest::Dispatch(answer);
+    EXPECT_EQ(CountEffectGumps(), 2);
+    EXPECT_NE(g_playerMobile->m_firstEffect, nullptr);
+    EXPECT_EQ(world.TakeEvents().back(), "effect onmobile sent");
+
+    for (const std::string& name : testshard::CSmallWorld::EffectRequestNames())
+    {
+        const int32_t before = CountEffectGumps();
+        const int32_t level = GetGlobalLightLevel();
+        const std::vector<testshard::Bytes> packets = world.EffectRequest(name);
+        ASSERT_FALSE(packets.empty()) << name;
+        for (const testshard::Bytes& packet : packets)
+            worldtest::Dispatch(packet);
+        if (name == "dark" || name == "light")
+            EXPECT_NE(GetGlobalLightLevel(), level) << name;
+        else
+            EXPECT_EQ(CountEffectGumps(), before + 1) << name;
+    }
+    EXPECT_TRUE(world.EffectRequest("nothing such").empty());
 }
 
 } // namespace

@@ -150,12 +150,15 @@ TEST_F(MultiCacheTest, TheSameSerialAtTwoPlacesAndComponentEdits)
     EXPECT_EQ(found->m_components.size(), 2u);
     EXPECT_EQ(found->m_revision, 2);
     g_multiCache.RemoveComponent(0x40000710, MultiCacheComponent{0x777, 0, 0, 0, 0});
-    ASSERT_EQ(found->m_components.size(), 1u) << "no equal one: the last goes";
+    ASSERT_EQ(found->m_components.size(), 2u) << "no equal one: nothing goes";
+    EXPECT_EQ(found->m_revision, 3);
+    g_multiCache.RemoveComponent(0x40000710, added);
+    ASSERT_EQ(found->m_components.size(), 1u);
     EXPECT_EQ(found->m_components[0], MultiCacheComponent{});
     g_multiCache.RemoveComponent(0x40000710, MultiCacheComponent{});
     g_multiCache.RemoveComponent(0x40000710, MultiCacheComponent{});
     EXPECT_TRUE(found->m_components.empty());
-    EXPECT_EQ(found->m_revision, 4) << "an empty design loses nothing more";
+    EXPECT_EQ(found->m_revision, 5) << "an empty design loses nothing more";
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 //             [--characters NAME,NAME,...] [--relay fresh|kept] [--relay-address A.B.C.D]
 //             [--refuse-login CODE] [--refuse-delete CODE] [--play-error CODE] [--verbose]
 //             [--reject-step N] [--death-at-step N]   (the small world: refuse the Nth step, die after it)
+//
+// In the small world the player's line "effect NAME" plays an effect packet (moving, homing, fixed, onmobile,
+// lightning, hued, particle, drag) or a light level (dark, light).
 
 #include "testshard/LoginRoad.h"
 

@@ -18,6 +18,8 @@ constexpr uint16_t kApple = 2512;
 constexpr uint16_t kLantern = 2594;
 constexpr uint16_t kChest = 3648;
 constexpr uint16_t kBackpack = 3701;
+constexpr uint16_t kFire = 6571; // animated
+constexpr uint16_t kGold = 3821;
 constexpr uint16_t kHumanMale = 400;
 constexpr uint16_t kMonster = 1;
 constexpr uint16_t kAnimal = 201;
@@ -83,7 +85,127 @@ Bytes Speech(uint32_t serial, uint16_t body, const std::string& name, const std:
     return w.Done();
 }
 
+// An effect of the 0x70 layout (0xC0 and 0xC7 append the hue and the render mode, and 0xC7 its particle
+// fields).
+struct Effect
+{
+    uint8_t id = 0x70;
+    uint8_t type = 2;
+    uint32_t source = 0;
+    uint32_t target = 0;
+    uint16_t graphic = kFire;
+    uint16_t sourceX = 0;
+    uint16_t sourceY = 0;
+    uint16_t targetX = 0;
+    uint16_t targetY = 0;
+    uint8_t speed = 5;
+    uint8_t duration = 60;
+    uint8_t fixedDirection = 1;
+    uint8_t explode = 0;
+    uint32_t hue = 0;
+    uint32_t mode = 0;
+};
+
+Bytes EffectPacket(const Effect& e)
+{
+    CWriter w(e.id, false);
+    w.U8(e.type).U32(e.source).U32(e.target).U16(e.graphic).U16(e.sourceX).U16(e.sourceY).U8(0);
+    w.U16(e.targetX).U16(e.targetY).U8(0).U8(e.speed).U8(e.duration).U8(0).U8(0).U8(e.fixedDirection);
+    w.U8(e.explode);
+    if (e.id != 0x70)
+        w.U32(e.hue).U32(e.mode);
+    if (e.id == 0xC7)
+        w.U16(0).U16(0).U16(0).U32(0).U8(0).U8(0).U8(0);
+    return w.Done();
+}
+
+Bytes GlobalLight(uint8_t level)
+{
+    return Bytes{0x4F, level};
+}
+
+constexpr uint8_t kEnterLightLevel = 4;
+
 } // namespace
+
+const std::vector<std::string>& CSmallWorld::EffectRequestNames()
+{
+    static const std::vector<std::string> names = {"moving", "homing",   "fixed", "onmobile", "lightning",
+                                                   "hued",   "particle", "drag",  "dark",     "light"};
+    return names;
+}
+
+std::vector<Bytes> CSmallWorld::EffectRequest(const std::string& name) const
+{
+    // Around the player; the first walker is the other end of the flights.
+    const uint32_t player = m_options.playerSerial;
+    const uint32_t walker = m_walkers.empty() ? 0 : m_walkers[0].serial;
+    Effect e;
+    e.sourceX = static_cast<uint16_t>(m_x + 1);
+    e.sourceY = static_cast<uint16_t>(m_y + 1);
+    if (name == "moving")
+    {
+        e.type = 0;
+        e.sourceX = static_cast<uint16_t>(m_x - 4);
+        e.targetX = static_cast<uint16_t>(m_x + 4);
+        e.targetY = e.sourceY;
+        e.fixedDirection = 0;
+        e.explode = 1;
+        return {EffectPacket(e)};
+    }
+    if (name == "homing")
+    {
+        e.type = 0;
+        e.source = walker;
+        e.target = player;
+        e.speed = 2;
+        e.explode = 1;
+        return {EffectPacket(e)};
+    }
+    if (name == "fixed")
+        return {EffectPacket(e)};
+    if (name == "onmobile")
+    {
+        e.type = 3;
+        e.source = player;
+        return {EffectPacket(e)};
+    }
+    if (name == "lightning")
+    {
+        e.type = 1;
+        e.source = walker;
+        return {EffectPacket(e)};
+    }
+    if (name == "hued")
+    {
+        e.id = 0xC0;
+        e.hue = 0x22;
+        e.mode = 2;
+        return {EffectPacket(e)};
+    }
+    if (name == "particle")
+    {
+        e.id = 0xC7;
+        e.type = 3;
+        e.source = walker;
+        e.hue = 0x35;
+        e.mode = 4;
+        return {EffectPacket(e)};
+    }
+    if (name == "drag")
+    {
+        // A coin flies from the ground beside the player into the player's hands.
+        CWriter w(0x23, false);
+        w.U16(kGold).U8(0).U16(1).U16(0).U32(0).U16(static_cast<uint16_t>(m_x + 3)).U16(m_y).U8(0);
+        w.U32(player).U16(m_x).U16(m_y).U8(0);
+        return {w.Done()};
+    }
+    if (name == "dark")
+        return {GlobalLight(16)};
+    if (name == "light")
+        return {GlobalLight(0)};
+    return {};
+}
 
 Bytes CSmallWorld::MobileIncoming(const Walker& walker) const
 {
@@ -145,6 +267,14 @@ std::vector<Bytes> CSmallWorld::EnterPackets()
     out.push_back(PlayerStatus());
     out.push_back(Speech(m_walkers[0].serial, m_walkers[0].body, "Orrin", "Well met, traveller."));
     out.push_back(Bytes{0x55});
+    // After the entry (which closes every window): a camp fire two tiles west burns for a while, and the day
+    // is a little dim.
+    Effect fire;
+    fire.sourceX = static_cast<uint16_t>(m_x - 2);
+    fire.sourceY = m_y;
+    fire.duration = 255;
+    out.push_back(EffectPacket(fire));
+    out.push_back(GlobalLight(kEnterLightLevel));
     return out;
 }
 
@@ -250,7 +380,16 @@ std::vector<Bytes> CSmallWorld::EchoSpeech(const Bytes& packet)
         }
     }
     m_events.push_back("speech \"" + text + "\"");
-    return {Speech(m_options.playerSerial, kHumanMale, "Tamsin", text)};
+    std::vector<Bytes> out = {Speech(m_options.playerSerial, kHumanMale, "Tamsin", text)};
+    const std::string request = "effect ";
+    if (text.rfind(request, 0) == 0)
+    {
+        const std::string name = text.substr(request.size());
+        std::vector<Bytes> effect = EffectRequest(name);
+        m_events.push_back("effect " + name + (effect.empty() ? " unknown" : " sent"));
+        out.insert(out.end(), effect.begin(), effect.end());
+    }
+    return out;
 }
 
 std::vector<std::string> CSmallWorld::TakeEvents()

@@ -1,9 +1,10 @@
 #pragma once
 
 // The small world the test shard plays after a character is chosen: the player on the sample map, items on
-// the ground, a chest with things in it, a few mobiles that walk about, a greeting, walk acknowledgements (a
-// rejection on request), status updates and a death on request. It only makes and answers packets; the
-// server that owns the connection sends them.
+// the ground, a chest with things in it, a few mobiles that walk about, a greeting, a fire burning as an
+// effect and a dimmer light, walk acknowledgements (a rejection on request), status updates, a death on
+// request and effect packets on request (the player says "effect NAME"). It only makes and answers packets;
+// the server that owns the connection sends them.
 
 #include "testshard/ShardCodec.h"
 
@@ -35,6 +36,9 @@ public:
     [[nodiscard]] std::vector<Bytes> EnterPackets();
     // The answer to one client packet in the world (empty when it needs none).
     [[nodiscard]] std::vector<Bytes> OnClientPacket(const Bytes& packet);
+    // The packets of one effect request by name (EffectRequestNames), empty for an unknown name.
+    [[nodiscard]] std::vector<Bytes> EffectRequest(const std::string& name) const;
+    [[nodiscard]] static const std::vector<std::string>& EffectRequestNames();
     // The mobiles' steps that are due at nowMs (a millisecond clock of the caller's).
     [[nodiscard]] std::vector<Bytes> Tick(uint32_t nowMs);
 
