@@ -601,3 +601,12 @@ PacketSpan BuildContextMenuRequestPacket(const PacketBuffer buffer, const uint32
 {
     return BuildGeneralInfoSerialPacket(buffer, 0x13, serial);
 }
+
+PacketSpan BuildQuestArrowClickPacket(const PacketBuffer buffer, const uint8_t button)
+{
+    CPacketWriter writer(buffer);
+    writer.BeginPacket(0xBF);
+    writer.PutPacketShort(0x07);
+    writer.PutPacketByte(button);
+    return writer.FinishPacket();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/AmbiencePackets.h"
+#include "net/AnimationPackets.h"
 #include "net/BuffPackets.h"
 #include "net/EffectPackets.h"
 #include "net/LightPackets.h"
@@ -9,6 +10,7 @@
 #include "net/MobileStatusPackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
+#include "net/QuestArrowPackets.h"
 #include "net/SeasonPackets.h"
 #include "net/SpeechPackets.h"
 #include "net/WorldEntryPackets.h"
@@ -92,7 +94,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x6A, "Ignored6A", nullptr}, // HandleIgnored69Packet
     {0x6C, "TargetCursor", nullptr}, // HandleTargetCursorPacket
     {0x6D, "PlayMusic", &HandlePlayMusicPacket},
-    {0x6E, "MobileAnimation", nullptr}, // HandleMobileAnimationPacket
+    {0x6E, "MobileAnimation", &HandleMobileAnimationPacket},
     {0x6F, "SecureTrade", nullptr}, // HandleSecureTradePacket
     {0x70, "GraphicalEffect", &HandleGraphicalEffectPacket},
     {0x71, "BulletinBoard", nullptr}, // HandleBulletinBoardPacket
@@ -102,7 +104,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x76, "ServerChange", &HandleServerChangePacket},
     {0x77, "MobileMoving", &HandleMobileMovingPacket},
     {0x78, "MobileIncoming", &HandleMobileIncomingPacket},
-    {0x7B, "Sequence", nullptr}, // HandleSequencePacket
+    {0x7B, "Sequence", &HandleSequencePacket},
     {0x7C, "ItemListMenu", nullptr}, // HandleItemListMenuPacket
     {0x81, "CombinedServerList", nullptr}, // HandleCombinedServerListPacket
     {0x82, "LoginRefused", &HandleLoginRefusedPacket},
@@ -140,7 +142,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xB5, "ChatButton", &HandleByteOnlyPacket},
     {0xB7, "HelpText", nullptr}, // HandleHelpTextPacket
     {0xB8, "CharacterProfile", nullptr}, // HandleProfilePacket
-    {0xBA, "QuestArrow", nullptr}, // HandleQuestArrowPacket
+    {0xBA, "QuestArrow", &HandleQuestArrowPacket},
     {0xBB, "IgnoredBB", nullptr}, // HandleIgnoredBBPacket
     {0xBC, "SeasonChange", &HandleSeasonChangePacket},
     {0xBD, "ClientVersion", &HandleClientVersionPacket},
