@@ -5,10 +5,15 @@
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/Memory.h"
+#include "app/SpeechQueue.h"
+#include "platform/Clock.h"
 #include "render/BackBuffer.h"
+#include "render/Lighting.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Facets.h"
+#include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/Seasons.h"
 #include "world/Terrain.h"
 #include "world/UpdateRange.h"
 #include "world/Walking.h"
@@ -102,6 +107,7 @@ void InitClientState()
     LoadMacros();
     LoadSpeechKeywords();
     g_warModeRequestBytes = {4, 0, 0};
+    g_speechBudget = {0, platform::Ticks(), 0};
     g_mapFileMask = ProbeMapFiles();
 }
 
@@ -300,9 +306,13 @@ void ResetWorldForLogin()
 
 void ResetWorldState()
 {
-    // The light levels, the season and the player's own light come with the lighting and the seasons.
+    SetGlobalLightLevel(0);
+    SetPersonalLightLevel(0);
     g_currentFacet = 0;
     SetFacet(0);
+    SetSeason(0);
+    if (g_playerMobile != nullptr)
+        g_playerMobile->SetPersonalLight(0);
     g_backBuffer.ResetRingPosition();
     ClearWorld();
     ResetStaticsWindow();
