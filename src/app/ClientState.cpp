@@ -8,6 +8,7 @@
 #include "app/SpeechQueue.h"
 #include "platform/Clock.h"
 #include "render/BackBuffer.h"
+#include "render/EffectSequence.h"
 #include "render/Lighting.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Facets.h"
@@ -315,6 +316,8 @@ void ResetWorldState()
         g_playerMobile->SetPersonalLight(0);
     g_backBuffer.ResetRingPosition();
     ClearWorld();
+    // A sequence the last session began and never ended would swallow every effect of the next one.
+    DestroyEffectSequences();
     ResetStaticsWindow();
     ResetPlayerStepState();
     ResetUpdateRange();

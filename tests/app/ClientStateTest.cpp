@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "data/DataTestSupport.h"
 #include "render/BackBuffer.h"
+#include "render/EffectSequence.h"
 #include "render/Lighting.h"
 #include "world/Facets.h"
 #include "world/Seasons.h"
@@ -237,7 +238,10 @@ TEST_F(WorldResetTest, LoginAndLogoutClearTheWorldButThePlayer)
         SetPersonalLightLevel(12);
         SetSeason(3);
         player->SetPersonalLight(5);
+        BeginSequencing();
         reset();
+        EXPECT_FALSE(IsSequencing());
+        EXPECT_EQ(LiveSequenceCount(), 0);
         EXPECT_EQ(GetGlobalLightLevel(), 0);
         EXPECT_EQ(GetPersonalLightLevel(), 0);
         EXPECT_EQ(GetSeason(), 0);
