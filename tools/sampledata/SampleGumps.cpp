@@ -120,6 +120,31 @@ CImage16 PaintButton(Symbol symbol, int state)
     return picture;
 }
 
+// A small parchment tag with a mark: the popup's icon in each of its modes.
+CImage16 PaintPropsIcon(int mark)
+{
+    CImage16 picture(24, 24);
+    picture.FillRect(1, 1, 22, 22, Rgb(26, 22, 14));
+    picture.OutlineRect(0, 0, 24, 24, Rgb(8, 5, 2));
+    const uint16_t ink = Rgb(6, 4, 12);
+    for (int row = 0; row < 3; ++row)
+        picture.Line({5, 7 + row * 5}, {18 - (row == 2 ? 6 : 0), 7 + row * 5}, ink);
+    if (mark == 1)
+        picture.FillPolygon({{14, 12}, {21, 17}, {17, 18}, {19, 22}}, Rgb(31, 31, 31));
+    if (mark == 2)
+        picture.FillEllipse({18, 18}, 3, 3, Rgb(20, 4, 4));
+    return picture;
+}
+
+CImage16 PaintModeButton(bool pressed)
+{
+    CImage16 picture(18, 16);
+    picture.FillRect(0, 0, 18, 16, pressed ? Rgb(10, 8, 4) : Rgb(20, 16, 8));
+    picture.OutlineRect(0, 0, 18, 16, Rgb(4, 3, 1));
+    picture.FillPolygon({{5, 5}, {13, 5}, {9, 11}}, pressed ? Rgb(26, 24, 18) : Rgb(31, 29, 22));
+    return picture;
+}
+
 CImage16 PaintCheckBox(bool checked, bool round)
 {
     CImage16 picture(19, 19);
@@ -284,6 +309,11 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     for (const auto& [base, symbol] : buttons)
         for (int state = 0; state < 3; ++state)
             arts.emplace_back(uint16_t(base + state), PaintButton(symbol, state));
+    arts.emplace_back(gump::kPropsMinimized, PaintPropsIcon(0));
+    arts.emplace_back(gump::kPropsFollowMouse, PaintPropsIcon(1));
+    arts.emplace_back(gump::kPropsSingleClick, PaintPropsIcon(2));
+    arts.emplace_back(gump::kPropsModeButton, PaintModeButton(false));
+    arts.emplace_back(uint16_t(gump::kPropsModeButton + 1), PaintModeButton(true));
     arts.emplace_back(gump::kCheckBoxOff, PaintCheckBox(false, false));
     arts.emplace_back(gump::kCheckBoxOn, PaintCheckBox(true, false));
     arts.emplace_back(gump::kRadioOff, PaintCheckBox(false, true));

@@ -33,6 +33,12 @@ constexpr uint16_t kQuestArrow = 4500;
 // The lightning bolt: ten frames, one chosen at random each step; the bolt's foot is the picture's bottom.
 constexpr uint16_t kLightning = 20000;
 constexpr int kLightningFrames = 10;
+// The item property popup's icons by mode (minimised, following the pointer, by single click) and its
+// mode button (normal, pressed).
+constexpr uint16_t kPropsMinimized = 227;
+constexpr uint16_t kPropsFollowMouse = 225;
+constexpr uint16_t kPropsSingleClick = 236;
+constexpr uint16_t kPropsModeButton = 2710;
 } // namespace gump
 
 // Every gump art picture of the sample data with its id.
