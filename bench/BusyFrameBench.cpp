@@ -1,10 +1,11 @@
 // A busy frame at 800 x 600, redrawn whole and drawn as the client draws it (the lit world view, the gumps
 // over the whole window, one present into the window's frame): the sample map's land and statics, 100
-// mobiles and 20 windows of gump art with text and check boxes over it, beside a memcpy of the frame in
-// the same run.
+// mobiles and 20 windows of gump art with text and check boxes over it (and once more with 50 graphical
+// effects and a storm's rain), beside a memcpy of the frame in the same run.
 #include "FrameBaseline.h"
 #include "SampleScene.h"
 #include "app/ClientFrame.h"
+#include "data/AnimData.h"
 #include "data/AsciiFont.h"
 #include "gump/Gump.h"
 #include "gump/GumpArtHelpers.h"
@@ -14,6 +15,9 @@
 #include "gump/ToggleControlGump.h"
 #include "net/GameConnection.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "render/GraphicEffects.h"
+#include "render/Weather.h"
+#include "sampledata/SampleArt.h"
 #include "sampledata/SampleGumps.h"
 #include "world/ObjectStore.h"
 
@@ -110,10 +114,16 @@ private:
     bool m_ready = false;
 };
 
-void BM_BusyFrame(benchmark::State& state)
+// One scene for every benchmark of the run.
+CSampleScene& Scene()
 {
     static CSampleScene scene;
-    if (!scene.Ready())
+    return scene;
+}
+
+void BM_BusyFrame(benchmark::State& state)
+{
+    if (!Scene().Ready())
     {
         state.SkipWithError("the sample data could not be written or opened");
         return;
@@ -135,6 +145,68 @@ void BM_BusyFrame(benchmark::State& state)
     state.counters["checksum"] = frame.Checksum();
 }
 BENCHMARK(BM_BusyFrame);
+
+// Fires burning in place and fires flying across the scene, topped up to 50 as they end, and the rain of a
+// storm at the most particles: each frame runs the effects' and the weather's updates, then draws.
+void TopUpEffects()
+{
+    constexpr int32_t kEffects = 50;
+    constexpr int32_t kFlying = 10;
+    static int32_t next = 0;
+    for (int32_t count = CountEffectGumps(); count < kEffects; ++count, ++next)
+    {
+        EffectArgs args;
+        args.graphic = sampledata::item::kFire;
+        args.sourceX = static_cast<int16_t>(kSceneCentreX - 7 + next % 15);
+        args.sourceY = static_cast<int16_t>(kSceneCentreY - 7 + (next / 15) % 15);
+        args.speed = 10;
+        args.duration = 200;
+        const bool flying = next % (kEffects / kFlying) == 0;
+        if (flying)
+        {
+            args.targetX = static_cast<int16_t>(args.sourceX + 6);
+            args.targetY = static_cast<int16_t>(args.sourceY - 3);
+            args.speed = 1;
+        }
+        CreateGraphicEffect(flying ? kEffectMoving : kEffectFixedAtLocation, args);
+    }
+}
+
+void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
+{
+    if (!Scene().Ready())
+    {
+        state.SkipWithError("the sample data could not be written or opened");
+        return;
+    }
+    CBusyFrame frame;
+    if (!frame.Ready())
+    {
+        state.SkipWithError("the window could not be opened");
+        return;
+    }
+    LoadAnimData();
+    (void)InitWeather();
+    SetWeather(1, kMaxWeatherParticles, 0);
+    for (auto _ : state)
+    {
+        TopUpEffects();
+        UpdateGumps();
+        StepWeather();
+        SetWeather(1, kMaxWeatherParticles, 0); // the storm holds
+        RedrawWholeView();
+        DrawClientFrame();
+        frame.ForgetPresents();
+        benchmark::ClobberMemory();
+    }
+    state.counters["effects"] = CountEffectGumps();
+    state.counters["rain"] = g_weather.particleCount;
+    DestroyWeatherParticles();
+    DestroyEffectGumps();
+    FreeAnimData();
+    SetPixelRate(state, kFramePixels);
+}
+BENCHMARK(BM_BusyFrameWithEffectsAndRain);
 
 void BM_BusyFrameMemcpy(benchmark::State& state)
 {

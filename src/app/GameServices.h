@@ -10,7 +10,7 @@
 struct GameServices
 {
     // The desktop layout file and its reopen queue.
-    std::function<void()> saveDesktop;           // SaveDesktop: when the main window is destroyed
+    std::function<void()> saveDesktop;           // the window layout that SaveDesktop writes
     std::function<void()> reopenSavedContainers; // ReopenSavedContainers: per world step
     // The context help window: F1 opens CContextHelpGump with GetContextHelpText.
     std::function<void()> showContextHelp;

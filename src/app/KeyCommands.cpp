@@ -4,6 +4,7 @@
 #include "app/CursorState.h"
 #include "app/Liveness.h"
 #include "comm/SpeechEntry.h"
+#include "data/MultiPlacement.h"
 #include "gump/Gump.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
@@ -151,7 +152,10 @@ void EndTargetCursor()
     g_targeting.active = false;
     g_targetCompletion = nullptr;
     SetCursorType(kCursorTypeNormal);
-    // The multi placement preview ends here once it exists.
+    if (g_multiPlacement != nullptr && g_multiPlacement->m_active)
+        g_multiPlacement->Release();
+    else
+        ClearMultiPreviewItems();
 }
 
 bool IsTargetMode()

@@ -15,6 +15,7 @@
 #include "comm/CommServices.h"
 #include "comm/SpeechEntry.h"
 #include "comm/SystemMessages.h"
+#include "gump/DesktopLayout.h"
 #include "gump/GumpFactory.h"
 #include "gump/GumpInput.h"
 #include "gump/WaitingGump.h"
@@ -453,7 +454,7 @@ int32_t MainWndProc(const platform::Message& message)
 void DestroyMainWindow()
 {
     if (!g_window.modeSwitch)
-        CallService(Services().saveDesktop);
+        SaveDesktop();
     g_quitting = true;
     platform::Backend().Messages().PostQuit(0);
 }

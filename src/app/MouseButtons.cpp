@@ -138,6 +138,18 @@ void StepPopupHelp(int32_t px, int32_t py)
 
 } // namespace
 
+bool PickWorldCell(int32_t x, int32_t y, int32_t& cellX, int32_t& cellY)
+{
+    cellX = -1;
+    cellY = -1;
+    const CWorldObject* const land = PickLandTileAt(x - g_backBuffer.ViewX(), y - g_backBuffer.ViewY());
+    if (land == nullptr)
+        return false;
+    cellX = land->GetX();
+    cellY = land->GetY();
+    return true;
+}
+
 bool IsInteractiveObject(const CWorldObject* object)
 {
     return dynamic_cast<const CItem*>(object) != nullptr;

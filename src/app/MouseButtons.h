@@ -27,6 +27,8 @@ void UpdateMouseTick();
 void GetLastClickPos(int32_t& x, int32_t& y);
 // The serial of the interactive object under the last left press; 0 when none.
 [[nodiscard]] uint32_t GetLastClickObject();
+// The tile of the land drawn under a point of the window; false and (-1, -1) when no land is drawn there.
+bool PickWorldCell(int32_t x, int32_t y, int32_t& cellX, int32_t& cellY);
 
 // Popup help: 0 idle, 1 resting, 2 due, 3 requested, 4 answered or timed out.
 [[nodiscard]] int32_t GetPopupHelpState();

@@ -28,19 +28,20 @@
 #include "data/UnicodeFont.h"
 #include "gump/GumpManager.h"
 #include "gump/HelpIndex.h"
-#include "net/LoginScreens.h"
-#include "net/MainMenuGump.h"
 #include "gump/SplashGump.h"
 #include "media/MediaServices.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/HardwareReport.h"
+#include "net/LoginScreens.h"
+#include "net/MainMenuGump.h"
 #include "net/NetworkPump.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedLock.h"
 #include "render/CellGrid.h"
+#include "render/EffectSequence.h"
 #include "render/Lighting.h"
 #include "render/MapGump.h"
 #include "render/Weather.h"
@@ -207,6 +208,19 @@ bool StartGumpManager()
     InitGumpManager();
     InstallLoginScreens();
     return true;
+}
+
+// The weather, and the effect sequences that the effect factories record into.
+bool StartWeather()
+{
+    InitEffectSequences();
+    return InitWeather();
+}
+
+void StopWeather()
+{
+    DestroyEffectSequences();
+    DestroyWeatherParticles();
 }
 
 bool StartAnimationData()
@@ -442,7 +456,7 @@ const StartupStep kClientSteps[] = {
     {"Pathfinder", StartPathfinder, ShutdownPathfinder},
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
-    {"Weather", InitWeather, DestroyWeatherParticles},
+    {"Weather", StartWeather, StopWeather},
     {"AnimationData", StartAnimationData, FreeAnimData},
     {"LightShapes", StartLightShapes, FreeLightShapes},
     {"MobileTypes", StartMobileTypes, nullptr},

@@ -1,5 +1,6 @@
 #include "data/MultiPlacement.h"
 
+#include "app/Log.h"
 #include "render/CellGrid.h"
 #include "world/MultiComponentList.h"
 #include "world/MultiPreviewItem.h"
@@ -19,6 +20,26 @@ void SetList(std::unique_ptr<MultiComponentList> list)
 {
     delete g_placementComponents;
     g_placementComponents = list.release();
+}
+
+// Appends a piece unless it lies farther from the reference than any multi reaches (damaged input).
+void AddComponent(MultiComponentList& list, int64_t dx, int64_t dy, int64_t dz, int32_t graphic, int32_t hue,
+                  int32_t& skipped)
+{
+    if (!IsMultiOffsetInRange(dx, dy))
+    {
+        ++skipped;
+        return;
+    }
+    list.components.push_back({static_cast<int16_t>(dx), static_cast<int16_t>(dy), static_cast<int16_t>(dz),
+                               static_cast<int16_t>(graphic), static_cast<int16_t>(hue)});
+}
+
+void LogSkipped(const MultiComponentList& list, int32_t skipped)
+{
+    if (skipped > 0)
+        LogError("placement %s: %d pieces lie more than %d tiles from the reference and are left out",
+                 list.name.c_str(), skipped, kMaxMultiOffset);
 }
 
 // The object drawn just before this one in its cell also overlaps the piece's picture.
@@ -44,10 +65,11 @@ int32_t CMultiPlacement::LoadFromMulti(int32_t multiId, int32_t referenceX, int3
     auto list = std::make_unique<MultiComponentList>();
     list->name = "multi";
     list->components.reserve(records.size());
+    int32_t skipped = 0;
     for (const MultiRecord& r : records)
-        list->components.push_back({static_cast<int16_t>(r.x - referenceX),
-                                    static_cast<int16_t>(r.y - referenceY),
-                                    static_cast<int16_t>(r.z - referenceZ), r.graphic, 0});
+        AddComponent(*list, int64_t{r.x} - referenceX, int64_t{r.y} - referenceY, int64_t{r.z} - referenceZ,
+                     r.graphic, 0, skipped);
+    LogSkipped(*list, skipped);
     SetList(std::move(list));
     m_cursorX = -1;
     m_cursorY = -1;
@@ -61,11 +83,11 @@ int32_t CMultiPlacement::LoadFromObjectList(std::span<const PlacementObject> ite
     auto list = std::make_unique<MultiComponentList>();
     list->name = "objlist";
     list->components.reserve(items.size());
+    int32_t skipped = 0;
     for (const PlacementObject& item : items)
-        list->components.push_back({static_cast<int16_t>(item.x - referenceX),
-                                    static_cast<int16_t>(item.y - referenceY),
-                                    static_cast<int16_t>(item.z - referenceZ),
-                                    static_cast<int16_t>(item.graphic), static_cast<int16_t>(item.hue)});
+        AddComponent(*list, int64_t{item.x} - referenceX, int64_t{item.y} - referenceY,
+                     int64_t{item.z} - referenceZ, item.graphic, item.hue, skipped);
+    LogSkipped(*list, skipped);
     SetList(std::move(list));
     m_cursorX = -1;
     m_cursorY = -1;

@@ -14,6 +14,7 @@
 #include "gump/controls/HueControl.h"
 #include "gump/controls/InputControlGump.h"
 #include "gump/controls/ListBoxControlGump.h"
+#include "gump/controls/PanelChoiceGump.h"
 #include "net/CreationStatsGump.h"
 #include "net/LoginFlow.h"
 #include "net/LoginScreenParts.h"
@@ -94,7 +95,6 @@ namespace
 
 constexpr uint16_t kTextHue = 902;
 constexpr uint16_t kLabelHue = 1153;
-constexpr uint16_t kRowHoverHue = 33;
 constexpr int32_t kGridX = 489;
 constexpr int32_t kGridY = 138;
 constexpr int32_t kGridWidth = 125;
@@ -142,66 +142,6 @@ void ElfCallback(CGump* owner)
     if (CCharCreationGump* const page = PageOf(owner); page != nullptr && page->Race() == 0)
         page->ChooseElf();
 }
-
-// A labelled colour row: one line of text over a frame; a click tells the page.
-class CColourRowGump final : public CGump
-{
-public:
-    CColourRowGump(const int32_t x, const int32_t y, const char* label) : m_label(label)
-    {
-        m_debugName = "CPanelChoiceGump";
-        m_x = x;
-        m_y = y;
-        SetSize(kRowWidth, kRowHeight);
-        SetFrameCount(1);
-        MakeFrame(0, kRowWidth, kRowHeight);
-        Render();
-    }
-    void Render()
-    {
-        PixelBlock* const block = Frame(0);
-        std::fill(block->pixels.begin(), block->pixels.end(), uint16_t{0});
-        // Only the caption band: the page's colour swatch shows below it.
-        DrawNineSliceRect(0, 0, kRowWidth, 14, kRowBackground, *block, true);
-        AsciiTextMetrics metrics;
-        const int32_t ascent = MeasureAsciiText(9, m_label, metrics) ? metrics.ascent : 10;
-        DrawAsciiText(9, m_hover != 0 ? kRowHoverHue : kTextHue, m_label, *block, 0, ascent);
-    }
-    void Draw(const Rectangle& clip) override
-    {
-        if (m_visible != 0)
-            DrawOwnPixels(*this, clip);
-    }
-    bool IsPointInside(const int32_t x, const int32_t y) override
-    {
-        return m_visible != 0 && x >= 0 && y >= 0 && x < m_width && y < m_height;
-    }
-    void OnMouseUp(int32_t, int32_t) override
-    {
-        ReleaseCaptureGump(this);
-        if (IsLiveObject(m_parent))
-            m_parent->OnChildChanged(this);
-    }
-    void OnRightMouseUp(int32_t, int32_t) override { ReleaseCaptureGump(this); }
-    void OnMouseOver(int32_t, int32_t) override
-    {
-        if (m_hover == 0)
-        {
-            m_hover = 1;
-            Render();
-        }
-    }
-    void MouseLeave() override
-    {
-        m_hover = 0;
-        Render();
-    }
-    [[nodiscard]] bool IsDisposable() const override { return false; }
-
-private:
-    const char* m_label;
-    int32_t m_hover = 0;
-};
 
 CStyledInputControlGump* MakeChooser(CGump* page, const int32_t y, const int32_t font, const int32_t toolTip)
 {
@@ -301,7 +241,10 @@ CCharCreationGump::CCharCreationGump()
     }};
     for (const RowSpec& spec : kRows)
     {
-        auto* const row = new CColourRowGump(kRowX, spec.y, spec.label);
+        auto* const row =
+            new CPanelChoiceGump(kRowX, spec.y, kRowWidth, kRowHeight, this, nullptr, kRowBackground, false);
+        row->AddChoice(0, spec.label, 0);
+        row->Render();
         row->m_toolTipId = spec.toolTip;
         AddGump(row, this);
         m_rows[static_cast<size_t>(spec.row)] = row;

@@ -11,6 +11,7 @@
 #include "app/UserWordLists.h"
 #include "app/WideString.h"
 #include "data/Cliloc.h"
+#include "gump/DesktopLayout.h"
 #include "gump/GumpManager.h"
 #include "gump/WaitingGump.h"
 #include "net/CharacterCreation.h"
@@ -632,7 +633,7 @@ void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
     case 9:
     case 10:
         if (code == 9)
-            CallService(Services().saveDesktop);
+            SaveDesktop();
         g_inWorld = false;
         g_sessionActive = false;
         g_gameLoginSent = false;
@@ -723,7 +724,7 @@ void OnLogoutConfirmed(CGump* /*button*/)
 
 void QuitGame()
 {
-    CallService(Services().saveDesktop);
+    SaveDesktop();
     DestroyPingClient();
     WipePassword();
     ClearWorld();

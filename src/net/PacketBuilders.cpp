@@ -589,3 +589,12 @@ PacketSpan BuildPropertyRequestPacket(const PacketBuffer buffer, const uint32_t 
     writer.PutPacketLong(serial);
     return writer.FinishPacket();
 }
+
+PacketSpan BuildQuestArrowClickPacket(const PacketBuffer buffer, const uint8_t button)
+{
+    CPacketWriter writer(buffer);
+    writer.BeginPacket(0xBF);
+    writer.PutPacketShort(0x07);
+    writer.PutPacketByte(button);
+    return writer.FinishPacket();
+}

@@ -154,3 +154,5 @@ using PacketBuffer = std::span<uint8_t>;
                                                         std::span<const uint32_t> serials);
 // GeneralInfo 0xBF sub-command 0x10: one serial's property list.
 [[nodiscard]] PacketSpan BuildPropertyRequestPacket(PacketBuffer buffer, uint32_t serial);
+// GeneralInfo 0xBF sub-command 7: the quest arrow was clicked (0 left button, 1 right).
+[[nodiscard]] PacketSpan BuildQuestArrowClickPacket(PacketBuffer buffer, uint8_t button);

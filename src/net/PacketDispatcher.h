@@ -1,13 +1,16 @@
 #pragma once
 
 #include "net/AmbiencePackets.h"
+#include "net/AnimationPackets.h"
 #include "net/BuffPackets.h"
+#include "net/EffectPackets.h"
 #include "net/LightPackets.h"
 #include "net/LoginFlow.h"
 #include "net/MessagePackets.h"
 #include "net/MobileStatusPackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
+#include "net/QuestArrowPackets.h"
 #include "net/SeasonPackets.h"
 #include "net/SpeechPackets.h"
 #include "net/WorldEntryPackets.h"
@@ -51,7 +54,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x20, "PlayerUpdate", &HandlePlayerUpdatePacket},
     {0x21, "MoveReject", &HandleMoveRejectPacket},
     {0x22, "MoveAck", &HandleMoveAckPacket},
-    {0x23, "DragAnimation", nullptr}, // HandleDragAnimationPacket
+    {0x23, "DragAnimation", &HandleDragAnimationPacket},
     {0x24, "OpenContainer", nullptr}, // HandleOpenContainerPacket
     {0x25, "ContainerItem", nullptr}, // HandleContainerItemPacket
     {0x27, "PickUpReject", nullptr}, // HandlePickUpRejectPacket
@@ -91,9 +94,9 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x6A, "Ignored6A", nullptr}, // HandleIgnored69Packet
     {0x6C, "TargetCursor", nullptr}, // HandleTargetCursorPacket
     {0x6D, "PlayMusic", &HandlePlayMusicPacket},
-    {0x6E, "MobileAnimation", nullptr}, // HandleMobileAnimationPacket
+    {0x6E, "MobileAnimation", &HandleMobileAnimationPacket},
     {0x6F, "SecureTrade", nullptr}, // HandleSecureTradePacket
-    {0x70, "GraphicalEffect", nullptr}, // HandleGraphicalEffectPacket
+    {0x70, "GraphicalEffect", &HandleGraphicalEffectPacket},
     {0x71, "BulletinBoard", nullptr}, // HandleBulletinBoardPacket
     {0x72, "WarMode", &HandleWarModePacket},
     {0x73, "Ping", &HandleByteOnlyPacket},
@@ -101,7 +104,7 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x76, "ServerChange", &HandleServerChangePacket},
     {0x77, "MobileMoving", &HandleMobileMovingPacket},
     {0x78, "MobileIncoming", &HandleMobileIncomingPacket},
-    {0x7B, "Sequence", nullptr}, // HandleSequencePacket
+    {0x7B, "Sequence", &HandleSequencePacket},
     {0x7C, "ItemListMenu", nullptr}, // HandleItemListMenuPacket
     {0x81, "CombinedServerList", nullptr}, // HandleCombinedServerListPacket
     {0x82, "LoginRefused", &HandleLoginRefusedPacket},
@@ -139,19 +142,19 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xB5, "ChatButton", &HandleByteOnlyPacket},
     {0xB7, "HelpText", nullptr}, // HandleHelpTextPacket
     {0xB8, "CharacterProfile", nullptr}, // HandleProfilePacket
-    {0xBA, "QuestArrow", nullptr}, // HandleQuestArrowPacket
+    {0xBA, "QuestArrow", &HandleQuestArrowPacket},
     {0xBB, "IgnoredBB", nullptr}, // HandleIgnoredBBPacket
     {0xBC, "SeasonChange", &HandleSeasonChangePacket},
     {0xBD, "ClientVersion", &HandleClientVersionPacket},
     {0xBE, "VersionEcho", &HandleVersionEchoPacket},
     {0xBF, "GeneralInfo", &HandleGeneralInfoPacket},
-    {0xC0, "HuedEffect", nullptr}, // HandleHuedEffectPacket
+    {0xC0, "HuedEffect", &HandleHuedEffectPacket},
     {0xC1, "ClilocMessage", &HandleClilocMessagePacket},
     {0xC2, "UnicodePrompt", nullptr}, // HandleUnicodePromptPacket
     {0xC3, "GlobalQueueList", nullptr}, // HandleHelpQueueCallPacket
     {0xC4, "ObjectMarker", &HandleObjectMarkerPacket},
     {0xC6, "EnableMapBlockCheck", nullptr}, // HandleEnableMapBlockCheckPacket
-    {0xC7, "ParticleEffect", nullptr}, // HandleParticleEffectPacket
+    {0xC7, "ParticleEffect", &HandleParticleEffectPacket},
     {0xC8, "ViewRange", &HandleViewRangePacket},
     {0xC9, "IgnoredC9", nullptr}, // HandleIgnoredC9Packet
     {0xCA, "IgnoredCA", nullptr}, // HandleIgnoredC9Packet

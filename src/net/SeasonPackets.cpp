@@ -20,13 +20,16 @@ namespace
 constexpr int32_t kDesolation = 4;
 constexpr int32_t kDesolationSound = 581;
 
-// Season 4 only with "Desolation" on (else 1); a season past 4 is 0.
+// A season past 4 is 0; season 4 without "Desolation" on keeps the season the world shows.
 int32_t TakeSeason(int32_t season)
 {
     if (season > kDesolation)
+    {
+        LogMessage("season %d is not one of 0..4; taken as 0", season);
         return 0;
+    }
     if (season == kDesolation && GetToggleOption(u"Desolation") == 0)
-        return 1;
+        return GetEffectiveSeason();
     return season;
 }
 
@@ -77,13 +80,13 @@ void HandleSeasonChangePacket(std::span<const uint8_t> packet)
     if (GetEffectiveSeason() == kDesolation && !sound)
         return;
     const int32_t season = TakeSeason(packet[1]);
-    const bool changed = season != GetEffectiveSeason();
-    if (changed)
-        SetSeason(season);
+    if (season == GetEffectiveSeason())
+        return;
+    SetSeason(season);
     CPlayerMobile* const player = g_playerMobile;
     if (player == nullptr || player->IsNotPlaced())
         return;
     RebuildWorldForSeason(*player);
-    if (changed && season == kDesolation && sound)
+    if (GetEffectiveSeason() == kDesolation && g_playing)
         PlaySoundEffectIfEnabled(kDesolationSound, 0, 0);
 }

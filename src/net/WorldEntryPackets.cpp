@@ -9,6 +9,7 @@
 #include "comm/SpeechEntry.h"
 #include "comm/SystemMessages.h"
 #include "data/Language.h"
+#include "gump/DesktopLayout.h"
 #include "gump/GumpManager.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
@@ -249,6 +250,7 @@ void ApplyWorldEntrySettings()
     const bool fullScreen = GetToggleOption(u"FullScreen") != 0;
     SetFullScreen(fullScreen);
     CloseAllGumpsExceptGameArea();
+    LoadDesktop();
     if (g_playerMobile != nullptr)
         g_playerMobile->UpdateDrawnZ();
     if (GetToggleOption(u"RuntimeDebugMsg") != 0)

@@ -97,12 +97,17 @@ void BuildSinCosTables()
     }
 }
 
-int32_t RadiansToAngle256(double radians)
+int32_t RadiansToSignedAngle256(double radians)
 {
     const double angle = radians * 128.0 / 3.14152;
     if (!std::isfinite(angle) || std::fabs(angle) > 2.0e9)
         return 0;
-    return static_cast<int32_t>(angle) & 255;
+    return static_cast<int32_t>(angle);
+}
+
+int32_t RadiansToAngle256(double radians)
+{
+    return RadiansToSignedAngle256(radians) & 255;
 }
 
 void BuildRenderTables()

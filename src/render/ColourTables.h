@@ -27,6 +27,8 @@ extern std::array<int32_t, 256> g_sinTable;
 extern std::array<int32_t, 256> g_cosTable;
 void BuildSinCosTables();
 [[nodiscard]] int32_t RadiansToAngle256(double radians);
+// The same before the modulo: radians x 128 / 3.14152 truncated toward zero (atan2's range gives -128..128).
+[[nodiscard]] int32_t RadiansToSignedAngle256(double radians);
 
 // Builds every table above once; drawing code calls it before the first draw (idempotent).
 void BuildRenderTables();

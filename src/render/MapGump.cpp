@@ -271,6 +271,13 @@ CWorldObject* CMapGump::HoveredItem() const
     return m_hoveredItem.Get();
 }
 
+void CMapGump::ClearHoveredItem()
+{
+    if (CWorldObject* const item = m_hoveredItem.Get())
+        item->InvalidateOwnRect();
+    m_hoveredItem = {};
+}
+
 void CMapGump::HandleCapturedMouseMove(int32_t x, int32_t y)
 {
     if (m_rightDown && m_rightState > 0 && MovedFar(x, y, m_rightPressX, m_rightPressY))

@@ -45,6 +45,8 @@ public:
     // What is drawn highlighted (null when nothing, or when it has gone).
     [[nodiscard]] CWorldObject* HoveredMobile() const;
     [[nodiscard]] CWorldObject* HoveredItem() const;
+    // The highlighted item is forgotten (it was lifted).
+    void ClearHoveredItem();
 
 private:
     // A first press whose double-click time ran out (or the mouse left): a single click when the button is

@@ -7,6 +7,7 @@
 #include "data/SittingRenderer.h"
 #include "render/AnimationDrawing.h"
 #include "render/BodyAnimation.h"
+#include "render/GraphicEffects.h"
 #include "render/NotorietyHues.h"
 #include "render/Projection.h"
 #include "windows/character/WornLayers.h"
@@ -674,6 +675,7 @@ bool HasPartialHueTile(const CItem* item)
 void CMobile::Draw(const Rectangle& clip)
 {
     DrawMobile(*this, clip);
+    DrawMobileEffects(*this, clip);
 }
 
 void CMobile::ComputeBounds()
@@ -691,6 +693,7 @@ void CMobile::ComputeBounds()
     if (CanMobileSit(*this))
     {
         ComputeSittingBounds();
+        GrowRectForMobileEffects(*this, m_rect);
         return;
     }
     const MobileBounds bounds = ComputeMobileBounds(*this, anchor);
@@ -698,6 +701,7 @@ void CMobile::ComputeBounds()
         return;
     m_rect = bounds.rect;
     m_cellShift = bounds.cellShift;
+    GrowRectForMobileEffects(*this, m_rect);
 }
 
 bool CMobile::HitTest(int32_t dx, int32_t dy) const

@@ -8,6 +8,7 @@
 #include "gump/GumpManager.h"
 #include "media/SoundEffects.h"
 #include "render/BackBuffer.h"
+#include "render/GraphicEffects.h"
 
 #include <algorithm>
 
@@ -24,6 +25,9 @@ constexpr int32_t kSnowPictureArt = 6000;
 constexpr int32_t kSnowNeedsArt = 6001;
 constexpr int32_t kSnowStartSound = 22;
 constexpr int32_t kLightningSound = 41;
+// Storm sounds and bolts come from this map row (absolute, not around the player).
+constexpr int32_t kStormY = 103;
+constexpr int32_t kStormZ = 4;
 constexpr int32_t kThunderSound = 40;
 constexpr int32_t kFirstWindSound = 20;
 
@@ -213,7 +217,7 @@ void MoveParticle(int32_t slot, bool snow)
 void PlayAtStormPosition(int32_t sound)
 {
     const int32_t x = 22 + RandomInt(30);
-    PlayWorldSoundEffect(sound, x, 103, 1.0f, false, 0, true);
+    PlayWorldSoundEffect(sound, x, kStormY, 1.0f, false, 0, true);
 }
 
 } // namespace
@@ -351,8 +355,9 @@ void ShiftWeatherParticles(int32_t dx, int32_t dy)
 
 void StrikeLightning()
 {
-    // The bolt itself is the lightning effect of the effects code; its sound plays here.
-    PlayAtStormPosition(kLightningSound);
+    const int32_t x = 22 + RandomInt(30);
+    CreateLightningAtLocation(x, kStormY, kStormZ);
+    PlayWorldSoundEffect(kLightningSound, x, kStormY, 1.0f, false, 0, true);
 }
 
 void PlayThunderSound()

@@ -1,12 +1,18 @@
 #include "render/WorldView.h"
 
+#include "app/CursorState.h"
+#include "app/MouseButtons.h"
 #include "app/OptionTables.h"
+#include "data/MultiPlacement.h"
+#include "gump/Gump.h"
+#include "gump/GumpInput.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/ColourTables.h"
 #include "render/DrawTarget.h"
 #include "render/FlatLandDrawing.h"
 #include "render/Lighting.h"
+#include "render/MapGump.h"
 #include "render/Projection.h"
 #include "render/WorldObject.h"
 
@@ -87,8 +93,28 @@ void DrawCellsInRect(const Rectangle& rectangle)
         });
 }
 
+void PlacePreviewUnderMouse()
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    GetMousePos(x, y);
+    const CGump* top = GetGumpAtPoint(x, y, nullptr, false);
+    while (top != nullptr && top->m_parent != nullptr)
+        top = top->m_parent;
+    if (top == nullptr || top != g_mapGump)
+        return;
+    int32_t cellX = -1;
+    int32_t cellY = -1;
+    if (PickWorldCell(x, y, cellX, cellY))
+        g_multiPlacement->PlacePreview(cellX, cellY);
+}
+
 void DrawWorldView()
 {
+    // The placement preview stands in the world for the drawing of this frame only.
+    const bool placing = g_placementComponents != nullptr && g_multiPlacement != nullptr;
+    if (placing)
+        PlacePreviewUnderMouse();
     const CDrawTarget saved = GetDrawTarget();
     g_backBuffer.DrawDirtyRects(
         [](const Rectangle& rectangle, const CDrawTarget& target)
@@ -103,6 +129,13 @@ void DrawWorldView()
                 ApplyLighting(rectangle, target);
         });
     SetDrawTarget(saved);
+    if (placing)
+    {
+        // The pieces' rectangles are many: the list may grow past its usual bound instead of merging.
+        g_backBuffer.SetLargeDirtyList(true);
+        ClearMultiPreviewItems();
+        g_backBuffer.SetLargeDirtyList(false);
+    }
 }
 
 void InvalidateRangeChanges(int32_t oldX, int32_t oldY, int32_t oldRange, int32_t newX, int32_t newY,

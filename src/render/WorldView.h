@@ -19,7 +19,11 @@ void BuildCellDrawOrder();
 // Draws the objects of every cell that meet the rectangle (view pixels) into the current draw target.
 void DrawCellsInRect(const Rectangle& rectangle);
 
-// Redraws every dirty rectangle of the back buffer and empties the list.
+// While a placement is in progress and the mouse is over the game area: the preview at the land cell under
+// the mouse.
+void PlacePreviewUnderMouse();
+// Redraws every dirty rectangle of the back buffer and empties the list; a placement preview is put under
+// the mouse first and taken away after.
 void DrawWorldView();
 
 // After the view centre or the update range changed: invalidates the objects in view whose range test

@@ -1,6 +1,7 @@
 #include "world/ActionAnimations.h"
 
 #include "app/Liveness.h"
+#include "render/EffectSequence.h"
 #include "world/DeathTable.h"
 #include "world/Mobile.h"
 
@@ -19,6 +20,15 @@ void Redraw(CMobile& mobile)
         return;
     mobile.RemoveFromGrid();
     mobile.InsertIntoGrid();
+}
+
+// The sequence that waited for this action goes on; the mobile forgets it first.
+void AdvanceOwningSequence(CMobile& mobile)
+{
+    CEffectSequence* const sequence = mobile.m_owningSequence;
+    mobile.m_owningSequence = nullptr;
+    if (sequence != nullptr)
+        AdvanceEffectSequence(sequence);
 }
 
 void Unlist(CMobile* mobile)
@@ -48,7 +58,9 @@ bool StopAnimation(CMobile* mobile, int32_t argument)
     {
         mobile->m_actionPlaying = false;
         Redraw(*mobile);
+        // Unlisted first: the sequence's next record may start a new action on this very mobile.
         Unlist(mobile);
+        AdvanceOwningSequence(*mobile);
     }
     mobile->m_dying = false;
     if (wasDying && !mobile->IsPlayer())
@@ -128,6 +140,7 @@ void StepAnimations()
         if (!mobile->m_actionPlaying)
         {
             Unlist(mobile);
+            AdvanceOwningSequence(*mobile);
             continue;
         }
         const int32_t oldTimer = mobile->m_actionTimer;

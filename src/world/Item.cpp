@@ -446,14 +446,19 @@ std::string CItem::GetTileName() const
 
 CWideString CItem::GetDisplayName() const
 {
+    return GetDisplayNameOf(m_graphic, m_graphicIncrement, m_amount);
+}
+
+CWideString GetDisplayNameOf(uint16_t graphic, uint8_t increment, uint16_t amount)
+{
     CWideString name;
-    GetClilocString(name, 1020000 + m_graphic, true);
-    const StaticTileData* const tile = GetStaticTileData(m_graphic + m_graphicIncrement);
-    if (tile != nullptr && (tile->flags & tileflag::kPlural) != 0 && m_amount > 1 &&
-        !IsPlainNameGraphic(m_graphic))
+    GetClilocString(name, 1020000 + graphic, true);
+    const StaticTileData* const tile = GetStaticTileData(graphic + increment);
+    if (tile != nullptr && (tile->flags & tileflag::kPlural) != 0 && amount > 1 &&
+        !IsPlainNameGraphic(graphic))
     {
         name += u" : ";
-        name.AppendNumber(m_amount);
+        name.AppendNumber(amount);
     }
     return name;
 }

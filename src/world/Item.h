@@ -209,6 +209,8 @@ private:
 [[nodiscard]] bool IsBloodGraphicId(uint16_t graphic);
 [[nodiscard]] bool IsPileArtGraphic(uint16_t graphic);
 [[nodiscard]] bool IsPlainNameGraphic(uint16_t graphic);
+// The display name rule of items, for any object drawn from static art (statics too).
+[[nodiscard]] CWideString GetDisplayNameOf(uint16_t graphic, uint8_t increment, uint16_t amount);
 
 // The singular or plural form of a tile data name (at most 20 bytes, not necessarily terminated).
 [[nodiscard]] std::string ParseTileName(const char* name, size_t size, bool plural);

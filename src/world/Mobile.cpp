@@ -8,6 +8,8 @@
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
+#include "render/EffectSequence.h"
+#include "render/GraphicEffects.h"
 #include "render/MobileDrawing.h"
 #include "render/Projection.h"
 #include "world/ActionAnimations.h"
@@ -53,6 +55,8 @@ CMobile::CMobile(uint32_t serial, uint16_t body, uint8_t increment) : CContainer
 
 CMobile::~CMobile()
 {
+    m_leavingWorld = true;
+    DestroyEffectsOfMobile(this);
     RemoveFromDeathTable(0, m_serial, true);
     m_dying = false; // already out of the death table
     ::StopAnimation(this, 1);
@@ -216,8 +220,30 @@ int32_t CMobile::GetAnimInfoTicks() const
 bool CMobile::PlayAction(int32_t action, int32_t frameCount, int32_t frameDelay, int32_t repeatTotal,
                          bool reverse, bool bounce)
 {
+    if (IsSequencing())
+    {
+        AppendActionRecord(
+            {NameSequenceMobile(this), action, frameCount, frameDelay, repeatTotal, reverse, bounce});
+        return true;
+    }
     if (m_owner != nullptr)
         return false;
+    BeginAction(action, frameCount, frameDelay, repeatTotal, reverse, bounce, nullptr);
+    return true;
+}
+
+bool CMobile::StartSequencedAction(CEffectSequence* sequence, int32_t action, int32_t frameCount,
+                                   int32_t frameDelay)
+{
+    if (m_owner != nullptr)
+        return false;
+    BeginAction(action, frameCount, frameDelay, 1, false, false, sequence);
+    return true;
+}
+
+void CMobile::BeginAction(int32_t action, int32_t frameCount, int32_t frameDelay, int32_t repeatTotal,
+                          bool reverse, bool bounce, CEffectSequence* sequence)
+{
     m_lastMoveTime = GetTickTimeMs();
     const bool wasInGrid = IsInGrid();
     if (wasInGrid)
@@ -231,10 +257,15 @@ bool CMobile::PlayAction(int32_t action, int32_t frameCount, int32_t frameDelay,
     m_repeatTotal = static_cast<int16_t>(repeatTotal);
     m_frameDelay = static_cast<int16_t>(frameDelay);
     m_actionFrameCount = static_cast<int16_t>(frameCount);
+    m_actionTimer = 0;
+    // An action cut short by a new one counts as ended for the sequence that waited for it.
+    CEffectSequence* const cutShort = m_owningSequence != sequence ? m_owningSequence : nullptr;
+    m_owningSequence = sequence;
     if (!m_notPlaced)
         InsertIntoGrid();
     StartAnimation(this);
-    return true;
+    if (cutShort != nullptr)
+        AdvanceEffectSequence(cutShort);
 }
 
 void CMobile::StopAnimation()

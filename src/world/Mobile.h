@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+class CMissileGump;
+
 // One queued server move of a mobile.
 struct PendingMove
 {
@@ -24,6 +26,8 @@ inline constexpr uint8_t kLayerMount = 25;
 // A character or creature. It holds its equipment in 30 layer slots and walks the moves the server sends
 // through a queue of four. It is drawn from its animation frames with its mount and equipment
 // (render/MobileDrawing.cpp), seated on a chair when it sits (data/SittingRenderer.cpp).
+class CEffectSequence;
+
 class CMobile : public CContainerItem
 {
 public:
@@ -69,6 +73,10 @@ public:
     // Starts an action animation; false for a mobile held by something.
     bool PlayAction(int32_t action, int32_t frameCount, int32_t frameDelay, int32_t repeatTotal, bool reverse,
                     bool bounce);
+    // An action record of an effect sequence: played once, forward, without bounce; the sequence goes on
+    // when it ends. False (nothing started) for a mobile held by something.
+    bool StartSequencedAction(CEffectSequence* sequence, int32_t action, int32_t frameCount,
+                              int32_t frameDelay);
     void StopAnimation();
     void StartDeath(uint32_t corpseSerial, bool fall);
     void SetDead(bool dead);
@@ -111,6 +119,8 @@ public:
 
 protected:
     void InsertMobileSlices(int32_t column, int32_t row);
+    void BeginAction(int32_t action, int32_t frameCount, int32_t frameDelay, int32_t repeatTotal,
+                     bool reverse, bool bounce, CEffectSequence* sequence);
     friend class CItem;
     friend struct MobileUpdater;
     void SetLayerSlot(uint8_t layer, CItem* item) { m_layers[layer] = item; }
@@ -150,10 +160,16 @@ public:
     int16_t m_repeatsDone = 0;
     int16_t m_actionTimer = 0;
     int32_t m_animatedMarker = -1; // 1 while in the animated list (world/ActionAnimations.h)
+    // The effect sequence that waits for the end of this action (render/EffectSequence.h).
+    CEffectSequence* m_owningSequence = nullptr;
+    // Set as the destructor starts: sequences and effects no longer take this mobile.
+    bool m_leavingWorld = false;
     int32_t m_notoriety = 0;
     bool m_dying = false;
     std::array<int32_t, 6> m_attributes{0, 0, 0, 0, 10, 0}; // hits, max, mana, max, stamina, max
     bool m_dead = false;
+    // The effects playing on the mobile (render/GraphicEffects.h), first first; not owned.
+    CMissileGump* m_firstEffect = nullptr;
     // How far attached effects widen the screen rectangle.
     int32_t m_effectGrowthX = 0;
     int32_t m_effectGrowthY = 0;

@@ -159,11 +159,13 @@ void CMultiCache::RemoveComponent(uint32_t serial, const MultiCacheComponent& co
     CMultiCacheEntry* const entry = Find(serial);
     if (entry == nullptr || entry->m_components.empty())
         return;
+    // The edit counts as the server will count it; a piece the design does not hold takes nothing away
+    // (dropping some other piece would leave the cached house unlike the real one).
     ++entry->m_revision;
     auto& components = entry->m_components;
     const auto found = std::find(components.begin(), components.end(), component);
-    // Without an equal one the last goes.
-    components.erase(found != components.end() ? found : std::prev(components.end()));
+    if (found != components.end())
+        components.erase(found);
 }
 
 std::string CMultiCache::SaveToText()

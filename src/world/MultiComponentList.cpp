@@ -3,6 +3,8 @@
 #include "app/Liveness.h"
 #include "app/Log.h"
 #include "data/DataFiles.h"
+#include "gump/GumpManager.h"
+#include "windows/character/CharacterServices.h"
 #include "world/Item.h"
 #include "world/StaticObject.h"
 #include "world/Terrain.h"
@@ -27,12 +29,28 @@ uint32_t Read32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool IsOffsetInRange(int32_t dx, int32_t dy)
+uint16_t ReadBig16(const uint8_t* p)
 {
-    return std::abs(dx) <= kMaxMultiOffset && std::abs(dy) <= kMaxMultiOffset;
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+
+void PutLittle(std::vector<uint8_t>& out, uint32_t value, int32_t bytes)
+{
+    for (int32_t i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 } // namespace
+
+bool IsMultiOffsetInRange(int64_t dx, int64_t dy)
+{
+    return std::llabs(dx) <= kMaxMultiOffset && std::llabs(dy) <= kMaxMultiOffset;
+}
+
+uint16_t CMultiComponentList::GraphicOf(const Node& node)
+{
+    return node.object->GetGraphic();
+}
 
 CMultiComponentList::CMultiComponentList(CItem* owner, int32_t multiId) : m_multiId(multiId), m_owner(owner)
 {
@@ -59,6 +77,9 @@ void CMultiComponentList::PlaceComponents(int32_t x, int32_t y, int32_t z)
         node.object->PlaceInWorld(x + node.dx, y + node.dy, z + node.dz);
     }
     m_placed = true;
+    // The radar shows the pieces where they stand now.
+    if (IsLiveObject(g_radarGump))
+        RenderRadarMap(g_radarGump, true);
 }
 
 void CMultiComponentList::Clear()
@@ -131,6 +152,28 @@ bool ReadMultiRecords(int32_t multiId, std::vector<MultiRecord>& records)
     return !records.empty();
 }
 
+std::vector<uint8_t> ConvertMultiRecordsFromNetwork(std::span<const uint8_t> records, int32_t byteCount)
+{
+    std::vector<uint8_t> converted;
+    size_t usable = static_cast<size_t>(std::max(byteCount, 0));
+    if (usable > records.size())
+    {
+        LogError("multi update: %d record bytes announced, %zu present; only those are read", byteCount,
+                 records.size());
+        usable = records.size();
+    }
+    const size_t count = usable / kMultiRecordSize;
+    converted.reserve(count * kMultiRecordSize);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t* const p = records.data() + i * kMultiRecordSize;
+        for (int32_t field = 0; field < 4; ++field)
+            PutLittle(converted, ReadBig16(p + 2 * field), 2);
+        PutLittle(converted, (uint32_t{ReadBig16(p + 8)} << 16) | ReadBig16(p + 10), 4);
+    }
+    return converted;
+}
+
 void CreateMultiComponentObject(CItem* item, int16_t dx, int16_t dy, int16_t dz, uint16_t graphic,
                                 int32_t& reach, bool first, uint32_t flags, uint16_t hue)
 {
@@ -169,7 +212,7 @@ bool LoadMultiComponents(int32_t multiId, CItem* item)
     for (size_t i = 0; i < records.size(); ++i)
     {
         const MultiRecord& r = records[i];
-        if (i != 0 && !IsOffsetInRange(r.x, r.y))
+        if (i != 0 && !IsMultiOffsetInRange(r.x, r.y))
         {
             ++skipped;
             continue;
@@ -196,7 +239,7 @@ void BuildMultiFromDesign(CItem* item, std::span<const MultiDesignComponent> com
     for (size_t i = 0; i < components.size(); ++i)
     {
         const MultiDesignComponent& c = components[i];
-        if (i != 0 && !IsOffsetInRange(c.dx, c.dy))
+        if (i != 0 && !IsMultiOffsetInRange(c.dx, c.dy))
         {
             ++skipped;
             continue;

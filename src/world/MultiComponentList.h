@@ -22,6 +22,7 @@ struct MultiRecord
 inline constexpr int32_t kMultiRecordSize = 12;
 // A piece farther than this from the multi's position is taken for damaged data and skipped.
 inline constexpr int32_t kMaxMultiOffset = 64;
+[[nodiscard]] bool IsMultiOffsetInRange(int64_t dx, int64_t dy);
 
 class CMultiComponentList
 {
@@ -47,6 +48,14 @@ public:
     bool RemoveComponent(uint16_t graphic, uint16_t hue, int16_t dx, int16_t dy, int16_t dz);
     void RemoveComponentsAt(int16_t dx, int16_t dy, int16_t dz);
     [[nodiscard]] bool AllowsRelease() const { return false; }
+    // The house designer's grid takes the pieces: it is emptied, then every node with an object is entered.
+    template <typename Grid> void FillDesignGrid(Grid& grid) const
+    {
+        grid.Clear();
+        for (const Node& node : m_nodes)
+            if (node.object != nullptr)
+                grid.AddComponent(node.dx, node.dy, node.dz, GraphicOf(node));
+    }
 
     void Append(CStaticObject* object, int16_t dx, int16_t dy, int16_t dz);
     [[nodiscard]] int32_t GetMultiId() const { return m_multiId; }
@@ -58,6 +67,8 @@ public:
     [[nodiscard]] const std::list<Node>& GetNodes() const { return m_nodes; }
 
 private:
+    [[nodiscard]] static uint16_t GraphicOf(const Node& node);
+
     std::list<Node> m_nodes;
     int32_t m_multiId = -1;
     bool m_keepComponents = false;
@@ -69,6 +80,10 @@ private:
 // The records of a multi id; false when it has none. A length that is not a whole number of records loses
 // its broken tail with one log line.
 [[nodiscard]] bool ReadMultiRecords(int32_t multiId, std::vector<MultiRecord>& records);
+// The records of an edit server's multi update (big-endian, 12 bytes each) in the byte order of
+// "multi.mul": whole records only, and no more than the bytes given, whatever the count says.
+[[nodiscard]] std::vector<uint8_t> ConvertMultiRecordsFromNetwork(std::span<const uint8_t> records,
+                                                                  int32_t byteCount);
 [[nodiscard]] bool LoadMultiComponents(int32_t multiId, CItem* item);
 void CreateMultiComponentObject(CItem* item, int16_t dx, int16_t dy, int16_t dz, uint16_t graphic,
                                 int32_t& reach, bool first, uint32_t flags, uint16_t hue);

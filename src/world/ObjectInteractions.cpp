@@ -1,7 +1,9 @@
 #include "world/ObjectInteractions.h"
 
 #include "app/KeyCommands.h"
+#include "comm/Journal.h"
 #include "comm/SystemMessages.h"
+#include "data/Language.h"
 #include "gump/Gump.h"
 #include "gump/GumpFactory.h"
 #include "gump/GumpManager.h"
@@ -9,6 +11,10 @@
 #include "net/PacketBuilders.h"
 #include "platform/Backend.h"
 #include "platform/Keys.h"
+#include "render/MapGump.h"
+#include "windows/character/BarkGump.h"
+#include "windows/character/CharacterServices.h"
+#include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/LineOfSight.h"
 #include "world/Mobile.h"
@@ -23,6 +29,7 @@
 
 LiftedItem g_liftedItem;
 bool g_dragging = false;
+CGump* g_dragGump = nullptr;
 uint32_t g_lastUsedObject = 0;
 
 namespace
@@ -35,6 +42,7 @@ constexpr uint32_t kSightBlockingMask = 0x40;
 constexpr int32_t kReachTiles = 3;
 constexpr int32_t kEyeHeight = 12;
 constexpr uint8_t kMaxSavedBarkAge = 4;
+constexpr uint16_t kStaticNameHue = 995;
 
 std::vector<SavedBark> g_savedBarks;
 
@@ -97,6 +105,7 @@ void ResetLiftedItem()
 {
     g_liftedItem = LiftedItem{};
     g_dragging = false;
+    g_dragGump = nullptr;
 }
 
 void UseObject(CWorldObject* object)
@@ -122,6 +131,19 @@ void UseObject(CWorldObject* object)
     SendDoubleClick(item->GetSerial());
 }
 
+void ShowStaticName(CWorldObject* object)
+{
+    if (object == nullptr || !object->IsStaticKind() || object->IsRemovedWithCell() ||
+        object->GetNewestBark() != nullptr)
+        return;
+    auto* const statik = static_cast<CStaticObject*>(object);
+    g_barkPrefixMode = kBarkPrefixYouSee;
+    const CWideString name =
+        GetDisplayNameOf(statik->GetGraphic(), statik->GetGraphicIncrement(), statik->GetAmount());
+    ShowOverheadTextW(object, name.GetText() != nullptr ? name.GetText() : u"", kStaticNameHue, kSpeechFont,
+                      GetLanguageCode(), nullptr);
+}
+
 bool IsObjectReachable(const CWorldObject* object)
 {
     if (object == nullptr || g_playerMobile == nullptr)
@@ -138,7 +160,11 @@ bool IsObjectReachable(const CWorldObject* object)
 void PickUpObject(CWorldObject* object, int32_t amount)
 {
     CItem* const item = AsItem(object);
-    if (item == nullptr || item == g_playerMobile || !IsObjectReachable(item))
+    if (item == nullptr || item == g_playerMobile)
+        return;
+    if (const int32_t category = ClassifyTargetCandidate(item); category != -1)
+        RemoveTargetCandidate(item->GetSerial(), category);
+    if (!IsObjectReachable(item))
         return;
     const auto tileFlags =
         TileFlagsOf(static_cast<uint16_t>(item->GetGraphic() + item->GetGraphicIncrement()));
@@ -147,7 +173,12 @@ void PickUpObject(CWorldObject* object, int32_t amount)
         // The amount chooser lifts the chosen amount when it answers.
         CGump* const chooser = OpenGumpForObject(item, gumpkind::kStackChooser, nullptr, false, false);
         if (chooser != nullptr && IsLiveObject(chooser))
+        {
+            // Held at its middle, as if the player had grabbed it there.
+            chooser->m_dragAnchorX = chooser->m_width / 2;
+            chooser->m_dragAnchorY = chooser->m_height / 2;
             SetCaptureGump(chooser);
+        }
         return;
     }
     LiftedItem& lifted = g_liftedItem;
@@ -178,9 +209,12 @@ void PickUpObject(CWorldObject* object, int32_t amount)
     const uint16_t liftedAmount = lifted.amount;
     // It comes back only through the server or the reject handler, which rebuilds it from the record.
     item->Release();
+    if (IsLiveObject(g_mapGump))
+        g_mapGump->ClearHoveredItem();
     g_dragging = true;
     std::array<uint8_t, 16> buffer{};
     static_cast<void>(SendPacket(BuildPickUpItemPacket(buffer, serial, liftedAmount)));
+    g_dragGump = CreateDragGump();
 }
 
 bool IsInsideContainer(const CItem* object, const CItem* container)
@@ -240,12 +274,51 @@ bool IsSpellbookGraphic(uint16_t graphic)
     return GetSpellbookSchool(graphic) != 0;
 }
 
+void RefreshGumpsOfObject(const CWorldObject* object, int32_t changeKind)
+{
+    if (object == nullptr || (changeKind != 1 && changeKind != 2))
+        return;
+    // A redraw may close windows: the walk starts again after each one.
+    std::vector<CLiveRef<CGump>> redrawn;
+    for (CGump* gump = g_topGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_next)
+        if (gump->IsStatusGump() && gump->m_owner == object)
+            redrawn.emplace_back(gump);
+    for (const CLiveRef<CGump>& gump : redrawn)
+        if (CGump* const live = gump.Get())
+            RedrawStatusGump(live);
+}
+
 int32_t GetTileAnimId(const CStaticObject* object)
 {
     if (object == nullptr)
         return -1;
     const StaticTileData* const tile = GetStaticTileData(object->GetGraphic());
     return tile != nullptr ? tile->animationId : 0;
+}
+
+void SaveObjectBarks(const CWorldObject* object)
+{
+    if (object == nullptr)
+        return;
+    const CItem* const item = AsItem(object);
+    const uint32_t serial = item != nullptr ? item->GetSerial() : 0;
+    for (const CBarkGump* bark = GetNewestBark(object); bark != nullptr && IsLiveObject(bark);
+         bark = bark->GetOlder())
+    {
+        SavedBark saved;
+        saved.serial = serial;
+        saved.kind = bark->IsAscii() ? 1 : 0;
+        if (bark->IsAscii())
+            saved.text = bark->GetText();
+        else
+            saved.wideText = static_cast<const CUnicodeBarkGump*>(bark)->GetWideText();
+        saved.language = bark->GetLanguage();
+        saved.hue = bark->GetHue();
+        saved.font = bark->GetFont();
+        saved.timing[0] = static_cast<int32_t>(bark->GetStartTick());
+        saved.timing[1] = static_cast<int32_t>(bark->GetLife());
+        AddSavedBark(saved);
+    }
 }
 
 void AddSavedBark(const SavedBark& bark)
@@ -272,16 +345,25 @@ void RestoreObjectBarks(CStaticObject* object)
         else
             ++it;
     }
+    // The journal had these texts when they were first shown.
+    const bool wasSuppressed = g_journalSuppressed;
+    g_journalSuppressed = true;
     for (const SavedBark& bark : restored)
     {
+        const CLiveRef<CBarkGump> before(GetNewestBark(object));
         if (bark.kind == 1)
             object->AddBark(bark.text.c_str(), bark.hue, bark.font, nullptr, false);
         else
             ShowOverheadTextW(object, bark.wideText.c_str(), bark.hue, bark.font, bark.language.c_str(),
                               nullptr);
         if (!IsLiveObject(object))
-            return;
+            break;
+        // Trimming keeps the newest: a newest bark other than the one before is the text just shown.
+        CBarkGump* const shown = GetNewestBark(object);
+        if (shown != nullptr && shown != before.Get())
+            shown->SetTiming(static_cast<uint32_t>(bark.timing[0]), static_cast<uint32_t>(bark.timing[1]));
     }
+    g_journalSuppressed = wasSuppressed;
 }
 
 void AgeSavedBarks()

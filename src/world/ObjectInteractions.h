@@ -4,6 +4,7 @@
 #include <string>
 
 class CContainerItem;
+class CGump;
 class CItem;
 class CMobile;
 class CStaticObject;
@@ -33,6 +34,8 @@ struct LiftedItem
 };
 extern LiftedItem g_liftedItem;
 extern bool g_dragging;
+// The drag window of the lifted item while g_dragging is set (null when none could be made).
+extern CGump* g_dragGump;
 // The serial of the object last used by UseObject (the macro player's last-object action).
 extern uint32_t g_lastUsedObject;
 
@@ -42,6 +45,9 @@ extern uint32_t g_lastUsedObject;
 void ResetLiftedItem();
 
 void UseObject(CWorldObject* object);
+// A static's name over itself ("You see: " in the journal); nothing for dynamic objects and for a static
+// that already shows a text.
+void ShowStaticName(CWorldObject* object);
 // Lifts an item; an amount of 0 lets the player choose for a stack.
 void PickUpObject(CWorldObject* object, int32_t amount);
 [[nodiscard]] bool IsObjectReachable(const CWorldObject* object);
@@ -52,6 +58,9 @@ void PickUpObject(CWorldObject* object, int32_t amount);
 // The school of a spellbook graphic (1-7), 0 for any other graphic.
 [[nodiscard]] int32_t GetSpellbookSchool(uint16_t graphic);
 [[nodiscard]] bool IsSpellbookGraphic(uint16_t graphic);
+
+// After an attribute of the object changed: for kinds 1 and 2 the status windows of the object redraw.
+void RefreshGumpsOfObject(const CWorldObject* object, int32_t changeKind);
 
 // The tile data animation id of the object's graphic (without its increment); -1 for no object.
 [[nodiscard]] int32_t GetTileAnimId(const CStaticObject* object);
@@ -69,7 +78,9 @@ struct SavedBark
     uint8_t age = 0;
     int32_t timing[2] = {0, 0};
 };
-// Appends one saved text (the deletion handler saves an object's texts newest first).
+// Before the server deletes an object: its overhead texts, newest first, join the end of the saved list.
+void SaveObjectBarks(const CWorldObject* object);
+// Appends one saved text, age 0.
 void AddSavedBark(const SavedBark& bark);
 // Gives an object that the store creates the texts saved for its serial; they leave the list.
 void RestoreObjectBarks(CStaticObject* object);

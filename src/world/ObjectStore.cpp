@@ -432,6 +432,8 @@ void DeleteObjectFromServer(uint32_t serial)
         return;
     if ((object->IsMobile() && static_cast<CMobile*>(object)->IsDying()) || IsInDeathTable(0, serial))
         return;
+    // Its texts come back if the server sends it again within a few seconds.
+    SaveObjectBarks(object);
     object->Release();
 }
 

@@ -54,7 +54,8 @@ CPlayerMobile* CreatePlayerMobile(uint32_t serial, uint16_t body);
 CItem* UpdateObjectFromServer(const ObjectUpdateRecord& record);
 // One item of ContainerItem or ContainerContents; null when the container is unknown or refused.
 CItem* PutItemInContainerFromServer(const ContainerEntryRecord& record);
-// DeleteObject: the object with the serial is released (dying mobiles excepted); unknown serials ignored.
+// DeleteObject: the object with the serial is released (dying mobiles excepted), its overhead texts saved;
+// unknown serials ignored.
 void DeleteObjectFromServer(uint32_t serial);
 
 // The per-tick update: releases objects that left the range, and walks the mobiles' queued moves.

@@ -1,6 +1,7 @@
 #include "world/Terrain.h"
 
 #include "app/Log.h"
+#include "gump/GumpManager.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Projection.h"
@@ -271,7 +272,11 @@ void SetViewCentre(int32_t x, int32_t y, int32_t z)
     g_terrain.centreY = y;
     g_terrain.centreZ = z;
     if (g_isPlayerPlaced())
+    {
         RebuildTerrainAroundCentre();
+        // Effects belong to the place the view left.
+        DestroyEffectGumps();
+    }
 }
 
 void MoveViewCentre(int32_t dx, int32_t dy, int32_t z)

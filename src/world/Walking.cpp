@@ -10,6 +10,7 @@
 #include "net/PacketBuilders.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
+#include "render/GraphicEffects.h"
 #include "render/Projection.h"
 #include "render/RoofCutoff.h"
 #include "render/Weather.h"
@@ -584,6 +585,7 @@ void StepPlayer()
     const int32_t ddx = sx - GetViewScrollX();
     const int32_t ddy = sy - GetViewScrollY();
     ShiftWeatherParticles(ddx, ddy);
+    ShiftEffectGumps(ddx, ddy);
     if (ddx != 0 || ddy != 0)
     {
         if (std::abs(ddx) < GetGameAreaWidth() && std::abs(ddy) < GetGameAreaHalfHeight())

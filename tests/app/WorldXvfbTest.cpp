@@ -1,8 +1,8 @@
 // The small world end to end: the real client under Xvfb against the test shard. A script takes the demo
 // account through the login screens to play, waits for the world, then uses it with synthetic keys and
 // mouse: a double click on the chest, three steps south by the End key and a turn by Down, a spoken line, a
-// walk by the right mouse button. The shard's log shows what reached it; screenshots "world-*.png" beside the
-// build show the rest.
+// walk by the right mouse button, an effect asked for by a spoken line. The shard's log shows what reached
+// it; screenshots "world-*.png" beside the build show the rest.
 
 #include "XvfbRoad.h"
 
@@ -74,6 +74,14 @@ xdotool mouseup 3
 [ "$(count "acknowledged")" -ge $((before + 2)) ] || miss "mouse walk"
 sleep 1
 shot 4-mouse-walked
+
+# 5. Asked for by a spoken line, a fire plays on the player.
+xdotool type --delay 50 "effect onmobile"
+sleep 0.3
+xdotool key Return
+await 'effect onmobile sent'
+sleep 0.4
+shot 5-effect
 echo done >> "$ZQ_SCRATCH/steps.txt"
 finish
 )SH";
@@ -89,7 +97,8 @@ TEST_F(WorldXvfbTest, ThePlayerWalksSpeaksAndUsesInTheSmallWorld)
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(steps, "done\n") << steps << shard << client;
     // The shard used the chest and heard the line.
-    for (const char* event : {"play 0", "use 0x40000010", "speech \"Good day to all here\""})
+    for (const char* event :
+         {"play 0", "use 0x40000010", "speech \"Good day to all here\"", "effect onmobile sent"})
         EXPECT_NE(shard.find(event), std::string::npos) << event << "\n" << shard << client;
     // The double click walked nowhere: the first steps the shard saw are the keys', each acknowledged where
     // the small world puts the player (66, 60 facing south): End moves south three times, Down (south-east)
@@ -110,7 +119,7 @@ TEST_F(WorldXvfbTest, ThePlayerWalksSpeaksAndUsesInTheSmallWorld)
     std::erase(journal, '\0');
     for (const char* line : {"Well met, traveller.", "Good day to all here"})
         EXPECT_NE(journal.find(line), std::string::npos) << line << "\n" << journal;
-    ExpectShotsAndCleanClient({"1-entered", "2-walked", "3-speech", "4-mouse-walked"});
+    ExpectShotsAndCleanClient({"1-entered", "2-walked", "3-speech", "4-mouse-walked", "5-effect"});
 }
 
 } // namespace

@@ -85,7 +85,8 @@ road_start() {
   [ "$own" = 127.0.0.1 ] && relay=kept
   echo "relay $relay" >> "$ZQ_SCRATCH/steps-info.txt"
   "$ZQ_SHARD" --login-port 0 --game-port 0 --ping-port 0 --account demo:vantor --relay "$relay" \
-    --characters "$ZQ_CHARACTERS" --verbose >"$ZQ_SCRATCH/shard-stdout.txt" 2>"$log" &
+    --characters "$ZQ_CHARACTERS" ${ZQ_SHARD_PLAY:+--play "$ZQ_SHARD_PLAY"} --verbose \
+    >"$ZQ_SCRATCH/shard-stdout.txt" 2>"$log" &
   shard=$!
   i=0
   while [ $i -lt 100 ] && ! grep -q "ping port" "$ZQ_SCRATCH/shard-stdout.txt"; do sleep 0.1; i=$((i + 1)); done

@@ -139,6 +139,14 @@ protected:
         return *g_sound.slots.at(static_cast<size_t>(index));
     }
     [[nodiscard]] int32_t SlotVolume(int32_t index) const { return Slot(index).Buffer()->Volume(); }
+    // How many slots hold the sound.
+    [[nodiscard]] int32_t SlotsHolding(uint32_t id) const
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < kSoundSlotCount; ++i)
+            count += Slot(i).SoundId() == id ? 1 : 0;
+        return count;
+    }
 
     // Mixes in steps of `step` milliseconds with a service pass after each, as the main loop does.
     void Run(uint32_t milliseconds, uint32_t step = 20)

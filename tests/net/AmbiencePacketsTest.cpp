@@ -1,13 +1,17 @@
-// Packets 0x5B, 0x65, 0x54 and 0x6D into the state they change, with short packets and out-of-range values.
+// Packets 0x5B, 0x65, 0x54, 0x6D and 0x7B into the state they change, with short packets and out-of-range
+// values.
 #include "net/AmbiencePackets.h"
 
 #include "app/ClientConfig.h"
 #include "app/GameStep.h"
+#include "data/DefTable.h"
 #include "gump/GumpTestSupport.h"
+#include "media/MediaTestSupport.h"
 #include "media/Music.h"
 #include "media/SoundEffects.h"
 #include "net/PacketDispatcher.h"
 #include "render/BackBuffer.h"
+#include "render/EffectSequence.h"
 #include "render/Weather.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +153,72 @@ TEST(AmbiencePackets, PlayMusicRequests)
     }
     g_musicStack.m_requests.clear();
     g_music.enabled = wasEnabled;
+}
+
+class PlaySoundPacket : public mediatest::SoundTest
+{
+protected:
+    void TearDown() override
+    {
+        g_defTables.sound.reset();
+        DestroyEffectSequences();
+        SoundTest::TearDown();
+    }
+};
+
+TEST_F(PlaySoundPacket, RemapBeforeTheRangeCheckAndRecordWhileSequencing)
+{
+    // sound.def: 1600 (past the table) and 7 (absent) play as 2; 3 holds only a header and plays as 6.
+    g_defTables.sound = std::make_unique<CSoundDefTable>();
+    g_defTables.sound->Add(1600, {{2}, 0});
+    g_defTables.sound->Add(7, {{2}, 0});
+    g_defTables.sound->Add(3, {{6}, 0});
+    struct Case
+    {
+        const char* what;
+        uint16_t id;
+        uint32_t plays; // the id that plays, kFreeSoundId for none
+    };
+    const Case cases[] = {
+        {"an id with a sound of its own", 0, 0},
+        {"an absent id listed in sound.def", 7, 2},
+        {"an id past the table that sound.def maps into it", 1600, 2},
+        {"an id with only a header", 3, 6},
+        {"1487 is the last that plays", 1487, 1487},
+        {"1489 is past the table", 1489, kFreeSoundId},
+        {"0xFFFF is past the table", 0xFFFF, kFreeSoundId},
+    };
+    for (const Case& c : cases)
+    {
+        ResetSound();
+        HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, static_cast<uint8_t>(c.id >> 8),
+                                                   static_cast<uint8_t>(c.id), 0, 0, 0, 10, 0, 10, 0, 0});
+        int32_t busy = 0;
+        for (int32_t i = 0; i < kSoundSlotCount; ++i)
+            busy += Slot(i).IsFree() ? 0 : 1;
+        EXPECT_EQ(busy, c.plays == kFreeSoundId ? 0 : 1) << c.what;
+        if (c.plays != kFreeSoundId)
+        {
+            EXPECT_EQ(SlotsHolding(c.plays), 1) << c.what;
+        }
+    }
+
+    // While sequencing the remapped id is recorded with its tile, and nothing plays until the end.
+    ResetSound();
+    InitEffectSequences();
+    HandleSequencePacket(std::vector<uint8_t>{0x7B, 0});
+    HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, 0x06, 0x40, 0, 0, 0, 12, 0, 34, 0, 5});
+    HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, 0x05, 0xD1, 0, 0, 0, 12, 0, 34, 0, 5});
+    EXPECT_EQ(SlotsHolding(2), 0);
+    ASSERT_NE(GetRecordingSequence(), nullptr);
+    ASSERT_EQ(GetRecordingSequence()->Records().size(), 1u) << "1489 is dropped, not recorded";
+    const SequenceSound& sound = GetRecordingSequence()->Records()[0].sound;
+    EXPECT_EQ(sound.id, 2);
+    EXPECT_EQ(sound.x, 12);
+    EXPECT_EQ(sound.y, 34);
+    EXPECT_EQ(sound.z, 5);
+    HandleSequencePacket(std::vector<uint8_t>{0x7B, 1});
+    EXPECT_EQ(SlotsHolding(2), 1);
 }
 
 } // namespace

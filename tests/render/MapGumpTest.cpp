@@ -4,6 +4,7 @@
 #include "app/KeyCommands.h"
 #include "app/MouseButtons.h"
 #include "app/OptionTables.h"
+#include "data/MultiPlacement.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpTestSupport.h"
 #include "platform/Backend.h"
@@ -13,7 +14,9 @@
 #include "render/GameAreaEdgeGump.h"
 #include "render/Projection.h"
 #include "render/TestImages.h"
+#include "render/WorldView.h"
 #include "world/ItemPropsGump.h"
+#include "world/MultiPreviewItem.h"
 #include "world/TileData.h"
 #include "world/WorldModelFixture.h"
 
@@ -198,6 +201,55 @@ TEST_F(MapGumpTest, WithTheTargetCursorAClickActsAtTheRelease)
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0], m_chest);
     EndTargetCursor();
+}
+
+TEST_F(MapGumpTest, ThePlacementPreviewStandsOnTheLandUnderTheMouseForAFrame)
+{
+    CreateMultiPlacementPreview();
+    const PlacementObject pieces[] = {{kHeavyGraphic, 0, 50, 50, 0}, {kHeavyGraphic, 0, 51, 49, 7}};
+    ASSERT_EQ(g_multiPlacement->LoadFromObjectList(pieces, 50, 50, 0), 1);
+    // The mouse rests on the land tile of (105, 102): its drawn middle.
+    const CWorldObject* land = nullptr;
+    for (const CWorldObject* o = GetCellHead(105, 102); o != nullptr; o = o->GetNext())
+        if (o->IsLand() && o->GetX() == 105 && o->GetY() == 102)
+            land = o;
+    ASSERT_NE(land, nullptr);
+    const platform::Point point = Middle(land);
+    Move(point);
+
+    PlacePreviewUnderMouse();
+    EXPECT_EQ(g_multiPlacement->m_cursorX, 105);
+    EXPECT_EQ(g_multiPlacement->m_cursorY, 102);
+    const auto pieceAt = [](int32_t x, int32_t y) -> const CWorldObject*
+    {
+        for (const CWorldObject* o = GetPreviewListHead(); o != nullptr;
+             o = static_cast<const CMultiPreviewItem*>(o)->GetPreviewNext())
+            if (o->GetX() == x && o->GetY() == y)
+                return o;
+        return nullptr;
+    };
+    ASSERT_NE(pieceAt(105, 102), nullptr);
+    const CWorldObject* const second = pieceAt(106, 101);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetZ(), 7) << "flat ground at 0, plus the piece's own 7";
+    EXPECT_TRUE(CellHolds(106, 101, second));
+
+    // A frame puts the pieces up and takes them away again.
+    DrawWorldView();
+    EXPECT_EQ(GetPreviewListHead(), nullptr);
+    EXPECT_EQ(g_multiPlacement->m_cursorX, 105);
+
+    // Over another window there is no preview.
+    g_multiPlacement->m_cursorX = -1;
+    m_backend->Inject(platform::RawEvent::MouseMove(point.x, point.y));
+    auto* const cover = new gumptest::CProbeGump(nullptr, "cover", point.x - 10, point.y - 10, 20, 20);
+    AddGump(cover, nullptr);
+    PlacePreviewUnderMouse();
+    EXPECT_EQ(g_multiPlacement->m_cursorX, -1);
+    EXPECT_EQ(GetPreviewListHead(), nullptr);
+    delete cover;
+
+    DestroyMultiPlacementPreview();
 }
 
 TEST_F(MapGumpTest, ADoubleClickOnAMobileUsesItInPeaceAndAttacksItInWar)

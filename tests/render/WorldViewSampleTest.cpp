@@ -1,16 +1,26 @@
 // The world view of the sample data: land and statics around the start point of facet 0, drawn through the
-// back buffer's dirty rectangles, against a stored checksum. A mismatch writes the picture beside the build.
+// back buffer's dirty rectangles, against a stored checksum; and rain over it. A mismatch writes the picture
+// beside the build.
+#include "app/ClientConfig.h"
 #include "app/FileManager.h"
+#include "data/AnimData.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"
 #include "data/DefTable.h"
 #include "data/Hues.h"
+#include "gump/DumbGump.h"
+#include "gump/GumpDrawing.h"
+#include "gump/GumpManager.h"
 #include "platform/Settings.h"
+#include "render/ArtCache.h"
+#include "render/ArtDrawing.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/Lighting.h"
+#include "render/MissileGump.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
+#include "render/Weather.h"
 #include "render/WorldObject.h"
 #include "render/WorldView.h"
 #include "sampledata/SampleArt.h"
@@ -25,8 +35,10 @@
 #include "world/TileData.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,6 +251,128 @@ TEST_F(WorldViewSampleTest, TheHillIsStretchedAndTheLanternLightsTheNight)
     const uint16_t corner = night[5 * 800 + 5];
     EXPECT_GT(lit, 2 * brightness(5, 5)) << std::hex << corner;
     EXPECT_LE(((corner >> 5) & 31), 31 * 12 / 32 + 1) << "level 20 over the grass";
+}
+
+TEST_F(WorldViewSampleTest, RainFallsOverTheStartScene)
+{
+    constexpr uint64_t kExpected = 0x58b67c35f444d9aaull;
+    constexpr int32_t kWidth = 800;
+    constexpr int32_t kHeight = 600;
+    SetViewCentre(sampledata::kStartX, sampledata::kStartY, 0);
+    CentreViewScrollOn(sampledata::kStartX, sampledata::kStartY, 0);
+    DrawWorldView();
+    const std::vector<uint16_t> world = ViewPixels();
+
+    // The particles are gumps over the game area, drawn over the world and presented into the frame.
+    InitGumpManager();
+    std::vector<uint16_t> frame(size_t{kWidth} * kHeight, 0);
+    g_backBuffer.SetViewPosition(0, 0);
+    SelectGumpDC(kWidth, kHeight, {frame.data(), kWidth, kWidth, kHeight});
+    g_clientConfig.filterWeather = false;
+    (void)InitWeather();
+    std::srand(26);
+    SetWeather(0, 30, 10);
+    for (int32_t step = 0; step < 4; ++step)
+        StepWeather();
+    // A rain start shows 23 particles and then adds one a step toward the count of 30.
+    EXPECT_EQ(g_weather.particleCount, 27);
+    DrawGumps({0, 0, kWidth, kHeight}, true);
+
+    // Every particle shows the 3 x 3 rain picture at its place; everywhere else the world shows through.
+    constexpr uint16_t kRain[9] = {0x01A5, 0x001E, 0x001E, 0x01A5, 0x001E, 0x01A5, 0x001E, 0x001E, 0x01A5};
+    std::vector<bool> covered(frame.size(), false);
+    for (const CWeatherParticleGump* particle : g_weather.particles)
+    {
+        if (particle == nullptr)
+            continue;
+        for (int32_t dy = 0; dy < 3; ++dy)
+            for (int32_t dx = 0; dx < 3; ++dx)
+            {
+                const int32_t x = particle->GetX() + dx;
+                const int32_t y = particle->GetY() + dy;
+                if (x >= kWidth || y >= kHeight)
+                    continue;
+                const size_t at = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+                covered[at] = true;
+                EXPECT_EQ(frame[at], kRain[dy * 3 + dx]) << x << "," << y;
+            }
+    }
+    size_t differing = 0;
+    for (size_t at = 0; at < frame.size(); ++at)
+        differing += !covered[at] && frame[at] != world[at] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+
+    const uint64_t checksum = Checksum(frame);
+    EXPECT_EQ(checksum, kExpected) << "checksum 0x" << std::hex << checksum;
+    if (checksum != kExpected)
+    {
+        const std::string path = std::filesystem::current_path().string() + "/world-view-rain.bmp";
+        EXPECT_TRUE(testsupport::WriteBmp555(path, frame, kWidth, kHeight));
+        std::cerr << "picture written to " << path << "\n";
+    }
+    DestroyWeatherParticles();
+    ShutdownGumpManager();
+}
+
+TEST_F(WorldViewSampleTest, AFixedEffectStandsInTheSceneAsStored)
+{
+    // The animated fire as an effect in place two tiles south-east of the start, hued and blended, drawn
+    // among the square's statics in cell order: the plain fire bright on the cobbles, the hued one multiplied
+    // dark into the grass (looked at when stored).
+    constexpr uint64_t kExpected = 0x994cb9b38167b441ull;
+    LoadAnimData();
+    SetViewCentre(sampledata::kStartX, sampledata::kStartY, 0);
+    CentreViewScrollOn(sampledata::kStartX, sampledata::kStartY, 0);
+    const int32_t x = sampledata::kStartX + 2;
+    const int32_t y = sampledata::kStartY + 2;
+    auto plain = std::make_unique<CMissileGump>();
+    plain->InitFixedAtLocation(x, y, 0, sampledata::item::kFire, 10, 30, false, false, 0, 0);
+    auto hued = std::make_unique<CMissileGump>();
+    hued->InitFixedAtLocation(x + 3, y - 1, 0, sampledata::item::kFire, 10, 30, false, false, 0x22, 1);
+    // Two updates on: the fire's second frame.
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        plain->Update();
+        hued->Update();
+    }
+    ASSERT_NE(plain->m_worldPart, nullptr);
+    g_backBuffer.RedrawWholeView();
+    DrawWorldView();
+    const std::vector<uint16_t> pixels = ViewPixels();
+
+    // The unhued fire's bottom-centre stands on the tile's diamond bottom: its art's pixels are there as
+    // they are stored, down to the middle of the diamond (below it the land of the next cells, drawn later,
+    // takes the corners as it does those of statics).
+    const StaticArtImage* const art = GetStaticArtImage(0x4000u + plain->CurrentGraphic());
+    ASSERT_NE(art, nullptr);
+    const int32_t left = plain->GetX() - art->width / 2;
+    const int32_t top = plain->GetY() - art->height;
+    int32_t same = 0;
+    int32_t opaque = 0;
+    for (int32_t row = 0; row < art->height - 22; ++row)
+        for (int32_t column = 0; column < art->width; ++column)
+        {
+            const uint16_t source = GetArtPixel(art, column, row);
+            if (source == 0)
+                continue;
+            ++opaque;
+            same +=
+                pixels[static_cast<size_t>(top + row) * 800 + static_cast<size_t>(left + column)] == source;
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(same, opaque) << "the fire is drawn over the ground, at its place";
+
+    const uint64_t checksum = Checksum(pixels);
+    EXPECT_EQ(checksum, kExpected) << "checksum 0x" << std::hex << checksum;
+    if (checksum != kExpected)
+    {
+        const std::string path = std::filesystem::current_path().string() + "/world-view-effect.bmp";
+        EXPECT_TRUE(testsupport::WriteBmp555(path, pixels, 800, 600));
+        std::cerr << "picture written to " << path << "\n";
+    }
+    plain.reset();
+    hued.reset();
+    FreeAnimData();
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 #include "world/MultiCache.h"
 
 #include "WorldModelFixture.h"
+#include "app/FileManager.h"
 #include "app/OptionTables.h"
+#include "gump/DesktopLayout.h"
+#include "net/GameConnection.h"
 #include "world/MultiComponentList.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -145,12 +150,15 @@ TEST_F(MultiCacheTest, TheSameSerialAtTwoPlacesAndComponentEdits)
     EXPECT_EQ(found->m_components.size(), 2u);
     EXPECT_EQ(found->m_revision, 2);
     g_multiCache.RemoveComponent(0x40000710, MultiCacheComponent{0x777, 0, 0, 0, 0});
-    ASSERT_EQ(found->m_components.size(), 1u) << "no equal one: the last goes";
+    ASSERT_EQ(found->m_components.size(), 2u) << "no equal one: nothing goes";
+    EXPECT_EQ(found->m_revision, 3);
+    g_multiCache.RemoveComponent(0x40000710, added);
+    ASSERT_EQ(found->m_components.size(), 1u);
     EXPECT_EQ(found->m_components[0], MultiCacheComponent{});
     g_multiCache.RemoveComponent(0x40000710, MultiCacheComponent{});
     g_multiCache.RemoveComponent(0x40000710, MultiCacheComponent{});
     EXPECT_TRUE(found->m_components.empty());
-    EXPECT_EQ(found->m_revision, 4) << "an empty design loses nothing more";
+    EXPECT_EQ(found->m_revision, 5) << "an empty design loses nothing more";
 }
 
 } // namespace
@@ -171,6 +179,45 @@ TEST_F(MultiCacheTest, ADesignIsAppliedToItsMulti)
     EXPECT_EQ(multi->GetGraphic(), 0x500);
     ASSERT_EQ(multi->GetComponentList()->GetNodes().size(), 1u);
     EXPECT_TRUE(CellHolds(101, 100, multi->GetComponentList()->GetNodes().front().object));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MultiCacheTest, TheDesktopKeepsTheCacheOnlyFromInsideTheWorld)
+{
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("zq-multicache-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    const std::string name = directory.string();
+    const char* argv[] = {"client", "-r", name.c_str()};
+    FileManager::Shutdown();
+    FileManager::SetCommandLine(3, argv);
+    const std::filesystem::path file = directory / "Multicache.dat";
+
+    g_multiCache.Add(Entry(0x40000730, 5), true);
+    const bool wasInWorld = g_inWorld;
+    g_inWorld = false;
+    SaveDesktop();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no character's desktop outside the world";
+    g_inWorld = true;
+    SaveDesktop();
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    // The next world entry finds the design, one use older.
+    g_multiCache.Clear();
+    LoadDesktop();
+    ASSERT_EQ(g_multiCache.Size(), 1u);
+    EXPECT_EQ(g_multiCache.Entries().front()->m_serial, 0x40000730u);
+    EXPECT_EQ(g_multiCache.Entries().front()->m_usage, 4);
+
+    g_inWorld = wasInWorld;
+    FileManager::Shutdown();
+    FileManager::SetCommandLine(0, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
 }
 
 } // namespace

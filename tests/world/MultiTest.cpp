@@ -6,7 +6,11 @@
 #include "world/MultiComponentList.h"
 #include "world/MultiPreviewItem.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -310,6 +314,90 @@ TEST_F(MultiTest, AMultiThatBecomesAPlainItemLosesItsPieces)
     for (const CStaticObject* o = GetWorldListHead(); o != nullptr; o = o->GetWorldNext())
         inWorldList += o == multi ? 1 : 0;
     EXPECT_EQ(inWorldList, 1) << "linked once";
+}
+
+} // namespace
+
+namespace
+{
+
+// What the house designer's grid is asked, in order.
+struct RecordingGrid
+{
+    std::vector<std::string> calls;
+    void Clear() { calls.emplace_back("clear"); }
+    void AddComponent(int16_t dx, int16_t dy, int16_t dz, uint16_t graphic)
+    {
+        calls.push_back(std::to_string(dx) + " " + std::to_string(dy) + " " + std::to_string(dz) + " " +
+                        std::to_string(graphic));
+    }
+};
+
+TEST_F(MultiTest, TheDesignGridIsEmptiedThenGivenEveryPiece)
+{
+    CItem* const multi = Multi(0, 100, 100);
+    ASSERT_NE(multi, nullptr);
+    RecordingGrid grid;
+    grid.calls.emplace_back("old");
+    multi->GetComponentList()->FillDesignGrid(grid);
+    // The item's own floor is no node; the hidden piece was never made.
+    const std::vector<std::string> expected = {"old", "clear", "1 0 0 1281", "-2 3 5 1282"};
+    EXPECT_EQ(grid.calls, expected);
+}
+
+TEST(MultiNetworkRecordsTest, BigEndianRecordsBecomeFileRecords)
+{
+    // Two records as an edit server sends them: graphic, x, y, z (16 bits each), flags (32 bits).
+    const std::vector<uint8_t> network = {0x05, 0x01, 0x00, 0x02, 0xFF, 0xFE, 0x00, 0x14, 0x00,
+                                          0x00, 0x00, 0x01, 0x12, 0x34, 0x80, 0x00, 0x00, 0x03,
+                                          0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04, 0xAA, 0xBB, 0xCC};
+    // Little-endian, as "multi.mul" holds them.
+    const std::vector<uint8_t> first = {0x01, 0x05, 0x02, 0x00, 0xFE, 0xFF,
+                                        0x14, 0x00, 0x01, 0x00, 0x00, 0x00};
+    const std::vector<uint8_t> second = {0x34, 0x12, 0x00, 0x80, 0x03, 0x00,
+                                         0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01};
+    std::vector<uint8_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    struct Case
+    {
+        const char* name;
+        int32_t byteCount;
+        std::vector<uint8_t> expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"two whole records", 24, both, false},
+        {"a torn third record is left out", 27, both, false},
+        {"one and a half records", 18, first, false},
+        {"a count past the data reads only what is there", 1200, both, true},
+        {"a negative count reads nothing", -12, {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const std::vector<uint8_t> converted = ConvertMultiRecordsFromNetwork(network, c.byteCount);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(converted, c.expected);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), c.logged ? 1 : 0) << log;
+    }
+}
+
+TEST_F(MultiPlacementTest, PiecesFarFromTheReferenceAreLeftOutWithOneLogLine)
+{
+    const PlacementObject objects[] = {{kWallPiece, 0, 10, 20, 0},
+                                       {kRoofPiece, 0, 10 + 65, 20, 0},
+                                       {kRoofPiece, 0, 10, 20 - 70000, 0},
+                                       {kRoofPiece, 0, INT32_MIN, 20, 0},
+                                       {kFloor, 0, 10 - 64, 20 + 64, 0}};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(g_multiPlacement->LoadFromObjectList(objects, 10, 20, 0), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    ASSERT_EQ(g_placementComponents->components.size(), 2u);
+    EXPECT_EQ(g_placementComponents->components[0].graphic, kWallPiece);
+    EXPECT_EQ(g_placementComponents->components[1].dx, -64) << "64 tiles is still a multi's reach";
+    EXPECT_EQ(g_placementComponents->components[1].dy, 64);
 }
 
 } // namespace

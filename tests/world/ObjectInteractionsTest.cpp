@@ -4,7 +4,10 @@
 
 #include "InWorldFixture.h"
 #include "app/KeyCommands.h"
+#include "comm/Journal.h"
+#include "comm/SystemMessages.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "windows/character/BarkGump.h"
 
 #include <string>
 #include <vector>
@@ -255,6 +258,89 @@ TEST_F(ObjectInteractionsTest, SavedTextsComeBackWithinFourSecondsOnly)
     EXPECT_EQ(GetSavedBarkCount(), 1u) << "age 4 is still kept";
     AgeSavedBarks();
     EXPECT_EQ(GetSavedBarkCount(), 0u);
+}
+
+TEST_F(ObjectInteractionsTest, ADeletedObjectsTextsReturnWithItAsTheyWere)
+{
+    constexpr uint32_t kSerial = 0x40000600;
+    CItem* item = UpdateObjectFromServer(Item(kSerial, kPlainGraphic, 101, 100));
+    ASSERT_NE(item, nullptr);
+    item->AddBark("plain words", 34, 3, nullptr, false);
+    Ticks() += 500;
+    ShowOverheadTextW(item, u"wide words", 38, 1, "DEU", nullptr);
+    CBarkGump* const wide = GetNewestBark(item);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(wide->GetOlder(), nullptr);
+    const uint32_t plainStart = wide->GetOlder()->GetStartTick();
+    const uint32_t wideStart = wide->GetStartTick();
+    const uint32_t wideLife = wide->GetLife();
+
+    DeleteObjectFromServer(kSerial);
+    EXPECT_EQ(FindObjectBySerial(kSerial), nullptr);
+    ASSERT_EQ(GetSavedBarkCount(), 2u);
+
+    // Two seconds later the server sends it again: both texts stand over it with their old times, and the
+    // journal, which had them the first time, gets nothing.
+    AgeSavedBarks();
+    AgeSavedBarks();
+    Ticks() += 2000;
+    const int32_t journalled = g_journalCount;
+    item = UpdateObjectFromServer(Item(kSerial, kPlainGraphic, 101, 100));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(GetSavedBarkCount(), 0u);
+    EXPECT_EQ(g_journalCount, journalled);
+    EXPECT_FALSE(g_journalSuppressed);
+    std::vector<const CBarkGump*> barks;
+    for (const CBarkGump* bark = GetNewestBark(item); bark != nullptr; bark = bark->GetOlder())
+        barks.push_back(bark);
+    ASSERT_EQ(barks.size(), 2u);
+    const CBarkGump* const plain = barks[0]->IsAscii() ? barks[0] : barks[1];
+    const auto* const unicode =
+        static_cast<const CUnicodeBarkGump*>(barks[0]->IsAscii() ? barks[1] : barks[0]);
+    ASSERT_TRUE(plain->IsAscii());
+    ASSERT_FALSE(unicode->IsAscii());
+    EXPECT_EQ(plain->GetText(), "plain words");
+    EXPECT_EQ(plain->GetHue(), 34);
+    EXPECT_EQ(plain->GetFont(), 3);
+    EXPECT_EQ(plain->GetStartTick(), plainStart);
+    EXPECT_EQ(unicode->GetWideText(), u"wide words");
+    EXPECT_EQ(std::string(unicode->GetLanguage()), "DEU");
+    EXPECT_EQ(unicode->GetStartTick(), wideStart);
+    EXPECT_EQ(unicode->GetLife(), wideLife);
+
+    // Deleted again and sent ten seconds later: the texts are gone.
+    DeleteObjectFromServer(kSerial);
+    for (int second = 0; second < 10; ++second)
+        AgeSavedBarks();
+    item = UpdateObjectFromServer(Item(kSerial, kPlainGraphic, 101, 100));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(GetNewestBark(item), nullptr);
+}
+
+TEST_F(ObjectInteractionsTest, AStaticShowsItsNameOnce)
+{
+    CStaticObject* const fixed = NewStaticObject(kPlainGraphic);
+    fixed->PlaceInWorld(101, 101, 0);
+    const int32_t journalled = g_journalCount;
+    ShowStaticName(fixed);
+    const CBarkGump* const label = GetNewestBark(fixed);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->IsAscii());
+    EXPECT_EQ(label->GetHue(), 995);
+    EXPECT_EQ(label->GetFont(), 3);
+    ASSERT_EQ(g_journalCount, journalled + 1);
+    EXPECT_EQ(std::u16string(g_journalTail->wide).rfind(u"You see: ", 0), 0u);
+    EXPECT_EQ(g_barkPrefixMode, kBarkPrefixNone) << "the prefix is used up";
+
+    ShowStaticName(fixed);
+    EXPECT_EQ(GetNewestBark(fixed), label);
+    EXPECT_EQ(label->GetOlder(), nullptr) << "no second label";
+
+    // An item is a dynamic object: its name comes from the server.
+    CItem* const item = UpdateObjectFromServer(Item(0x40000610, kPlainGraphic, 101, 100));
+    ASSERT_NE(item, nullptr);
+    ShowStaticName(item);
+    EXPECT_EQ(GetNewestBark(item), nullptr);
 }
 
 } // namespace

@@ -130,4 +130,39 @@ TEST_F(SeasonChangeTest, AnotherShardsSeasonIsStoredInItsSession)
     DestroyAllConnections();
 }
 
+TEST_F(SeasonChangeTest, AnEqualSeasonReloadsNothing)
+{
+    constexpr uint32_t kMarker = 0x40000100;
+    const int32_t desolation = GetToggleOption(u"Desolation");
+    struct Case
+    {
+        const char* what;
+        uint8_t season;
+        bool desolationOn;
+        int32_t shown;
+        bool rebuilt;
+    };
+    // Season 1 is shown at the start. A rebuild purges the world around the player, so an item on the ground
+    // goes with it; the same season keeps it.
+    const Case cases[] = {
+        {"the season shown already", 1, false, 1, false},
+        {"4 without Desolation keeps the season shown", 4, false, 1, false},
+        {"200 counts as 0", 200, false, 0, true},
+        {"0 again", 0, false, 0, false},
+        {"4 with Desolation", 4, true, 4, true},
+    };
+    for (const Case& c : cases)
+    {
+        SetToggleOption(u"Desolation", c.desolationOn ? 1 : 0);
+        if (FindObjectBySerial(kMarker) == nullptr)
+        {
+            ASSERT_NE(UpdateObjectFromServer(Item(kMarker, 0xF00, 101, 101)), nullptr);
+        }
+        Send({0xBC, c.season, 1});
+        EXPECT_EQ(GetSeason(), c.shown) << c.what;
+        EXPECT_EQ(FindObjectBySerial(kMarker) == nullptr, c.rebuilt) << c.what;
+    }
+    SetToggleOption(u"Desolation", desolation);
+}
+
 } // namespace

@@ -214,6 +214,36 @@ CImage16 PaintContainer(int width, int height, uint16_t colour)
     return picture;
 }
 
+// A yellow arrow with a dark rim, pointing one of the eight screen directions.
+CImage16 PaintQuestArrow(int direction)
+{
+    constexpr int kDx[] = {0, 1, 1, 1, 0, -1, -1, -1};
+    constexpr int kDy[] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    const int dx = kDx[direction];
+    const int dy = kDy[direction];
+    const int px = -dy;
+    const int py = dx;
+    constexpr int kCentre = 12;
+    const Point tip{kCentre + 9 * dx, kCentre + 9 * dy};
+    const Point tail{kCentre - 8 * dx, kCentre - 8 * dy};
+    const Point wingA{tip.x - 6 * dx + 6 * px, tip.y - 6 * dy + 6 * py};
+    const Point wingB{tip.x - 6 * dx - 6 * px, tip.y - 6 * dy - 6 * py};
+    CImage16 picture(25, 25);
+    const auto stroke = [&](Point from, Point to, int width, uint16_t colour)
+    {
+        for (int oy = -width; oy <= width; ++oy)
+            for (int ox = -width; ox <= width; ++ox)
+                picture.Line({from.x + ox, from.y + oy}, {to.x + ox, to.y + oy}, colour);
+    };
+    for (const auto& [width, colour] : {std::pair{2, Rgb(6, 4, 0)}, std::pair{1, Rgb(31, 27, 4)}})
+    {
+        stroke(tail, tip, width, colour);
+        stroke(tip, wingA, width, colour);
+        stroke(tip, wingB, width, colour);
+    }
+    return picture;
+}
+
 } // namespace
 
 std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
@@ -245,6 +275,8 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     arts.emplace_back(gump::kContainerBackpack, PaintContainer(230, 200, Rgb(18, 11, 5)));
     arts.emplace_back(gump::kContainerBarrel, PaintContainer(150, 180, Rgb(15, 10, 5)));
     arts.emplace_back(gump::kContainerChest, PaintContainer(240, 160, Rgb(20, 13, 6)));
+    for (int direction = 0; direction < 8; ++direction)
+        arts.emplace_back(uint16_t(gump::kQuestArrow + direction), PaintQuestArrow(direction));
     AddControlGumpArts(arts);
     AddMessageGumpArts(arts);
     AddLoginGumpArts(arts);

@@ -28,6 +28,8 @@ constexpr uint16_t kContainerDefault = 9;
 constexpr uint16_t kContainerBackpack = 60;
 constexpr uint16_t kContainerBarrel = 62;
 constexpr uint16_t kContainerChest = 66;
+// The quest arrow: kQuestArrow + i points up, up-right, right ... up-left on the screen (i = 0..7).
+constexpr uint16_t kQuestArrow = 4500;
 } // namespace gump
 
 // Every gump art picture of the sample data with its id.

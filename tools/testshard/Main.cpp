@@ -6,8 +6,15 @@
 //             [--characters NAME,NAME,...] [--relay fresh|kept] [--relay-address A.B.C.D]
 //             [--refuse-login CODE] [--refuse-delete CODE] [--play-error CODE] [--verbose]
 //             [--reject-step N] [--death-at-step N]   (the small world: refuse the Nth step, die after it)
+//             [--play NAME,NAME,...]   (the small world: requests sent after the world entry)
+//
+// In the small world the player's line "effect NAME" plays an effect packet (moving, homing, fixed, onmobile,
+// lightning, hued, particle, drag), a light level (dark, light) or an ambience packet (SmallWorld.cpp's
+// PlayNames: weather, season, sound, music, sequences, the quest arrow and bad ones); --play takes the same
+// names.
 
 #include "testshard/LoginRoad.h"
+#include "testshard/SmallWorld.h"
 
 #include <arpa/inet.h>
 #include <charconv>
@@ -42,7 +49,13 @@ int Usage()
                  "                 [--account NAME:PASSWORD] [--characters NAME,NAME,...]\n"
                  "                 [--relay fresh|kept] [--relay-address A.B.C.D] [--refuse-login CODE]\n"
                  "                 [--refuse-delete CODE] [--play-error CODE] [--verbose]\n"
-                 "                 [--reject-step N] [--death-at-step N]\n");
+                 "                 [--reject-step N] [--death-at-step N] [--play NAME,NAME,...]\n"
+                 "play names:");
+    for (const std::string& name : testshard::CSmallWorld::EffectRequestNames())
+        std::fprintf(stderr, " %s", name.c_str());
+    for (const std::string& name : testshard::PlayNames())
+        std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\n");
     return 2;
 }
 
@@ -121,6 +134,19 @@ int main(const int argc, char** argv)
             options.world.rejectStep = number;
         else if (argument == "--death-at-step" && ParseNumber(value, 0xFFFF, number))
             options.world.deathAtStep = number;
+        else if (argument == "--play")
+        {
+            std::string_view rest = value;
+            while (!rest.empty())
+            {
+                const size_t comma = rest.find(',');
+                const std::string name(rest.substr(0, comma));
+                if (!testshard::IsPlayName(name))
+                    return Usage();
+                options.world.plays.push_back(name);
+                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            }
+        }
         else
             return Usage();
     }

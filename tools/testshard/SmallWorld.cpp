@@ -1,5 +1,6 @@
 #include "testshard/SmallWorld.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,8 @@ constexpr uint16_t kApple = 2512;
 constexpr uint16_t kLantern = 2594;
 constexpr uint16_t kChest = 3648;
 constexpr uint16_t kBackpack = 3701;
+constexpr uint16_t kFire = 6571; // animated
+constexpr uint16_t kGold = 3821;
 constexpr uint16_t kHumanMale = 400;
 constexpr uint16_t kMonster = 1;
 constexpr uint16_t kAnimal = 201;
@@ -83,7 +86,237 @@ Bytes Speech(uint32_t serial, uint16_t body, const std::string& name, const std:
     return w.Done();
 }
 
+// An effect of the 0x70 layout (0xC0 and 0xC7 append the hue and the render mode, and 0xC7 its particle
+// fields).
+struct Effect
+{
+    uint8_t id = 0x70;
+    uint8_t type = 2;
+    uint32_t source = 0;
+    uint32_t target = 0;
+    uint16_t graphic = kFire;
+    uint16_t sourceX = 0;
+    uint16_t sourceY = 0;
+    uint16_t targetX = 0;
+    uint16_t targetY = 0;
+    uint8_t speed = 5;
+    uint8_t duration = 60;
+    uint8_t fixedDirection = 1;
+    uint8_t explode = 0;
+    uint32_t hue = 0;
+    uint32_t mode = 0;
+};
+
+Bytes EffectPacket(const Effect& e)
+{
+    CWriter w(e.id, false);
+    w.U8(e.type).U32(e.source).U32(e.target).U16(e.graphic).U16(e.sourceX).U16(e.sourceY).U8(0);
+    w.U16(e.targetX).U16(e.targetY).U8(0).U8(e.speed).U8(e.duration).U8(0).U8(0).U8(e.fixedDirection);
+    w.U8(e.explode);
+    if (e.id != 0x70)
+        w.U32(e.hue).U32(e.mode);
+    if (e.id == 0xC7)
+        w.U16(0).U16(0).U16(0).U32(0).U8(0).U8(0).U8(0);
+    return w.Done();
+}
+
+Bytes GlobalLight(uint8_t level)
+{
+    return Bytes{0x4F, level};
+}
+
+constexpr uint8_t kEnterLightLevel = 4;
+
+constexpr uint32_t kUnknownSerial = 0x00007777u;
+
 } // namespace
+
+const std::vector<std::string>& PlayNames()
+{
+    static const std::vector<std::string> names = {"personal-light", "time",          "rain",
+                                                   "storm",          "snow",          "brewing",
+                                                   "weather-end",    "season-winter", "season-summer",
+                                                   "sound",          "ambient",       "music",
+                                                   "music-none",     "animation",     "sequence",
+                                                   "sequence-empty", "quest-arrow",   "quest-arrow-off",
+                                                   "bad-weather",    "bad-season",    "bad-sequence",
+                                                   "bad-arrow",      "bad-light",     "bad-sound"};
+    return names;
+}
+
+bool IsPlayName(const std::string& name)
+{
+    for (const std::vector<std::string>* names : {&PlayNames(), &CSmallWorld::EffectRequestNames()})
+        if (std::find(names->begin(), names->end(), name) != names->end())
+            return true;
+    return false;
+}
+
+std::vector<Bytes> CSmallWorld::Request(const std::string& name) const
+{
+    std::vector<Bytes> packets = EffectRequest(name);
+    return packets.empty() ? PlayPackets(name) : packets;
+}
+
+std::vector<Bytes> CSmallWorld::PlayPackets(const std::string& name) const
+{
+    const auto weather = [](uint8_t kind, uint8_t count) { return Bytes{0x65, kind, count, 20}; };
+    const auto sound = [this](uint8_t mode, uint16_t id)
+    {
+        CWriter w(0x54, false);
+        w.U8(mode).U16(id).U16(0).U16(m_x).U16(m_y).U16(0);
+        return w.Done();
+    };
+    const auto animation = [](uint32_t serial, uint16_t action, uint16_t frames)
+    {
+        CWriter w(0x6E, false);
+        w.U32(serial).U16(action).U16(frames).U16(1).U8(0).U8(0).U8(1);
+        return w.Done();
+    };
+    const auto arrow = [](uint8_t active, uint16_t x, uint16_t y)
+    {
+        CWriter w(0xBA, false);
+        w.U8(active).U16(x).U16(y);
+        return w.Done();
+    };
+    const uint32_t walker = m_walkers.empty() ? m_options.playerSerial : m_walkers[0].serial;
+    if (name == "personal-light")
+    {
+        CWriter w(0x4E, false);
+        w.U32(m_options.playerSerial).U8(8);
+        return {w.Done()};
+    }
+    if (name == "time")
+        return {Bytes{0x5B, 14, 5, 10}};
+    if (name == "rain")
+        return {weather(0, 30)};
+    if (name == "storm")
+        return {weather(1, 60)};
+    if (name == "snow")
+        return {weather(2, 40)};
+    if (name == "brewing")
+        return {weather(3, 0)};
+    if (name == "weather-end")
+        return {weather(0xFF, 0)};
+    if (name == "season-winter")
+        return {Bytes{0xBC, 3, 1}};
+    if (name == "season-summer")
+        return {Bytes{0xBC, 1, 1}};
+    if (name == "sound")
+        return {sound(1, 50)};
+    if (name == "ambient")
+        return {sound(0, 16)};
+    if (name == "music")
+        return {Bytes{0x6D, 0x00, 0x02}};
+    if (name == "music-none")
+        return {Bytes{0x6D, 0xFF, 0xFF}};
+    if (name == "animation")
+        return {animation(walker, 12, 5)};
+    if (name == "sequence")
+        // A bow, a sound, a second bow, twice over.
+        return {Bytes{0x7B, 0}, animation(walker, 32, 5), sound(1, 50), animation(walker, 33, 5),
+                Bytes{0x7B, 2}};
+    if (name == "sequence-empty")
+        return {Bytes{0x7B, 0}, Bytes{0x7B, 3}};
+    if (name == "quest-arrow")
+        return {arrow(1, static_cast<uint16_t>(m_x + 6), static_cast<uint16_t>(m_y - 4))};
+    if (name == "quest-arrow-off")
+        return {arrow(0, 0, 0)};
+    // Bad input the client must bound or ignore.
+    if (name == "bad-weather")
+        return {weather(0, 255)};
+    if (name == "bad-season")
+        return {Bytes{0xBC, 200, 1}};
+    if (name == "bad-sequence")
+        return {Bytes{0x7B, 5}, Bytes{0x7B, 0}, animation(kUnknownSerial, 12, 5), Bytes{0x7B, 0},
+                Bytes{0x7B, 1}};
+    if (name == "bad-arrow")
+        return {arrow(1, 0xFFFF, 0xFFFF)};
+    if (name == "bad-light")
+        return {Bytes{0x4F, 31}, Bytes{0x4E, 0, 0, 0x77, 0x77, 9}};
+    if (name == "bad-sound")
+        return {sound(1, 1489)};
+    return {};
+}
+
+const std::vector<std::string>& CSmallWorld::EffectRequestNames()
+{
+    static const std::vector<std::string> names = {"moving", "homing",   "fixed", "onmobile", "lightning",
+                                                   "hued",   "particle", "drag",  "dark",     "light"};
+    return names;
+}
+
+std::vector<Bytes> CSmallWorld::EffectRequest(const std::string& name) const
+{
+    // Around the player; the first walker is the other end of the flights.
+    const uint32_t player = m_options.playerSerial;
+    const uint32_t walker = m_walkers.empty() ? 0 : m_walkers[0].serial;
+    Effect e;
+    e.sourceX = static_cast<uint16_t>(m_x + 1);
+    e.sourceY = static_cast<uint16_t>(m_y + 1);
+    if (name == "moving")
+    {
+        e.type = 0;
+        e.sourceX = static_cast<uint16_t>(m_x - 4);
+        e.targetX = static_cast<uint16_t>(m_x + 4);
+        e.targetY = e.sourceY;
+        e.fixedDirection = 0;
+        e.explode = 1;
+        return {EffectPacket(e)};
+    }
+    if (name == "homing")
+    {
+        e.type = 0;
+        e.source = walker;
+        e.target = player;
+        e.speed = 2;
+        e.explode = 1;
+        return {EffectPacket(e)};
+    }
+    if (name == "fixed")
+        return {EffectPacket(e)};
+    if (name == "onmobile")
+    {
+        e.type = 3;
+        e.source = player;
+        return {EffectPacket(e)};
+    }
+    if (name == "lightning")
+    {
+        e.type = 1;
+        e.source = walker;
+        return {EffectPacket(e)};
+    }
+    if (name == "hued")
+    {
+        e.id = 0xC0;
+        e.hue = 0x22;
+        e.mode = 2;
+        return {EffectPacket(e)};
+    }
+    if (name == "particle")
+    {
+        e.id = 0xC7;
+        e.type = 3;
+        e.source = walker;
+        e.hue = 0x35;
+        e.mode = 4;
+        return {EffectPacket(e)};
+    }
+    if (name == "drag")
+    {
+        // A coin flies from the ground beside the player into the player's hands.
+        CWriter w(0x23, false);
+        w.U16(kGold).U8(0).U16(1).U16(0).U32(0).U16(static_cast<uint16_t>(m_x + 3)).U16(m_y).U8(0);
+        w.U32(player).U16(m_x).U16(m_y).U8(0);
+        return {w.Done()};
+    }
+    if (name == "dark")
+        return {GlobalLight(16)};
+    if (name == "light")
+        return {GlobalLight(0)};
+    return {};
+}
 
 Bytes CSmallWorld::MobileIncoming(const Walker& walker) const
 {
@@ -145,6 +378,19 @@ std::vector<Bytes> CSmallWorld::EnterPackets()
     out.push_back(PlayerStatus());
     out.push_back(Speech(m_walkers[0].serial, m_walkers[0].body, "Orrin", "Well met, traveller."));
     out.push_back(Bytes{0x55});
+    // After the entry (which closes every window): a camp fire two tiles west burns for a while, the day
+    // is a little dim and light rain falls; then what the shard was asked to play.
+    Effect fire;
+    fire.sourceX = static_cast<uint16_t>(m_x - 2);
+    fire.sourceY = m_y;
+    fire.duration = 255;
+    out.push_back(EffectPacket(fire));
+    out.push_back(GlobalLight(kEnterLightLevel));
+    std::vector<std::string> plays = {"rain"};
+    plays.insert(plays.end(), m_options.plays.begin(), m_options.plays.end());
+    for (const std::string& name : plays)
+        for (Bytes& packet : Request(name))
+            out.push_back(std::move(packet));
     return out;
 }
 
@@ -222,6 +468,11 @@ std::vector<Bytes> CSmallWorld::OnClientPacket(const Bytes& packet)
     }
     if (id == 0xAD)
         return EchoSpeech(packet);
+    if (id == 0xBF && packet.size() >= 6 && packet[3] == 0 && packet[4] == 0x07)
+    {
+        m_events.push_back("quest arrow click " + std::to_string(packet[5]));
+        return {};
+    }
     return {};
 }
 
@@ -250,7 +501,16 @@ std::vector<Bytes> CSmallWorld::EchoSpeech(const Bytes& packet)
         }
     }
     m_events.push_back("speech \"" + text + "\"");
-    return {Speech(m_options.playerSerial, kHumanMale, "Tamsin", text)};
+    std::vector<Bytes> out = {Speech(m_options.playerSerial, kHumanMale, "Tamsin", text)};
+    const std::string request = "effect ";
+    if (text.rfind(request, 0) == 0)
+    {
+        const std::string name = text.substr(request.size());
+        std::vector<Bytes> effect = Request(name);
+        m_events.push_back("effect " + name + (effect.empty() ? " unknown" : " sent"));
+        out.insert(out.end(), effect.begin(), effect.end());
+    }
+    return out;
 }
 
 std::vector<std::string> CSmallWorld::TakeEvents()

@@ -1,9 +1,11 @@
 #pragma once
 
 // The small world the test shard plays after a character is chosen: the player on the sample map, items on
-// the ground, a chest with things in it, a few mobiles that walk about, a greeting, walk acknowledgements (a
-// rejection on request), status updates and a death on request. It only makes and answers packets; the
-// server that owns the connection sends them.
+// the ground, a chest with things in it, a few mobiles that walk about, a greeting, a fire burning as an
+// effect, a dimmer light and light rain, walk acknowledgements (a rejection on request), status updates, a
+// death on request, and on request effect and ambience packets: the player says "effect NAME", or the shard
+// is started with --play NAME,... to send them after the entry. It only makes and answers packets; the server
+// that owns the connection sends them.
 
 #include "testshard/ShardCodec.h"
 
@@ -24,7 +26,12 @@ struct SmallWorldOptions
     std::optional<uint32_t> rejectStep;  // this move request (1 = the first) is refused
     std::optional<uint32_t> deathAtStep; // after this acknowledged step the player dies
     uint32_t mobileStepMs = 1000;        // how often the mobiles take a step
+    std::vector<std::string> plays;      // request names (IsPlayName), sent after the world entry in order
 };
+
+// The ambience packets the shard plays on request, by name; IsPlayName also takes the effect requests.
+[[nodiscard]] const std::vector<std::string>& PlayNames();
+[[nodiscard]] bool IsPlayName(const std::string& name);
 
 class CSmallWorld
 {
@@ -35,6 +42,11 @@ public:
     [[nodiscard]] std::vector<Bytes> EnterPackets();
     // The answer to one client packet in the world (empty when it needs none).
     [[nodiscard]] std::vector<Bytes> OnClientPacket(const Bytes& packet);
+    // The packets of one effect request by name (EffectRequestNames), empty for an unknown name.
+    [[nodiscard]] std::vector<Bytes> EffectRequest(const std::string& name) const;
+    [[nodiscard]] static const std::vector<std::string>& EffectRequestNames();
+    // An effect request, else an ambience one (PlayNames); empty for an unknown name.
+    [[nodiscard]] std::vector<Bytes> Request(const std::string& name) const;
     // The mobiles' steps that are due at nowMs (a millisecond clock of the caller's).
     [[nodiscard]] std::vector<Bytes> Tick(uint32_t nowMs);
 
@@ -61,6 +73,7 @@ private:
     [[nodiscard]] Bytes MobileMoving(const Walker& walker) const;
     [[nodiscard]] Bytes PlayerStatus() const;
     [[nodiscard]] std::vector<Bytes> EchoSpeech(const Bytes& packet);
+    [[nodiscard]] std::vector<Bytes> PlayPackets(const std::string& name) const;
 
     SmallWorldOptions m_options;
     uint16_t m_x = 0;

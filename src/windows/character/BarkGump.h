@@ -60,6 +60,13 @@ public:
     [[nodiscard]] const std::string& GetText() const { return m_text; }
     [[nodiscard]] const char* GetLanguage() const { return m_language.data(); }
     [[nodiscard]] uint16_t GetHue() const { return m_hue; }
+    [[nodiscard]] uint16_t GetFont() const { return m_font; }
+    // A text shown again for an object that came back keeps the time it had left.
+    void SetTiming(uint32_t startTick, uint32_t life)
+    {
+        m_startTick = startTick;
+        m_life = life;
+    }
 
 protected:
     // The shared part of both constructors.

@@ -145,6 +145,8 @@ CGump* CreateMenubarGump()
 
 void TickRadarGump(CGump*) {}
 
+void RenderRadarMap(CGump*, bool) {}
+
 CGump* CreateStatusGump(CWorldObject*, bool)
 {
     return nullptr;

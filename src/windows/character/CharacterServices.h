@@ -87,6 +87,9 @@ void RedrawTargetStatusGump();
 
 // The radar window's tick and its player-marker update (once a frame while it is open).
 void TickRadarGump(CGump* radar);
+// CRadarGump::RenderMap: the radar map drawn again around the player; with force even when the player, the
+// facet and the world are unchanged.
+void RenderRadarMap(CGump* radar, bool force);
 
 // The character windows the gump factory builds by kind; each is null until its window is built. The
 // factory adds what they return to the gump list (except the combat-ability book, which adds itself).

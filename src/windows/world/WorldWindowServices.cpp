@@ -38,3 +38,15 @@ bool IsListedByShopWindow(uint32_t)
 }
 
 void RelayoutWindowsForPropertyList(uint32_t) {}
+
+int32_t ClassifyTargetCandidate(const CWorldObject*)
+{
+    return -1;
+}
+
+void RemoveTargetCandidate(uint32_t, int32_t) {}
+
+CGump* CreateDragGump()
+{
+    return nullptr;
+}

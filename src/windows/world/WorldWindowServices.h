@@ -43,3 +43,11 @@ class CWorldObject;
 // an open mahjong board with a player of that serial redrawn. No such window exists yet.
 [[nodiscard]] bool IsListedByShopWindow(uint32_t serial);
 void RelayoutWindowsForPropertyList(uint32_t serial);
+
+// Lifting an item. The category of target candidates that lists the object, -1 when none does, and taking a
+// serial off a category's list: the candidate lists are not kept yet, so no object is a candidate. The drag
+// window (CDragGump, the picture of the lifted item that follows the mouse, built from the lifted-item
+// record): null until it is built.
+[[nodiscard]] int32_t ClassifyTargetCandidate(const CWorldObject* object);
+void RemoveTargetCandidate(uint32_t serial, int32_t category);
+[[nodiscard]] CGump* CreateDragGump();

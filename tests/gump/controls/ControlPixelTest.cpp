@@ -6,6 +6,7 @@
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
 #include "gump/controls/LabelButtonGump.h"
+#include "gump/controls/ListBoxControlGump.h"
 #include "gump/controls/PanelChoiceGump.h"
 #include "gump/controls/ScrollChoiceGump.h"
 #include "gump/controls/ThumbGump.h"
@@ -163,6 +164,36 @@ TEST_F(ControlPixelTest, PanelChoices)
     AddGump(rows, panel);
     AddGump(lit, panel);
     ExpectPicture({10, 10, 270, 90}, 0x859d8f23fc3c215aull, "control-panel-choices");
+}
+
+TEST_F(ControlPixelTest, ListBoxes)
+{
+    using namespace sampledata::gump;
+    CGump* panel = Panel(10, 10, 400, 120, sampledata::Rgb(20, 18, 14));
+    // The framed list scrolled two rows down with its second shown row ("Row D") marked (rows hidden
+    // above and below show the marks), a framed list with no rows, and the plain drop-down with its
+    // marked row in hue 33. Lists are shown by their owner; here by hand.
+    auto* framed = new CListBoxControlGump(10, 10, kListFrame, 0, 0, 1, 902, 4);
+    for (int32_t row = 0; row < 9; ++row)
+        framed->AddRow(row, (std::string("Row ") + char('A' + row)).c_str());
+    framed->m_firstVisible = 2;
+    framed->m_selection = 1;
+    framed->Render(-1);
+    auto* empty = new CListBoxControlGump(150, 10, kListFrame, 0, 0, 1, 902, 4);
+    empty->Render(-1);
+    auto* plain = new CListBoxRowGump(250, 10, CStyledInputControlGump::kBarArt, 130, 30, 0, 1, 902, 0);
+    plain->AddRow(1, "Short");
+    plain->AddRow(2, "Long");
+    plain->AddRow(3, "Braided");
+    plain->Render(-1);
+    plain->m_selection = 1;
+    plain->Render(1);
+    for (CGump* list : std::initializer_list<CGump*>{framed, empty, plain})
+    {
+        list->m_visible = 1;
+        AddGump(list, panel);
+    }
+    ExpectPicture({10, 10, 410, 130}, 0x6e1ba6d7462d7fd5ull, "control-list-boxes");
 }
 
 } // namespace
