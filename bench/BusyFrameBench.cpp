@@ -143,6 +143,9 @@ void BM_BusyFrame(benchmark::State& state)
     }
     SetPixelRate(state, kFramePixels);
     state.counters["checksum"] = frame.Checksum();
+    // The CSV report takes its columns from the first benchmark: it names the counters the others report.
+    state.counters["effects"] = 0;
+    state.counters["rain"] = 0;
 }
 BENCHMARK(BM_BusyFrame);
 
