@@ -21,6 +21,7 @@
 #include <array>
 #include <bitset>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -240,6 +241,29 @@ void ShadeLitBlock(const Rectangle& block, const CDrawTarget& target, ShadeRow s
     }
 }
 
+using BlockLevels = std::array<int8_t, kBlockWidth * kBlockHeight>;
+
+// Lights a block by one level per pixel, each light lowering it by its shape bytes themselves: the
+// one-channel pass, and the coloured pass where only white lights reach the block (its three channels would
+// come out the same).
+void LightBlockByOneLevel(const Rectangle& block, const std::vector<Light>& lights, int32_t initial,
+                          const CDrawTarget& target, bool use565, BlockLevels& levels)
+{
+    levels.fill(static_cast<int8_t>(initial));
+    for (const Light& light : lights)
+    {
+        const Rectangle over = IntersectRect(block, light.rect);
+        if (over.IsEmpty())
+            continue;
+        for (int32_t y = over.top; y < over.bottom; ++y)
+            LowerRow(levels.data() + (y - block.top) * kBlockWidth + (over.left - block.left),
+                     ShapeRow(light, over, y), over.Width());
+    }
+    ShadeLitBlock(block, target,
+                  [&](uint16_t* row, int32_t at, int32_t count)
+                  { ShadeRunByLevels(row, levels.data() + at, count, use565); });
+}
+
 } // namespace
 
 void SetGlobalLightLevel(int32_t level)
@@ -388,29 +412,13 @@ void ApplyLighting(const Rectangle& rectangle, const CDrawTarget& target)
     if (initial == 0 && !use565)
         return; // lights only take darkness away, and 5-5-5 stays as it is
     const std::vector<Light> lights = initial > 0 ? CollectLights(false) : std::vector<Light>{};
-    std::array<int8_t, kBlockWidth * kBlockHeight> levels{};
+    BlockLevels levels{};
     for (int32_t top = rectangle.top; top < rectangle.bottom; top += kBlockHeight)
     {
         ShadeUnlitBlocks(rectangle, top, lights, target, initial, use565);
         for (int32_t left = rectangle.left; left < rectangle.right; left += kBlockWidth)
-        {
-            const Rectangle block = BlockAt(rectangle, left, top);
-            if (!IsLit(block, lights))
-                continue;
-            levels.fill(static_cast<int8_t>(initial));
-            for (const Light& light : lights)
-            {
-                const Rectangle over = IntersectRect(block, light.rect);
-                if (over.IsEmpty())
-                    continue;
-                for (int32_t y = over.top; y < over.bottom; ++y)
-                    LowerRow(levels.data() + (y - block.top) * kBlockWidth + (over.left - block.left),
-                             ShapeRow(light, over, y), over.Width());
-            }
-            ShadeLitBlock(block, target,
-                          [&](uint16_t* row, int32_t at, int32_t count)
-                          { ShadeRunByLevels(row, levels.data() + at, count, use565); });
-        }
+            if (const Rectangle block = BlockAt(rectangle, left, top); IsLit(block, lights))
+                LightBlockByOneLevel(block, lights, initial, target, use565, levels);
     }
 }
 
@@ -559,6 +567,39 @@ void ColourAmounts(int32_t colour, int32_t s, int32_t (&amounts)[3])
     amounts[2] = blue;
 }
 
+// A colour's amounts per shape byte and channel, and whether it is white (every channel lowered by the byte
+// itself).
+struct ColourRule
+{
+    int32_t colour = 0;
+    bool white = true;
+    std::array<std::array<int8_t, 256>, 3> amounts{};
+};
+
+// The rule of a colour, worked out the first time it is asked for: a rule never changes.
+const ColourRule& GetColourRule(int32_t colour)
+{
+    static std::vector<std::unique_ptr<ColourRule>> rules; // a rule stays where it is as the list grows
+    for (const auto& rule : rules)
+        if (rule->colour == colour)
+            return *rule;
+    auto rule = std::make_unique<ColourRule>();
+    rule->colour = colour;
+    for (int32_t byte = 0; byte < 256; ++byte)
+    {
+        const auto s = static_cast<int8_t>(byte);
+        int32_t three[3];
+        ColourAmounts(colour, s, three);
+        for (size_t c = 0; c < 3; ++c)
+        {
+            rule->amounts[c][static_cast<size_t>(byte)] = static_cast<int8_t>(three[c]);
+            rule->white = rule->white && three[c] == s;
+        }
+    }
+    rules.push_back(std::move(rule));
+    return *rules.back();
+}
+
 } // namespace
 
 void LowerByColour(int32_t colour, int32_t s, int32_t (&levels)[3])
@@ -578,27 +619,11 @@ void ApplyColoredLighting(const Rectangle& rectangle, const CDrawTarget& target)
     if (initial == 0 && !use565)
         return;
     const std::vector<Light> lights = initial > 0 ? CollectLights(true) : std::vector<Light>{};
-    // Each light's amounts per shape byte and channel; white lowers every channel by the byte itself.
-    std::vector<std::array<std::array<int8_t, 256>, 3>> amounts(lights.size());
-    std::vector<bool> white(lights.size());
+    std::vector<const ColourRule*> rules(lights.size());
     for (size_t l = 0; l < lights.size(); ++l)
-    {
-        const int32_t colour =
-            GetLightColour(static_cast<const CStaticObject*>(lights[l].object)->GetGraphic());
-        white[l] = true;
-        for (int32_t byte = 0; byte < 256; ++byte)
-        {
-            const auto s = static_cast<int8_t>(byte);
-            int32_t three[3];
-            ColourAmounts(colour, s, three);
-            for (size_t c = 0; c < 3; ++c)
-            {
-                amounts[l][c][static_cast<size_t>(byte)] = static_cast<int8_t>(three[c]);
-                white[l] = white[l] && three[c] == s;
-            }
-        }
-    }
-    std::array<std::array<int8_t, kBlockWidth * kBlockHeight>, 3> levels{};
+        rules[l] =
+            &GetColourRule(GetLightColour(static_cast<const CStaticObject*>(lights[l].object)->GetGraphic()));
+    std::array<BlockLevels, 3> levels{};
     for (int32_t top = rectangle.top; top < rectangle.bottom; top += kBlockHeight)
     {
         ShadeUnlitBlocks(rectangle, top, lights, target, initial, use565);
@@ -607,6 +632,14 @@ void ApplyColoredLighting(const Rectangle& rectangle, const CDrawTarget& target)
             const Rectangle block = BlockAt(rectangle, left, top);
             if (!IsLit(block, lights))
                 continue;
+            bool onlyWhite = true;
+            for (size_t l = 0; l < lights.size(); ++l)
+                onlyWhite = onlyWhite && (rules[l]->white || IntersectRect(block, lights[l].rect).IsEmpty());
+            if (onlyWhite)
+            {
+                LightBlockByOneLevel(block, lights, initial, target, use565, levels[0]);
+                continue;
+            }
             for (auto& channel : levels)
                 channel.fill(static_cast<int8_t>(initial));
             for (size_t l = 0; l < lights.size(); ++l)
@@ -620,10 +653,10 @@ void ApplyColoredLighting(const Rectangle& rectangle, const CDrawTarget& target)
                     const int32_t at = (y - block.top) * kBlockWidth + (over.left - block.left);
                     const int8_t* const bytes = ShapeRow(light, over, y);
                     for (size_t c = 0; c < 3; ++c)
-                        if (white[l])
+                        if (rules[l]->white)
                             LowerRow(levels[c].data() + at, bytes, over.Width());
                         else
-                            LowerRowByTable(levels[c].data() + at, bytes, amounts[l][c], over.Width());
+                            LowerRowByTable(levels[c].data() + at, bytes, rules[l]->amounts[c], over.Width());
                 }
             }
             ShadeLitBlock(block, target,

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 
@@ -69,6 +73,52 @@ template <typename Step> void OverRun(uint16_t* pixels, int32_t count, Step step
 
 #endif
 
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZQ_SHADE_SIXTEEN 1
+
+// Where the processor has AVX2 the runs go sixteen pixels at a time; what is left over takes the
+// eight-pixel step. The products are ShadeEight's.
+[[nodiscard]] bool HasSixteenLanes()
+{
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i ShadeSixteen(__m256i p, __m256i scales, bool to565)
+{
+    const __m256i five = _mm256_set1_epi16(31);
+    const __m256i r =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 10), five), scales), 5);
+    const __m256i g =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), five), scales), 5);
+    const __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, five), scales), 5);
+    return to565 ? _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 6)), b)
+                 : _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
+}
+
+// The whole sixteens of a run, each pixel by its own level or (levels null) all by one scale; returns how
+// many pixels were done.
+__attribute__((target("avx2"))) int32_t ShadeSixteens(uint16_t* pixels, const int8_t* levels, uint32_t scale,
+                                                      int32_t count, bool to565)
+{
+    const __m256i one = _mm256_set1_epi16(static_cast<int16_t>(scale));
+    const __m256i thirtyTwo = _mm256_set1_epi16(32);
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        auto* const at = reinterpret_cast<__m256i*>(pixels + i);
+        const __m256i scales =
+            levels == nullptr
+                ? one
+                : _mm256_sub_epi16(thirtyTwo, _mm256_cvtepi8_epi16(_mm_loadu_si128(
+                                                  reinterpret_cast<const __m128i*>(levels + i))));
+        _mm256_storeu_si256(at, ShadeSixteen(_mm256_loadu_si256(at), scales, to565));
+    }
+    return i;
+}
+
+#endif
+
 } // namespace
 
 void ShadeRunByLevel(uint16_t* pixels, int32_t count, int32_t level, bool to565)
@@ -76,6 +126,14 @@ void ShadeRunByLevel(uint16_t* pixels, int32_t count, int32_t level, bool to565)
     const uint32_t scale = ScaleOf(std::clamp(level, 0, 31));
     if (scale == 32 && !to565)
         return;
+#if defined(ZQ_SHADE_SIXTEEN)
+    if (HasSixteenLanes())
+    {
+        const int32_t done = ShadeSixteens(pixels, nullptr, scale, count, to565);
+        pixels += done;
+        count -= done;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i scales = _mm_set1_epi16(static_cast<int16_t>(scale));
     OverRun(pixels, count, [&](__m128i p, int32_t) { return ShadeEight(p, scales, scales, scales, to565); });
@@ -87,6 +145,17 @@ void ShadeRunByLevel(uint16_t* pixels, int32_t count, int32_t level, bool to565)
 
 void ShadeRunByLevels(uint16_t* pixels, const int8_t* levels, int32_t count, bool to565)
 {
+    if (count <= 0)
+        return;
+#if defined(ZQ_SHADE_SIXTEEN)
+    if (HasSixteenLanes())
+    {
+        const int32_t done = ShadeSixteens(pixels, levels, 0, count, to565);
+        pixels += done;
+        levels += done;
+        count -= done;
+    }
+#endif
 #if defined(__SSE2__)
     // The levels of the last pixels are copied too, so that none past the run is read.
     int8_t tailLevels[kLanes] = {};
@@ -110,6 +179,8 @@ void ShadeRunByLevels(uint16_t* pixels, const int8_t* levels, int32_t count, boo
 void ShadeRunByChannelLevels(uint16_t* pixels, const int8_t* red, const int8_t* green, const int8_t* blue,
                              int32_t count, bool to565)
 {
+    if (count <= 0)
+        return;
 #if defined(__SSE2__)
     int8_t tail[3][kLanes] = {};
     const int32_t whole = count - count % kLanes;

@@ -98,6 +98,7 @@ void CStretchedLandTile::Init(uint16_t graphic, int32_t x, int32_t y, int32_t z,
 {
     CLandTile::Init(graphic, x, y, z);
     m_corners = corners;
+    m_image.Forget();
     m_backFacing = corners[2] - corners[0] >= kBackFacingRise;
     m_lights = ComputeVertexLights(neighbourhood);
     const auto& c = corners;
@@ -190,26 +191,33 @@ void CStretchedLandTile::Draw(const Rectangle& clip)
     }
     const int32_t left = m_rect.left - GetViewScrollX();
     const int32_t b = m_depthKey * kTileHalf - GetViewScrollY();
-    const auto& z = m_corners;
-    TriangleVertex points[4] = {{left + 22, b - 4 * z[0] - 1, 1},
-                                {left + 46, b - 4 * z[1] + 22, 2},
-                                {left + 23, b - 4 * z[2] + 45, 3},
-                                {left, b - 4 * z[3] + 22, 4}};
-    const auto fill = grey ? FillTexturedTriangleGrey : FillTexturedTriangle;
     const RoofCutoffState& cut = GetRoofCutoffState();
+    CLandQuadImage::Key key{texels.data(), extra, grey, 0, GetLandQuadImageGeneration()};
     for (size_t t = 0; t < 2; ++t)
-    {
         // Underground, a triangle that rises above the cut-off is left out.
-        if (cut.terrainCutoffOn && m_triangleTops[t] > cut.terrainCutoffZ)
-            continue;
-        // A quad raised only at its left corner keeps a one-pixel seam closed on its second triangle.
-        if (t == 1 && z[0] == z[1] && z[1] == z[2] && z[3] - z[0] > 20)
-            points[0].x += 1;
-        const auto& tri = m_triangles[t];
-        const TriangleVertex vertices[3] = {points[tri[0]], points[tri[1]], points[tri[2]]};
-        const int32_t lights[3] = {m_lights[static_cast<size_t>(tri[0])],
-                                   m_lights[static_cast<size_t>(tri[1])],
-                                   m_lights[static_cast<size_t>(tri[2])]};
-        fill(texels, extra, vertices, lights, clip);
+        if (!cut.terrainCutoffOn || m_triangleTops[t] <= cut.terrainCutoffZ)
+            key.drawnTriangles = static_cast<uint8_t>(key.drawnTriangles | 1u << t);
+    if (!m_image.Holds(key))
+    {
+        // The quad relative to its box's left edge and the cell's base row.
+        const auto& z = m_corners;
+        TriangleVertex points[4] = {
+            {22, -4 * z[0] - 1, 1}, {46, -4 * z[1] + 22, 2}, {23, -4 * z[2] + 45, 3}, {0, -4 * z[3] + 22, 4}};
+        TriangleVertex vertices[2][3];
+        int32_t lights[2][3];
+        for (size_t t = 0; t < 2; ++t)
+        {
+            // A quad raised only at its left corner keeps a one-pixel seam closed on its second triangle.
+            if (t == 1 && z[0] == z[1] && z[1] == z[2] && z[3] - z[0] > 20)
+                points[0].x += 1;
+            for (size_t i = 0; i < 3; ++i)
+            {
+                const auto corner = static_cast<size_t>(m_triangles[t][i]);
+                vertices[t][i] = points[corner];
+                lights[t][i] = m_lights[corner];
+            }
+        }
+        m_image.Make(key, texels, vertices, lights);
     }
+    m_image.Draw(left, b, clip);
 }

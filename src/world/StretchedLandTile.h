@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/LandQuadImage.h"
 #include "world/LandTile.h"
 
 #include <array>
@@ -42,6 +43,8 @@ private:
     std::array<int32_t, 4> m_lights{};
     std::array<std::array<int32_t, 3>, 2> m_triangles{};
     std::array<int32_t, 2> m_triangleTops{};
+    // The filled triangles, kept while the texture, the grey and the cut-off stay the same.
+    CLandQuadImage m_image;
 };
 
 // The light level 0..15 of each corner of the centre cell of a neighbourhood.

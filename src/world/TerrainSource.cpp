@@ -2,6 +2,7 @@
 
 #include "data/DataFiles.h"
 #include "render/ArtCache.h"
+#include "render/LandQuadImage.h"
 #include "world/Facets.h"
 #include "world/TileData.h"
 
@@ -37,6 +38,7 @@ void SetTerrainSource(ITerrainSource* source)
 {
     g_source = source != nullptr ? source : &g_emptySource;
     ResetArtCache();
+    ForgetLandQuadImages();
 }
 
 ITerrainSource& GetTerrainSource()

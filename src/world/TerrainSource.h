@@ -43,7 +43,8 @@ public:
     }
 };
 
-// The current source; a source without any data until one is set. Setting one forgets the art images.
+// The current source; a source without any data until one is set. Setting one forgets the art images and
+// the filled images of stretched land.
 void SetTerrainSource(ITerrainSource* source);
 [[nodiscard]] ITerrainSource& GetTerrainSource();
 

@@ -265,7 +265,7 @@ const FailureCase kDamages[] = {
      {"-r", "{data}"},
      [](const fs::path& data) { fs::resize_file(data / "art.mul", fs::file_size(data / "art.mul") / 2); },
      0,
-     {"artidx.mul: ", " entries point past the end of art.mul (78243 bytes); they serve no record"}},
+     {"artidx.mul: ", " entries point past the end of art.mul (91177 bytes); they serve no record"}},
     {"ArtOfRandomBytes",
      {"-r", "{data}"},
      [](const fs::path& data)

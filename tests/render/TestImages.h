@@ -34,6 +34,16 @@ inline void Put16(std::vector<uint8_t>& out, uint32_t v)
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
+// A 64 x 64 land texture whose texel (u, v) is texel(u, v).
+template <typename Texel> std::vector<uint8_t> Texture64(Texel texel)
+{
+    std::vector<uint8_t> texels;
+    for (uint32_t v = 0; v < 64; ++v)
+        for (uint32_t u = 0; u < 64; ++u)
+            Put16(texels, texel(u, v));
+    return texels;
+}
+
 inline void Put32(std::vector<uint8_t>& out, uint32_t v)
 {
     Put16(out, v & 0xFFFF);

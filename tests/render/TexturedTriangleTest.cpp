@@ -3,6 +3,7 @@
 // inclusive, texture coordinates stepped across the row and the light level through the shade table.
 #include "render/TexturedTriangle.h"
 
+#include "TestImages.h"
 #include "render/ColourTables.h"
 #include "render/DrawTarget.h"
 
@@ -20,15 +21,7 @@ constexpr uint16_t kBackground = 0x7C1F;
 // A 64 x 64 texture whose texel (u, v) has blue u >> 1 and green v >> 1.
 std::vector<uint8_t> Gradient()
 {
-    std::vector<uint8_t> texels;
-    for (int32_t v = 0; v < 64; ++v)
-        for (int32_t u = 0; u < 64; ++u)
-        {
-            const auto texel = static_cast<uint16_t>((v >> 1) << 5 | (u >> 1));
-            texels.push_back(static_cast<uint8_t>(texel));
-            texels.push_back(static_cast<uint8_t>(texel >> 8));
-        }
-    return texels;
+    return testimages::Texture64([](uint32_t u, uint32_t v) { return (v >> 1) << 5 | (u >> 1); });
 }
 
 std::vector<uint8_t> Uniform(uint16_t colour, size_t texelCount = 64 * 64)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -246,6 +247,60 @@ TEST_F(LightingTest, ColouredLightsLowerEachChannelByTheirRule)
     SetToggleOption(u"DarkNights", 1);
     SetPersonalLightLevel(0);
     EXPECT_EQ(GetInitialColoredDarkness(), 30) << "dark nights: 20 and 20 are 12 or more";
+}
+
+TEST_F(LightingTest, InTheColouredPassWhiteLightsLowerEveryChannelAlike)
+{
+    // 2590 is white and 6587 red (colour 40); at level 10 a white shape of 10 leaves white, a red one lifts
+    // red alone: alone, side by side, and with the red lamp's shape over the white one's.
+    constexpr uint16_t kWhiteLamp = 2590;
+    constexpr uint16_t kRedLamp = 6587;
+    m_source.staticTiles[kWhiteLamp] = StaticTileInfo{tileflag::kLightSource, 2, 1, 0};
+    m_source.staticTiles[kRedLamp] = StaticTileInfo{tileflag::kLightSource, 2, 1, 0};
+    SetGlobalLightLevel(20);
+    SetPersonalLightLevel(10);
+    const auto colouredPass = [&]
+    {
+        m_pixels.assign(m_pixels.size(), kWhite);
+        ApplyColoredLighting({0, 0, kWidth, kHeight}, CDrawTarget(m_pixels.data(), kWidth, kHeight));
+    };
+    const auto place = [](uint16_t graphic, int32_t x, int32_t y)
+    {
+        CStaticObject* const lamp = NewStaticObject(graphic);
+        lamp->SetLightIndex(0);
+        lamp->PlaceInWorld(x, y, 0);
+        return lamp;
+    };
+    const auto centre = [](const CWorldObject& lamp)
+    {
+        std::pair<int32_t, int32_t> at;
+        ShapeCentre(lamp, at.first, at.second);
+        return at;
+    };
+    CStaticObject* const white = place(kWhiteLamp, 100, 100);
+    const auto [x, y] = centre(*white);
+    colouredPass();
+    EXPECT_EQ(At(x, y), kWhite);
+    EXPECT_EQ(At(x - 3, y), Grey(21));
+    const std::vector<uint16_t> alone = m_pixels;
+    m_pixels.assign(m_pixels.size(), kWhite);
+    Light();
+    EXPECT_EQ(m_pixels, alone) << "the same as the one-channel pass";
+
+    CStaticObject* const red = place(kRedLamp, 101, 100);
+    const auto [rx, ry] = centre(*red);
+    colouredPass();
+    EXPECT_EQ(At(x, y), kWhite);
+    EXPECT_EQ(At(rx, ry), 31 << 10 | 21 << 5 | 21);
+    red->RemoveFromWorld();
+
+    // On the white lamp's own place: the red shape takes 10 more from red only, which is already 0.
+    CStaticObject* const over = place(kRedLamp, 100, 100);
+    colouredPass();
+    EXPECT_EQ(At(x, y), kWhite);
+    EXPECT_EQ(At(x + 2, y), Grey(21)) << "right of both shapes";
+    over->RemoveFromWorld();
+    white->RemoveFromWorld();
 }
 
 } // namespace

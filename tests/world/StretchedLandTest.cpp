@@ -1,6 +1,7 @@
 // Sloped land: the corner queries of a stretched tile, the corner interpolation of the drawn altitude, vertex
 // lights and triangles, which cells the terrain stretches, and the season remaps.
 #include "WorldModelFixture.h"
+#include "net/SeasonPackets.h"
 #include "render/DrawTarget.h"
 #include "render/Projection.h"
 #include "render/RoofCutoff.h"
@@ -250,6 +251,90 @@ TEST_F(StretchedTerrainTest, DrawsFromItsTextureOrFlatFromItsArtWithOneLogLine)
     for (size_t at = log.find("wrong size"); at != std::string::npos; at = log.find("wrong size", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << log;
+    SetDrawTarget(nullptr, 0, 0);
+}
+
+// A stretched cell keeps its filled triangles between frames: whatever they were filled from changing draws
+// it again, never the picture of before.
+TEST_F(StretchedTerrainTest, ACellIsFilledAgainWhenWhatItIsFilledFromChanges)
+{
+    constexpr uint16_t kSummer = 206; // season 3: 1472
+    constexpr uint16_t kWinter = 1472;
+    const auto texture = [](uint16_t colour)
+    {
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 64 * 64; ++i)
+        {
+            texels.push_back(static_cast<uint8_t>(colour));
+            texels.push_back(static_cast<uint8_t>(colour >> 8));
+        }
+        return texels;
+    };
+    m_source.landTiles[kSummer] = LandTileInfo{0, 1};
+    m_source.landTiles[kWinter] = LandTileInfo{0, 2};
+    m_source.landTiles[kTextured] = LandTileInfo{0, 1};
+    m_source.textures[1] = {0, texture(0x7C00)}; // red
+    m_source.textures[2] = {0, texture(0x001F)}; // blue
+    m_source.map = [](int32_t, int32_t x, int32_t y, CFakeTerrainSource::Cell& c)
+    {
+        c.graphic = kSummer;
+        if (x == 105 && y == 100)
+            c.z = 8;
+        return true;
+    };
+    SetSeason(1);
+    EnterWorld();
+    CentreViewScrollOn(104, 99, 2);
+    std::vector<uint16_t> pixels(800 * 600, 0);
+    SetDrawTarget(pixels.data(), 800, 600);
+    const auto draw = [&](CWorldObject& tile)
+    {
+        std::fill(pixels.begin(), pixels.end(), uint16_t{0});
+        tile.Draw({0, 0, 800, 600});
+        return pixels;
+    };
+    const auto hill = [] { return const_cast<CLandTile*>(LandAt(104, 99)); };
+    const auto count = [&](auto test) { return std::count_if(pixels.begin(), pixels.end(), test); };
+    const auto red = [](uint16_t p) { return p >> 10 != 0 && (p & 0x3FF) == 0; };
+    const auto blue = [](uint16_t p) { return (p & 31) != 0 && (p >> 5) == 0; };
+    ASSERT_TRUE(hill()->IsStretchedLand());
+    (void)draw(*hill());
+    EXPECT_GT(count(red), 500);
+
+    // The season makes the cell again with its winter graphic and texture.
+    HandleSeasonChangePacket(std::vector<uint8_t>{0xBC, 3, 0});
+    ASSERT_TRUE(hill()->IsStretchedLand());
+    ASSERT_EQ(hill()->GetGraphic(), kWinter);
+    const std::vector<uint16_t> winter = draw(*hill());
+    EXPECT_GT(count(blue), 500);
+    EXPECT_EQ(count(red), 0);
+
+    // Dead, the player sees it through the grey table; alive again, as before.
+    g_playerMobile->SetDead(true);
+    EXPECT_NE(draw(*hill()), winter);
+    EXPECT_EQ(count(blue), 0);
+    g_playerMobile->SetDead(false);
+    EXPECT_EQ(draw(*hill()), winter);
+    SetSeason(1);
+
+    // A cell made in the place of another one in the pool draws its own corners.
+    const auto made = [](const std::array<int32_t, 4>& corners)
+    {
+        TilePtr tile(NewStretchedLandTile(kTextured, 103, 98, 0, corners, Flat()));
+        tile->InsertIntoGrid();
+        return tile;
+    };
+    TilePtr before = made({0, 0, 8, 0});
+    const std::vector<uint16_t> first = draw(*before);
+    TilePtr other = made({8, 0, 0, 0});
+    const std::vector<uint16_t> expected = draw(*other);
+    ASSERT_NE(first, expected);
+    CStretchedLandTile* const place = before.get();
+    before.reset();
+    TilePtr after = made({8, 0, 0, 0});
+    ASSERT_EQ(after.get(), place) << "the pool gives back the place just given";
+    EXPECT_EQ(draw(*after), expected);
+    EXPECT_GT(count([](uint16_t p) { return p != 0; }), 500);
     SetDrawTarget(nullptr, 0, 0);
 }
 

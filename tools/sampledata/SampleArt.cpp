@@ -2,6 +2,8 @@
 
 #include "sampledata/ArtWriter.h"
 
+#include <algorithm>
+
 namespace sampledata
 {
 
@@ -316,6 +318,17 @@ CImage16 PaintFire(int frame)
     return picture;
 }
 
+// A burst that grows and then thins out over its frames; the colour tells the two explosions apart.
+CImage16 PaintExplosion(int frame, uint16_t core)
+{
+    CImage16 picture(44, 44);
+    const int radius = 4 + frame * 2;
+    const int ring = std::max(radius - 2 - frame, 1);
+    picture.FillEllipse({22, 22}, std::min(radius, 21), std::min(radius, 21), Rgb(31, 12, 2));
+    picture.FillEllipse({22, 22}, std::min(ring, 20), std::min(ring, 20), core);
+    return picture;
+}
+
 CImage16 PaintSpellbook()
 {
     CImage16 picture(18, 14);
@@ -416,22 +429,18 @@ std::vector<StaticTile> SampleStaticTiles()
     add(item::kNoDraw, Tile("nodraw", 0, 0, 255), std::nullopt);
     add(item::kWallX, Tile("stone wall", kWall | kImpassable, 20, 255), PaintWall(item::kWallX));
     add(item::kWallY, Tile("stone wall", kWall | kImpassable, 20, 255), PaintWall(item::kWallY));
-    add(item::kWallCorner, Tile("stone wall", kWall | kImpassable, 20, 255),
-        PaintWall(item::kWallCorner));
-    add(item::kWallPost, Tile("stone post", kWall | kImpassable, 20, 255),
-        PaintWall(item::kWallPost));
+    add(item::kWallCorner, Tile("stone wall", kWall | kImpassable, 20, 255), PaintWall(item::kWallCorner));
+    add(item::kWallPost, Tile("stone post", kWall | kImpassable, 20, 255), PaintWall(item::kWallPost));
     for (int i = 0; i < 4; ++i)
         add(static_cast<uint16_t>(item::kRoof + i), Tile("roof", kRoof | kImpassable, 3, 255), PaintRoof(i));
-    add(item::kDoorClosed, Tile("wooden door", kDoor | kImpassable | kWall, 20, 255),
-        PaintDoor(false));
+    add(item::kDoorClosed, Tile("wooden door", kDoor | kImpassable | kWall, 20, 255), PaintDoor(false));
     add(item::kDoorOpen, Tile("wooden door", kDoor, 20, 255), PaintDoor(true));
     constexpr uint32_t kOrientations[4] = {0, kFacingLeft, kFacingRight, kFacingLeft | kFacingRight};
     for (int i = 0; i < 4; ++i)
         add(static_cast<uint16_t>(item::kStairs + i),
             Tile("stone stairs", kSurface | kClimbable | kOrientations[i], 5, 255), PaintStairs(i));
     add(item::kFloor, Tile("wooden floor", kBackground | kSurface, 0, 255), PaintFloor());
-    add(item::kBridge, Tile("wooden bridge", kBackground | kSurface | kClimbable, 8, 255),
-        PaintBridge());
+    add(item::kBridge, Tile("wooden bridge", kBackground | kSurface | kClimbable, 8, 255), PaintBridge());
 
     StaticTileRecord apple = Tile("apple%s%", kArticleAn | kStackable, 1, 1);
     apple.amount = 1;
@@ -468,6 +477,11 @@ std::vector<StaticTile> SampleStaticTiles()
     for (int i = 0; i < item::kFireFrames; ++i)
         add(static_cast<uint16_t>(item::kFire + i),
             Tile("fire", kAnimated | kLightSource | kImpassable, 10, 255), PaintFire(i));
+    for (const auto& [first, core] : {std::pair{item::kExplosionAtTile, Rgb(31, 28, 10)},
+                                      std::pair{item::kExplosionAtMobile, Rgb(20, 24, 31)}})
+        for (int i = 0; i < item::kExplosionFrames; ++i)
+            add(static_cast<uint16_t>(first + i), Tile("explosion", kAnimated | kBackground, 0, 255),
+                PaintExplosion(i, core));
     add(item::kCorpse, Tile("corpse", kArticleA | kContainer, 6, 255), std::nullopt);
     add(item::kCensoredFlesh, Tile("remains", kBackground, 0, 255), PaintFlesh());
     return tiles;

@@ -54,6 +54,9 @@ constexpr uint16_t kShirt = 5399;
 constexpr uint16_t kSeaWater = 6039;
 constexpr uint16_t kFire = 6571; // 6571..6576, animated
 constexpr int kFireFrames = 6;
+constexpr uint16_t kExplosionAtTile = 0x36B1;   // animated: what a missile leaves at its tile
+constexpr uint16_t kExplosionAtMobile = 0x36CB; // animated: what a homing missile leaves
+constexpr int kExplosionFrames = 9;
 constexpr uint16_t kCorpse = 0x2006;
 constexpr uint16_t kCensoredFlesh = 0x2127; // shown for flesh when censoring is on
 } // namespace item

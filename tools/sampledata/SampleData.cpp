@@ -11,12 +11,12 @@
 #include "sampledata/MidiWriter.h"
 #include "sampledata/ProfessionsWriter.h"
 #include "sampledata/SampleArt.h"
-#include "sampledata/SamplePaths.h"
 #include "sampledata/SampleBodies.h"
 #include "sampledata/SampleCursors.h"
 #include "sampledata/SampleEdgeStrips.h"
 #include "sampledata/SampleGumps.h"
 #include "sampledata/SampleLights.h"
+#include "sampledata/SamplePaths.h"
 #include "sampledata/SampleTexts.h"
 #include "sampledata/SampleWorld.h"
 #include "sampledata/SkillsWriter.h"
@@ -93,6 +93,12 @@ void AddTileData(FileSet& files)
         fire.frameOffsets.push_back(static_cast<int8_t>(i));
     fire.interval = 2;
     cycles[item::kFire] = fire;
+    AnimDataEntry explosion;
+    for (int i = 0; i < item::kExplosionFrames; ++i)
+        explosion.frameOffsets.push_back(static_cast<int8_t>(i));
+    explosion.interval = 1;
+    cycles[item::kExplosionAtTile] = explosion;
+    cycles[item::kExplosionAtMobile] = explosion;
     files["animdata.mul"] = EncodeAnimData(cycles);
 
     std::map<uint16_t, AnimInfoEntry> steps;

@@ -215,6 +215,26 @@ CImage16 PaintContainer(int width, int height, uint16_t colour)
 }
 
 // A yellow arrow with a dark rim, pointing one of the eight screen directions.
+// A jagged bolt from the top of the picture down to the middle of its foot; each frame bends otherwise.
+CImage16 PaintLightning(int frame)
+{
+    constexpr int kWidth = 60;
+    constexpr int kHeight = 200;
+    CImage16 picture(kWidth, kHeight);
+    std::vector<Point> bends{{kWidth / 2 + (frame * 7) % 21 - 10, 0}};
+    for (int i = 1; i < 8; ++i)
+        bends.push_back({kWidth / 2 + ((frame + 3) * (i * 11 + 5)) % 41 - 20, i * kHeight / 8});
+    bends.push_back({kWidth / 2, kHeight - 1});
+    for (size_t i = 1; i < bends.size(); ++i)
+    {
+        for (int ox = -1; ox <= 1; ++ox)
+            picture.Line({bends[i - 1].x + ox, bends[i - 1].y}, {bends[i].x + ox, bends[i].y},
+                         Rgb(18, 20, 31));
+        picture.Line(bends[i - 1], bends[i], Rgb(31, 31, 31));
+    }
+    return picture;
+}
+
 CImage16 PaintQuestArrow(int direction)
 {
     constexpr int kDx[] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -277,6 +297,8 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     arts.emplace_back(gump::kContainerChest, PaintContainer(240, 160, Rgb(20, 13, 6)));
     for (int direction = 0; direction < 8; ++direction)
         arts.emplace_back(uint16_t(gump::kQuestArrow + direction), PaintQuestArrow(direction));
+    for (int frame = 0; frame < gump::kLightningFrames; ++frame)
+        arts.emplace_back(uint16_t(gump::kLightning + frame), PaintLightning(frame));
     AddControlGumpArts(arts);
     AddMessageGumpArts(arts);
     AddLoginGumpArts(arts);

@@ -30,6 +30,9 @@ constexpr uint16_t kContainerBarrel = 62;
 constexpr uint16_t kContainerChest = 66;
 // The quest arrow: kQuestArrow + i points up, up-right, right ... up-left on the screen (i = 0..7).
 constexpr uint16_t kQuestArrow = 4500;
+// The lightning bolt: ten frames, one chosen at random each step; the bolt's foot is the picture's bottom.
+constexpr uint16_t kLightning = 20000;
+constexpr int kLightningFrames = 10;
 } // namespace gump
 
 // Every gump art picture of the sample data with its id.
