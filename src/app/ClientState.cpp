@@ -5,10 +5,16 @@
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/Memory.h"
+#include "app/SpeechQueue.h"
+#include "platform/Clock.h"
 #include "render/BackBuffer.h"
+#include "render/EffectSequence.h"
+#include "render/Lighting.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Facets.h"
+#include "world/Mobile.h"
 #include "world/ObjectStore.h"
+#include "world/Seasons.h"
 #include "world/Terrain.h"
 #include "world/UpdateRange.h"
 #include "world/Walking.h"
@@ -102,6 +108,7 @@ void InitClientState()
     LoadMacros();
     LoadSpeechKeywords();
     g_warModeRequestBytes = {4, 0, 0};
+    g_speechBudget = {0, platform::Ticks(), 0};
     g_mapFileMask = ProbeMapFiles();
 }
 
@@ -300,11 +307,17 @@ void ResetWorldForLogin()
 
 void ResetWorldState()
 {
-    // The light levels, the season and the player's own light come with the lighting and the seasons.
+    SetGlobalLightLevel(0);
+    SetPersonalLightLevel(0);
     g_currentFacet = 0;
     SetFacet(0);
+    SetSeason(0);
+    if (g_playerMobile != nullptr)
+        g_playerMobile->SetPersonalLight(0);
     g_backBuffer.ResetRingPosition();
     ClearWorld();
+    // A sequence the last session began and never ended would swallow every effect of the next one.
+    DestroyEffectSequences();
     ResetStaticsWindow();
     ResetPlayerStepState();
     ResetUpdateRange();

@@ -11,9 +11,11 @@
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "net/Prompts.h"
+#include "render/MapGump.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/Mobile.h"
+#include "world/ObjectInteractions.h"
 #include "world/Walking.h"
 
 #include <array>
@@ -44,20 +46,19 @@ void Send(std::span<const uint8_t> packet)
         static_cast<void>(SendPacket(packet));
 }
 
-// The server's target request is answered with "nothing picked".
-void SendTargetCancel()
-{
-    std::array<uint8_t, 32> buffer{};
-    Send(BuildTargetResponsePacket(buffer, 0, g_targeting.cursorId, static_cast<uint8_t>(g_targeting.kind), 0,
-                                   0xFFFF, 0xFFFF, 0, 0));
-}
-
 CItem* AsItem(CWorldObject* object)
 {
     return dynamic_cast<CItem*>(object);
 }
 
 } // namespace
+
+void SendTargetCancel()
+{
+    std::array<uint8_t, 32> buffer{};
+    Send(BuildTargetResponsePacket(buffer, 0, g_targeting.cursorId, static_cast<uint8_t>(g_targeting.kind), 0,
+                                   0xFFFF, 0xFFFF, 0, 0));
+}
 
 void HandleKeyCommand(int32_t code)
 {
@@ -108,8 +109,9 @@ void RequestWarMode(int32_t mode)
     mode = mode != 0 ? 1 : 0;
     g_pendingWarMode = mode;
     Send(BuildWarModePacket(buffer, static_cast<uint8_t>(mode), g_warModeRequestBytes));
-    // The weapon-ability marks and the game area's highlighted object go with the weapon-ability list and the
-    // game-area window.
+    // The weapon-ability marks go with the weapon-ability list.
+    if (g_mapGump != nullptr && IsLiveObject(g_mapGump))
+        g_mapGump->ForgetHoveredMobile();
 }
 
 void SetWarModeFromServer(int32_t mode)
@@ -127,7 +129,9 @@ void SetWarModeFromServer(int32_t mode)
     player->m_warMode = war;
     if (inGrid)
         player->InsertIntoGrid();
-    // The status window and the paperdoll's war button follow once those windows exist.
+    // The player's status windows show the new stance; the paperdoll's war button follows once the
+    // paperdoll exists.
+    RefreshGumpsOfObject(player, 1);
 }
 
 int32_t GetPendingWarMode()

@@ -30,6 +30,8 @@ void BeginTargetCursor();
 void EndTargetCursor();
 [[nodiscard]] bool IsTargetMode();
 void SetTargetCompletion(TargetCompletion completion);
+// Answers the server's target request with "nothing picked".
+void SendTargetCancel();
 // Hands the picked object (null: none) to the completion function, when one is set.
 void CompleteTarget(CWorldObject* target);
 

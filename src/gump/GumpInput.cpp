@@ -9,6 +9,8 @@
 #include "net/GameConnection.h"
 #include "windows/character/BarkGump.h"
 #include "windows/character/CharacterServices.h"
+#include "world/Mobile.h"
+#include "world/ObjectStore.h"
 
 #include <algorithm>
 #include <array>
@@ -348,6 +350,15 @@ void GumpInputTick(int32_t x, int32_t y)
         g_lastGenericUnder = {};
         if (CGump* const left = previous.Get())
             left->OnMouseOver(-1, -1);
+    }
+    // A status bar or list that highlights a mobile lets go of it once the pointer is off that gump.
+    if (CPlayerMobile* const player = g_playerMobile;
+        player != nullptr && player->m_hoverGump != nullptr && player->m_hoverGump != under.Address())
+    {
+        if (CItem* const highlighted = FindObjectBySerial(player->m_hoveredSerial))
+            highlighted->InvalidateOwnRect();
+        player->m_hoverGump = nullptr;
+        player->m_hoveredSerial = 0;
     }
     // The calls above may have closed the gump found under the point.
     CGump* const hover = under.Get();

@@ -32,6 +32,7 @@
 #include "platform/Text.h"
 #include "render/BackBuffer.h"
 #include "world/DataRepository.h"
+#include "world/Facets.h"
 #include "world/ObjectStore.h"
 
 #include <algorithm>
@@ -537,7 +538,7 @@ void HandleCharacterListPacket(const std::span<const uint8_t> packet)
             city.text = name + ": " + area;
             g_startCities.push_back(std::move(city));
         }
-    (void)reader.ReadLong(); // flags, not used
+    ApplyCharacterListFlags(reader.ReadLong());
 
     DeleteLoginMessageBox();
     if (g_loginScreens != nullptr)

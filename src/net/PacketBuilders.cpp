@@ -68,6 +68,17 @@ PacketSpan BuildBytePacket(const PacketBuffer buffer, const uint8_t id, const ui
     return writer.FinishPacket();
 }
 
+// A GeneralInfo sub-command that carries one serial.
+PacketSpan BuildGeneralInfoSerialPacket(const PacketBuffer buffer, const uint16_t subCommand,
+                                        const uint32_t serial)
+{
+    CPacketWriter writer(buffer);
+    writer.BeginPacket(0xBF);
+    writer.PutPacketShort(subCommand);
+    writer.PutPacketLong(serial);
+    return writer.FinishPacket();
+}
+
 } // namespace
 
 PacketSpan BuildCreateCharacterPacket(const PacketBuffer buffer, const CreateCharacterFields& fields)
@@ -583,11 +594,12 @@ PacketSpan BuildPropertyListRequestPacket(const PacketBuffer buffer, const std::
 
 PacketSpan BuildPropertyRequestPacket(const PacketBuffer buffer, const uint32_t serial)
 {
-    CPacketWriter writer(buffer);
-    writer.BeginPacket(0xBF);
-    writer.PutPacketShort(0x10);
-    writer.PutPacketLong(serial);
-    return writer.FinishPacket();
+    return BuildGeneralInfoSerialPacket(buffer, 0x10, serial);
+}
+
+PacketSpan BuildContextMenuRequestPacket(const PacketBuffer buffer, const uint32_t serial)
+{
+    return BuildGeneralInfoSerialPacket(buffer, 0x13, serial);
 }
 
 PacketSpan BuildQuestArrowClickPacket(const PacketBuffer buffer, const uint8_t button)

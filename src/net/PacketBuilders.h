@@ -152,6 +152,8 @@ using PacketBuffer = std::span<uint8_t>;
 // PropertyList 0xD6 as a request: the serials one after the other.
 [[nodiscard]] PacketSpan BuildPropertyListRequestPacket(PacketBuffer buffer,
                                                         std::span<const uint32_t> serials);
+// GeneralInfo 0xBF sub-command 0x13: the context menu of an object.
+[[nodiscard]] PacketSpan BuildContextMenuRequestPacket(PacketBuffer buffer, uint32_t serial);
 // GeneralInfo 0xBF sub-command 0x10: one serial's property list.
 [[nodiscard]] PacketSpan BuildPropertyRequestPacket(PacketBuffer buffer, uint32_t serial);
 // GeneralInfo 0xBF sub-command 7: the quest arrow was clicked (0 left button, 1 right).

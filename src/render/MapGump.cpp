@@ -5,6 +5,8 @@
 #include "app/KeyCommands.h"
 #include "app/Liveness.h"
 #include "app/MouseButtons.h"
+#include "app/OptionTables.h"
+#include "data/MultiPlacement.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "net/GameConnection.h"
@@ -14,17 +16,22 @@
 #include "platform/Messages.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
+#include "render/CriminalWarnings.h"
 #include "render/GameAreaEdgeGump.h"
+#include "render/MobileDrawing.h"
 #include "windows/world/WorldWindowServices.h"
 #include "world/Item.h"
 #include "world/ItemPropsGump.h"
 #include "world/Mobile.h"
+#include "world/ObjectInteractions.h"
 #include "world/ObjectStore.h"
+#include "world/Pathfinder.h"
 #include "world/PropertyLists.h"
 #include "world/Walking.h"
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 CMapGump* g_mapGump = nullptr;
 
@@ -111,6 +118,9 @@ void CMapGump::FitToGameArea()
 void CMapGump::OnMouseDown(int32_t x, int32_t y)
 {
     ReleaseKeyboardFocus();
+    // A press ends a placement preview; the release then targets the spot as any target click does.
+    if (g_multiPlacement != nullptr && g_multiPlacement->m_active)
+        g_multiPlacement->Release();
     m_leftDown = true;
     if (m_leftState == 1)
         m_leftState = 2;
@@ -167,13 +177,13 @@ void CMapGump::OnRightMouseDown(int32_t x, int32_t y)
     m_walkPending = true;
 }
 
-void CMapGump::OnRightMouseUp(int32_t, int32_t)
+void CMapGump::OnRightMouseUp(int32_t x, int32_t y)
 {
     m_rightDown = false;
     if (m_rightState == 2)
     {
-        // The pathfinder's walk to the clicked object comes with the path follower.
         m_rightState = 0;
+        PathfindToClickedObject(x, y);
     }
     else if (m_walkPending && m_rightState == 0)
     {
@@ -261,6 +271,13 @@ void CMapGump::MouseLeave()
         ResolveWaitingClick();
 }
 
+void CMapGump::ForgetHoveredMobile()
+{
+    if (CWorldObject* const mobile = m_hoveredMobile.Get())
+        mobile->InvalidateOwnRect();
+    m_hoveredMobile = {};
+}
+
 CWorldObject* CMapGump::HoveredMobile() const
 {
     return m_hoveredMobile.Get();
@@ -328,15 +345,16 @@ void CMapGump::DragObjectOut(CWorldObject* object)
 {
     if (object == nullptr || !IsLiveObject(object))
         return;
-    // A mobile's status bar and lifting an item come with the status windows and the object interactions;
-    // until then the drag ends at the release.
-    if (AsMobile(object) == nullptr)
-    {
-        m_dragging = false;
-        m_leftState = 0;
-    }
+    // A mobile's status bar comes with the status windows; until then the drag ends at the release.
+    if (AsMobile(object) != nullptr)
+        return;
+    const CPlayerMobile* const player = g_playerMobile;
+    const auto* const item = dynamic_cast<const CItem*>(object);
+    if (player != nullptr && !player->IsDead() && !g_dragging && item != nullptr && item->IsMovable())
+        PickUpObject(object, 0);
+    m_dragging = false;
+    m_leftState = 0;
 }
-
 void CMapGump::SingleClick(int32_t x, int32_t y)
 {
     if (IsTargetingWorld())
@@ -358,23 +376,46 @@ void CMapGump::SingleClick(int32_t x, int32_t y)
         {
             Bark(player->m_following ? "Stopped following." : "Not following.");
             player->m_following = false;
+            FreePathNodes();
+            StopFollowingPath();
         }
         else
         {
             Bark("Now following.");
             player->m_following = true;
             player->m_followedSerial = SerialOfObject(object);
+            player->m_followOffsetX = player->GetX() - object->GetX();
+            player->m_followOffsetY = player->GetY() - object->GetY();
         }
         return;
     }
-    // Static names and context menus come with the object interactions and the context menu.
-    if (IsInteractiveObject(object))
-        ClickObject(object);
+    if (!IsInteractiveObject(object))
+    {
+        ShowStaticName(object);
+        return;
+    }
+    if (WasShiftDownAtLeftRelease() == (GetToggleOption(u"ShiftForContext") != 0))
+        RequestContextMenu(SerialOfObject(object));
+    ClickObject(object);
 }
 
 void CMapGump::DoubleClickAt(int32_t x, int32_t y)
 {
-    DoubleClickObject(GetTopObjectAt(x, y, false));
+    CWorldObject* const object = GetTopObjectAt(x, y, false);
+    const CMobile* const mobile = AsMobile(object);
+    const CPlayerMobile* const player = g_playerMobile;
+    if (mobile != nullptr && player != nullptr && !g_targeting.active &&
+        GetToggleOption(u"CurrentStatusGump") == 0)
+    {
+        // Not oneself while riding, nor a mount standing close by to be ridden.
+        const bool ownMount = mobile == player && player->IsMounted();
+        const bool nearMount = IsMountBody(mobile->GetGraphic()) && IsInSecondTargetList(mobile) &&
+                               mobile->IsWithinRange(2, player->GetX(), player->GetY()) &&
+                               !player->IsMounted();
+        if (!ownMount && !nearMount)
+            SetCurrentTarget(mobile);
+    }
+    DoubleClickObject(object);
 }
 
 void DoubleClickObject(CWorldObject* object)
@@ -383,27 +424,95 @@ void DoubleClickObject(CWorldObject* object)
         return;
     const uint32_t serial = SerialOfObject(object);
     CMobile* const mobile = AsMobile(object);
+    const auto* const item = dynamic_cast<const CItem*>(object);
     if (mobile == nullptr)
     {
-        SendSerialPacket(BuildDoubleClickPacket, serial);
+        if (item == nullptr || !item->IsCorpse())
+        {
+            UseObject(object);
+            return;
+        }
+        // Corpses heaped on one spot are all opened.
+        CWorldObject* first = object;
+        while (first->GetPrevious() != nullptr)
+            first = first->GetPrevious();
+        std::vector<CLiveRef<CWorldObject>> corpses;
+        for (CWorldObject* o = first; o != nullptr; o = o->GetNext())
+            if (const auto* const other = dynamic_cast<const CItem*>(o);
+                other != nullptr && other->IsCorpse() && o->GetX() == object->GetX() &&
+                o->GetY() == object->GetY() && o->GetZ() == object->GetZ())
+                corpses.emplace_back(o);
+        // Using one may change the cell; each is used only while it lives.
+        for (const CLiveRef<CWorldObject>& corpse : corpses)
+            if (CWorldObject* const o = corpse.Get())
+                UseObject(o);
         return;
     }
-    const bool war = IsWarMode();
-    if (mobile->IsPlayer() || !war)
+    if (mobile->IsPlayer() || !IsWarMode())
     {
         // The own paperdoll is asked for with the serial's top bit set.
         const bool ownPaperdoll = mobile->IsPlayer() && !mobile->IsMounted();
         SendSerialPacket(BuildDoubleClickPacket, ownPaperdoll ? serial | 0x80000000u : serial);
         return;
     }
-    SendSerialPacket(BuildAttackRequestPacket, serial);
+    if (WouldFlagCriminal(mobile))
+        ConfirmCriminalAction(serial);
+    else
+        SendSerialPacket(BuildAttackRequestPacket, serial);
 }
 
 void TargetWorldObject(CWorldObject* object)
 {
+    const CMobile* const mobile = AsMobile(object);
+    if (mobile != nullptr && IsLiveObject(mobile) && GetToggleOption(u"NotorietyQuery") != 0)
+    {
+        const int32_t notoriety = mobile->GetNotoriety();
+        const bool harmfulOnInnocent = g_targeting.kind == 1 && notoriety == 1 && g_playerMobile != nullptr &&
+                                       g_playerMobile->GetNotoriety() != 4;
+        const bool beneficialOnGuilty =
+            g_targeting.kind == 2 && (notoriety == 4 || notoriety == 5 || notoriety == 6);
+        if (harmfulOnInnocent || beneficialOnGuilty)
+        {
+            // The target callback stays: the answer gives it the object.
+            g_targeting.active = false;
+            g_targeting.kind = 0;
+            ResetCursor(kCursorTypeNormal);
+            if (g_mapGump != nullptr && IsLiveObject(g_mapGump))
+                g_mapGump->ForgetHoveredMobile();
+            object->InvalidateOwnRect();
+            ConfirmCriminalTarget(mobile->GetSerial());
+            return;
+        }
+    }
     CompleteTarget(object);
     if (object != nullptr && IsLiveObject(object))
         object->InvalidateOwnRect();
+}
+
+void PathfindToClickedObject(int32_t x, int32_t y)
+{
+    if (GetToggleOption(u"AllowPathfind") == 0 || GetWalkQueueState().walkBlocked)
+        return;
+    CWorldObject* const object = PickObjectAt(x, y, false, false);
+    if (object == nullptr)
+        return;
+    int32_t startX = 0;
+    int32_t startY = 0;
+    int32_t startZ = 0;
+    GetPathStartPosition(startX, startY, startZ);
+    PathNode* goal =
+        FindPath(startX, startY, startZ, object->GetX(), object->GetY(), object->GetZ(), kPathNodeLimit, 0);
+    if (goal == nullptr)
+        goal = FindPath(startX, startY, startZ, object->GetX(), object->GetY(), object->GetZ(),
+                        kPathNodeLimit, 1);
+    if (goal == nullptr)
+    {
+        Bark("Can't get there");
+        return;
+    }
+    StartFollowingPath(goal);
+    Bark("Pathfinding!");
+    SetCaptureGump(nullptr);
 }
 
 void CreateGameAreaGump()

@@ -38,6 +38,8 @@ public:
     void DragObjectOut(CWorldObject* object);
     // The game area's size changed.
     void FitToGameArea();
+    // War mode changed or targeting was asked about: the highlighted mobile is drawn plain again.
+    void ForgetHoveredMobile();
 
     [[nodiscard]] int32_t LeftState() const { return m_leftState; }
     [[nodiscard]] int32_t RightState() const { return m_rightState; }
@@ -82,3 +84,5 @@ void CreateGameAreaGump();
 // The world actions, also used by other windows and by macros.
 void DoubleClickObject(CWorldObject* object);
 void TargetWorldObject(CWorldObject* object);
+// The double right click: a path to the object under the view point, when pathfinding is allowed.
+void PathfindToClickedObject(int32_t x, int32_t y);

@@ -14,6 +14,17 @@ const FacetInfo g_facets[kFacetCount + 1] = {
 };
 
 uint8_t g_currentFacet = 0;
+bool g_allFacetsFlagged = false;
+
+void ApplyCharacterListFlags(uint32_t flags)
+{
+    g_allFacetsFlagged = (flags & 0x4) != 0;
+}
+
+int32_t GetCurrentFacetFlag()
+{
+    return g_allFacetsFlagged ? 1 : GetFacetInfo(g_currentFacet).flag;
+}
 
 const FacetInfo& GetFacetInfo(int32_t facet)
 {

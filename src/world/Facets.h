@@ -27,6 +27,12 @@ extern const FacetInfo g_facets[kFacetCount + 1];
 
 // The facet every lookup uses.
 extern uint8_t g_currentFacet;
+// Every facet counts as flagged (the character list's flag word says so).
+extern bool g_allFacetsFlagged;
+// The character list's flag word.
+void ApplyCharacterListFlags(uint32_t flags);
+// Whether the current facet is flagged: attacking an innocent there asks first.
+[[nodiscard]] int32_t GetCurrentFacetFlag();
 
 [[nodiscard]] constexpr bool IsValidFacet(int32_t facet)
 {

@@ -22,6 +22,7 @@
 #include <iterator>
 
 CPlayerMobile* g_playerMobile = nullptr;
+bool g_noHighNotorietySeen = true;
 
 namespace
 {
@@ -198,6 +199,8 @@ void CMobile::SetDead(bool dead)
 
 int32_t CMobile::GetNotoriety() const
 {
+    if (m_notoriety >= 100)
+        g_noHighNotorietySeen = false;
     return m_notoriety % 100;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+class CGump;
 class CMissileGump;
 
 // One queued server move of a mobile.
@@ -202,11 +203,16 @@ public:
 
     bool m_following = false;
     uint32_t m_followedSerial = 0;
+    // Where the player stood from the followed mobile when following began.
+    int32_t m_followOffsetX = 0;
+    int32_t m_followOffsetY = 0;
     uint8_t m_speedMode = 0;
     // Strength, dexterity and intelligence as the server's status packet last reported them; -1 none yet.
     std::array<int32_t, 3> m_lastKnownStats{-1, -1, -1};
-    // The mobile that a status bar or list under the mouse stands for: it is drawn highlighted.
+    // The mobile that a status bar or list under the mouse stands for: it is drawn highlighted. The gump that
+    // set it is only compared, never followed.
     uint32_t m_hoveredSerial = 0;
+    const CGump* m_hoverGump = nullptr;
     // The current combatant (0 none), the mobile last swung at (the player turns to face it in war mode) and
     // the server's player value of the full status.
     uint32_t m_combatantSerial = 0;
@@ -219,6 +225,9 @@ private:
 };
 
 extern CPlayerMobile* g_playerMobile;
+// Cleared for the rest of the run once a notoriety of 100 or more is read: the criminal warning then says
+// that the action lowers notoriety.
+extern bool g_noHighNotorietySeen;
 
 // The mobile list (new mobiles at its head) and the count of constructed mobiles.
 [[nodiscard]] CMobile* GetMobileListHead();

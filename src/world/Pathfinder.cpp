@@ -292,19 +292,11 @@ void StopFollowingPath()
     g_path.active = false;
 }
 
-void StartPathfinding(int32_t x, int32_t y, int32_t z)
+void GetPathStartPosition(int32_t& startX, int32_t& startY, int32_t& startZ)
 {
-    if (--g_path.serverCounter > 1)
-        return;
-    g_path.serverCounter = kServerRequestReload;
-    char text[64];
-    std::snprintf(text, sizeof text, "%d %d %d", x, y, z);
-    ShowOverPlayer(text);
-
-    // Where the player will stand once its queued moves are walked.
-    int32_t startX = GetViewCentreX();
-    int32_t startY = GetViewCentreY();
-    int32_t startZ = GetViewCentreZ();
+    startX = GetViewCentreX();
+    startY = GetViewCentreY();
+    startZ = GetViewCentreZ();
     const WalkQueueState& queue = GetWalkQueueState();
     for (int32_t i = 0; i < queue.count; ++i)
     {
@@ -325,7 +317,21 @@ void StartPathfinding(int32_t x, int32_t y, int32_t z)
         if (wh > 0)
             startY = startY < 0 ? startY + wh : (startY >= wh ? startY - wh : startY);
     }
+}
 
+void StartPathfinding(int32_t x, int32_t y, int32_t z)
+{
+    if (--g_path.serverCounter > 1)
+        return;
+    g_path.serverCounter = kServerRequestReload;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %d", x, y, z);
+    ShowOverPlayer(text);
+
+    int32_t startX = 0;
+    int32_t startY = 0;
+    int32_t startZ = 0;
+    GetPathStartPosition(startX, startY, startZ);
     PathNode* const goal = FindPath(startX, startY, startZ, x, y, z, kPathNodeLimit, 1);
     if (goal == nullptr)
     {

@@ -45,6 +45,8 @@ void LinkPathBackPointers();
 
 // What every starter does after a successful search: the path becomes active from its start node.
 void StartFollowingPath(PathNode* goal);
+// Where the player will stand once its unacknowledged queued moves are walked: the start of every search.
+void GetPathStartPosition(int32_t& x, int32_t& y, int32_t& z);
 // The server's PathfindTo request.
 void StartPathfinding(int32_t x, int32_t y, int32_t z);
 // The follower, once per world step before the player's walker.

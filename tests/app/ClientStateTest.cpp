@@ -6,7 +6,10 @@
 #include "app/Log.h"
 #include "data/DataTestSupport.h"
 #include "render/BackBuffer.h"
+#include "render/EffectSequence.h"
+#include "render/Lighting.h"
 #include "world/Facets.h"
+#include "world/Seasons.h"
 #include "world/UpdateRange.h"
 #include "world/WorldModelFixture.h"
 
@@ -231,7 +234,18 @@ TEST_F(WorldResetTest, LoginAndLogoutClearTheWorldButThePlayer)
     for (void (*reset)() : {ResetWorldForLogin, ResetWorldState})
     {
         SetFacet(2);
+        SetGlobalLightLevel(20);
+        SetPersonalLightLevel(12);
+        SetSeason(3);
+        player->SetPersonalLight(5);
+        BeginSequencing();
         reset();
+        EXPECT_FALSE(IsSequencing());
+        EXPECT_EQ(LiveSequenceCount(), 0);
+        EXPECT_EQ(GetGlobalLightLevel(), 0);
+        EXPECT_EQ(GetPersonalLightLevel(), 0);
+        EXPECT_EQ(GetSeason(), 0);
+        EXPECT_EQ(player->GetPersonalLight(), 0);
         EXPECT_EQ(g_currentFacet, 0);
         EXPECT_EQ(GetTerrainFacet(), 0);
         EXPECT_EQ(g_backBuffer.RingOffset(), 0);
@@ -243,6 +257,7 @@ TEST_F(WorldResetTest, LoginAndLogoutClearTheWorldButThePlayer)
         EXPECT_EQ(GetWalkQueueState().sequence, 0);
         ASSERT_NE(UpdateObjectFromServer(Item(0x40000001, 3821, 101, 100)), nullptr);
     }
+    SetSeason(1); // the start-up season, for the tests that follow
     g_backBuffer.FreeBackBufferBitmap();
 }
 

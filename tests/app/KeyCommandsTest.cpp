@@ -93,10 +93,11 @@ TEST_F(KeyCommandsTest, EscapeCancelsTheTargetRequestElseClearsTheCurrentTarget)
     EXPECT_EQ(GetCursorType(), kCursorTypeNormal);
 
     // Nothing pending and no focus: the current target goes.
-    g_targeting.kind = 2;
+    SetCurrentTarget(m_player.get());
+    ASSERT_EQ(GetCurrentTargetSerial(), 0x1000u);
     HandleKeyCommand(27);
     EXPECT_EQ(m_sink.sent.size(), 1u);
-    EXPECT_EQ(g_targeting.kind, 0);
+    EXPECT_EQ(GetCurrentTargetSerial(), 0u);
 }
 
 TEST_F(KeyCommandsTest, EscapeWithAPendingPromptAnswersItAndKeepsTheTargetRequest)

@@ -7,6 +7,7 @@
 #include "data/MultiPlacement.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpTestSupport.h"
+#include "net/YesNoGump.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -15,11 +16,17 @@
 #include "render/Projection.h"
 #include "render/TestImages.h"
 #include "render/WorldView.h"
+#include "windows/character/BarkGump.h"
+#include "windows/world/WorldWindowServices.h"
+#include "world/Facets.h"
 #include "world/ItemPropsGump.h"
 #include "world/MultiPreviewItem.h"
+#include "world/ObjectInteractions.h"
+#include "world/Pathfinder.h"
 #include "world/TileData.h"
 #include "world/WorldModelFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -36,6 +43,8 @@ uint32_t TestTicks()
 constexpr uint16_t kHeavyGraphic = 0x0F00; // weight 255: not movable, so a click asks the server for its name
 constexpr uint32_t kChest = 0x40000001;
 constexpr uint32_t kOther = 0x00000077;
+constexpr uint16_t kLightGraphic = 0x0EEE; // weight 0: movable
+constexpr uint32_t kCoin = 0x40000002;
 
 std::vector<uint8_t> SolidArt(uint16_t width, uint16_t height, uint16_t colour)
 {
@@ -44,6 +53,14 @@ std::vector<uint8_t> SolidArt(uint16_t width, uint16_t height, uint16_t colour)
         rows.push_back({{0, std::vector<uint16_t>(width, colour)}});
     return testimages::StaticArtBytes(width, rows);
 }
+
+// A mobile that the mouse finds anywhere in its rectangle, so that picking needs no animation data.
+class CPickableMobile final : public CMobile
+{
+public:
+    using CMobile::CMobile;
+    [[nodiscard]] bool HitTest(int32_t, int32_t) const override { return true; }
+};
 
 // The world of the model fixture under the game-area window, mouse input through the headless backend and
 // a manual clock. The game area is 640 x 480 at (0, 0), so screen points are view points.
@@ -74,9 +91,15 @@ protected:
         ASSERT_NE(m_chest, nullptr);
         CreateGameAreaGump();
         ASSERT_NE(g_mapGump, nullptr);
+        InitPathfinder();
     }
     void TearDown() override
     {
+        ShutdownPathfinder();
+        ResetLiftedItem();
+        g_noHighNotorietySeen = true;
+        g_allFacetsFlagged = false;
+        g_currentFacet = 0;
         ShutdownGumpManager();
         ResetItemPropsState();
         g_inWorld = false;
@@ -105,6 +128,34 @@ protected:
         UpdateMouseTick();
     }
     void Press(platform::Point p) { OnLeftButtonDown(p.x, p.y); }
+    // A single click resolved by the double-click time.
+    void Click(platform::Point p)
+    {
+        Move(p);
+        Press(p);
+        Release(p);
+        Tick(600);
+    }
+    void HoldKey(platform::Key key, bool down)
+    {
+        m_backend->Inject(down ? platform::RawEvent::KeyPress(key) : platform::RawEvent::KeyRelease(key));
+    }
+    // A mobile at (98, 98), five tiles west of the chest: its rectangle is the chest's moved by (-110, -110).
+    CMobile* AddPickableMobile()
+    {
+        auto* const mobile = new CPickableMobile(kOther, 400, 0);
+        mobile->PlaceInWorld(98, 98, 0);
+        const Rectangle& chest = m_chest->GetRect();
+        mobile->SetRectForTests({chest.left - 110, chest.top - 110, chest.right - 110, chest.bottom - 110});
+        return mobile;
+    }
+    // A small movable item.
+    CItem* AddCoin(int16_t x, int16_t y)
+    {
+        m_source.art[0x4000 + kLightGraphic] = SolidArt(20, 20, 0x03E0);
+        return UpdateObjectFromServer(Item(kCoin, kLightGraphic, x, y));
+    }
+    static CYesNoGump* OpenBox() { return dynamic_cast<CYesNoGump*>(g_modalGump); }
     void Release(platform::Point p) { OnLeftButtonUp(p.x, p.y); }
     // The packets with this id since the sink was last cleared.
     std::vector<std::vector<uint8_t>> Sent(uint8_t id) const
@@ -362,10 +413,7 @@ TEST_F(MapGumpTest, TheSpeechLineWalkingCodesStepOneTileWithoutRunning)
 
 TEST_F(MapGumpTest, HoveringAMovableItemHighlightsItAndAsksForItsProperties)
 {
-    constexpr uint16_t kLightGraphic = 0x0EEE; // weight 0: movable
-    constexpr uint32_t kCoin = 0x40000002;
-    m_source.art[0x4000 + kLightGraphic] = SolidArt(20, 20, 0x03E0);
-    CItem* const coin = UpdateObjectFromServer(Item(kCoin, kLightGraphic, 97, 100));
+    CItem* const coin = AddCoin(97, 100);
     ASSERT_NE(coin, nullptr);
     ASSERT_TRUE(coin->IsMovable());
     const platform::Point point = Middle(coin);
@@ -446,3 +494,320 @@ TEST(GameAreaEdgeTest, TheStripsFrameTheGameAreaAndDraggingOneMovesIt)
 }
 
 } // namespace
+
+TEST_F(MapGumpTest, ASingleClickNamesAStaticOnceAndAsksForAnItemsMenuAndName)
+{
+    CStaticObject* const rock = NewStaticObject(kHeavyGraphic);
+    rock->PlaceInWorld(98, 104, 0);
+    const platform::Point point = Middle(rock);
+    ASSERT_EQ(GetTopObjectAt(point.x, point.y, false), rock);
+    Click(point);
+    // The name is the client's own: nothing goes to the server.
+    EXPECT_TRUE(m_sink.sent.empty());
+    CBarkGump* const label = rock->GetNewestBark();
+    ASSERT_NE(label, nullptr);
+    Click(point);
+    EXPECT_EQ(rock->GetNewestBark(), label);
+    EXPECT_EQ(label->GetOlder(), nullptr);
+
+    // An item: without Shift, as ShiftForContext (off) asks, the context menu, then the name.
+    const std::vector<uint8_t> menuRequest = {0xBF, 0x00, 0x09, 0x00, 0x13, 0x40, 0x00, 0x00, 0x01};
+    SetToggleOption(u"ShiftForContext", 0);
+    Click(Middle(m_chest));
+    ASSERT_EQ(m_sink.sent.size(), 2u);
+    EXPECT_EQ(m_sink.sent[0], menuRequest);
+    EXPECT_EQ(m_sink.sent[1], SerialPacket(0x09, kChest));
+    // With the option on, a click without Shift asks only for the name; with Shift, for both.
+    SetToggleOption(u"ShiftForContext", 1);
+    m_sink.sent.clear();
+    Click(Middle(m_chest));
+    ASSERT_EQ(m_sink.sent.size(), 1u);
+    EXPECT_EQ(m_sink.sent[0], SerialPacket(0x09, kChest));
+    m_sink.sent.clear();
+    HoldKey(platform::Key::LeftShift, true);
+    Click(Middle(m_chest));
+    HoldKey(platform::Key::LeftShift, false);
+    ASSERT_EQ(m_sink.sent.size(), 2u);
+    EXPECT_EQ(m_sink.sent[0], menuRequest);
+    SetToggleOption(u"ShiftForContext", 0);
+}
+
+TEST_F(MapGumpTest, HoldingThePressOnAMovableItemInReachLiftsIt)
+{
+    CItem* const coin = AddCoin(101, 101);
+    ASSERT_NE(coin, nullptr);
+    // The heavy chest stays where it is.
+    const platform::Point chest = Middle(m_chest);
+    Move(chest);
+    Press(chest);
+    Tick(600);
+    Release(chest);
+    EXPECT_TRUE(Sent(0x07).empty());
+    EXPECT_FALSE(g_dragging);
+
+    const platform::Point point = Middle(coin);
+    Move(point);
+    Press(point);
+    Tick(600);
+    ASSERT_EQ(Sent(0x07).size(), 1u);
+    EXPECT_EQ(Sent(0x07)[0], (std::vector<uint8_t>{0x07, 0x40, 0, 0, 0x02, 0, 1}));
+    EXPECT_TRUE(g_dragging);
+    EXPECT_EQ(GetLiftedItemSerial(), kCoin);
+    Release(point);
+    EXPECT_EQ(g_mapGump->LeftState(), 0);
+    EXPECT_FALSE(g_mapGump->IsDragging());
+}
+
+TEST_F(MapGumpTest, ADoubleClickOnAHeapOfCorpsesOpensEachOfThem)
+{
+    constexpr uint16_t kCorpse = 0x2006;
+    std::vector<uint32_t> serials = {0x40000031, 0x40000032};
+    for (const uint32_t serial : serials)
+        ASSERT_NE(UpdateObjectFromServer(Item(serial, kCorpse, 102, 100)), nullptr);
+    // A third one a step away stays shut.
+    ASSERT_NE(UpdateObjectFromServer(Item(0x40000033, kCorpse, 102, 101)), nullptr);
+    CItem* const corpse = FindObjectBySerial(serials[0]);
+    ASSERT_TRUE(corpse->IsCorpse());
+    DoubleClickObject(corpse);
+    std::vector<uint32_t> used;
+    for (const auto& packet : Sent(0x06))
+        used.push_back(uint32_t{packet[1]} << 24 | uint32_t{packet[2]} << 16 | uint32_t{packet[3]} << 8 |
+                       packet[4]);
+    std::sort(used.begin(), used.end());
+    EXPECT_EQ(used, serials);
+}
+
+TEST_F(MapGumpTest, InWarAnInnocentOnAFlaggedFacetIsAttackedOnlyAfterYes)
+{
+    constexpr uint32_t kInnocent = 0x00000078;
+    CItem* const other = UpdateObjectFromServer(Item(kInnocent, 400, 98, 102));
+    auto* const mobile = dynamic_cast<CMobile*>(other);
+    ASSERT_NE(mobile, nullptr);
+    mobile->SetNotoriety(1); // hue 89
+    m_player->m_warMode = true;
+    const std::vector<uint8_t> attack = SerialPacket(0x05, kInnocent);
+
+    struct Row
+    {
+        const char* what;
+        uint8_t facet;
+        bool allFlagged;
+        bool query;
+        bool asks;
+    };
+    const Row rows[] = {
+        {"facet 0 is flagged", 0, false, true, true},
+        {"facet 1 is not", 1, false, true, false},
+        {"unless the character list flags every facet", 1, true, true, true},
+        {"NotorietyQuery off", 0, false, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        m_sink.sent.clear();
+        g_currentFacet = row.facet;
+        ApplyCharacterListFlags(row.allFlagged ? 0x4 : 0);
+        SetToggleOption(u"NotorietyQuery", row.query ? 1 : 0);
+        DoubleClickObject(other);
+        CYesNoGump* const box = OpenBox();
+        EXPECT_EQ(box != nullptr, row.asks) << row.what;
+        if (box == nullptr)
+        {
+            ASSERT_EQ(m_sink.sent.size(), 1u) << row.what;
+            EXPECT_EQ(m_sink.sent[0], attack) << row.what;
+            continue;
+        }
+        EXPECT_EQ(box->Message(), "This may flag you criminal!");
+        EXPECT_TRUE(m_sink.sent.empty()) << row.what;
+        box->Answer(true);
+        ASSERT_EQ(m_sink.sent.size(), 1u) << row.what;
+        EXPECT_EQ(m_sink.sent[0], attack) << row.what;
+        EXPECT_EQ(OpenBox(), nullptr);
+    }
+    SetToggleOption(u"NotorietyQuery", 1);
+
+    // Once a notoriety of 100 or more was read, the warning names the loss; No sends nothing.
+    g_currentFacet = 0;
+    ApplyCharacterListFlags(0);
+    mobile->SetNotoriety(101);
+    m_sink.sent.clear();
+    DoubleClickObject(other);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_EQ(OpenBox()->Message(), "This will lower notoriety !");
+    OpenBox()->Answer(false);
+    EXPECT_EQ(OpenBox(), nullptr);
+    EXPECT_TRUE(m_sink.sent.empty());
+}
+
+TEST_F(MapGumpTest, ATargetThatMayFlagThePlayerWaitsForTheAnswer)
+{
+    CItem* const other = UpdateObjectFromServer(Item(kOther, 400, 98, 102));
+    auto* const mobile = dynamic_cast<CMobile*>(other);
+    ASSERT_NE(mobile, nullptr);
+    struct Row
+    {
+        int32_t kind;
+        int32_t notoriety;
+        bool asks;
+    };
+    const Row rows[] = {{1, 1, true}, {1, 3, false}, {2, 4, true},
+                        {2, 6, true}, {2, 1, false}, {0, 1, false}};
+    for (const Row& row : rows)
+    {
+        for (const bool yes : {true, false})
+        {
+            m_sink.sent.clear();
+            mobile->SetNotoriety(row.notoriety);
+            std::vector<CWorldObject*> picked;
+            BeginTargetCursor();
+            g_targeting.kind = row.kind;
+            SetTargetCompletion([&picked](CWorldObject* target) { picked.push_back(target); });
+            TargetWorldObject(other);
+            CYesNoGump* const box = OpenBox();
+            ASSERT_EQ(box != nullptr, row.asks) << row.kind << " " << row.notoriety;
+            if (box == nullptr)
+            {
+                EXPECT_EQ(picked, std::vector<CWorldObject*>{other});
+                EndTargetCursor();
+                break;
+            }
+            // Asking ends targeting; the answer decides.
+            EXPECT_FALSE(g_targeting.active);
+            EXPECT_TRUE(picked.empty());
+            box->Answer(yes);
+            EXPECT_EQ(OpenBox(), nullptr);
+            if (yes)
+            {
+                EXPECT_EQ(picked, std::vector<CWorldObject*>{other});
+                EXPECT_TRUE(Sent(0x6C).empty());
+            }
+            else
+            {
+                EXPECT_TRUE(picked.empty());
+                EXPECT_EQ(Sent(0x6C).size(), 1u);
+            }
+            EndTargetCursor();
+        }
+    }
+}
+
+TEST_F(MapGumpTest, ADoubleRightClickPathsToTheObjectOnlyWhenAllowed)
+{
+    const platform::Point chest = Middle(m_chest);
+    for (const bool allowed : {false, true})
+    {
+        SetToggleOption(u"AllowPathfind", allowed ? 1 : 0);
+        Move(chest);
+        OnRightButtonDown(chest.x, chest.y);
+        OnRightButtonUp(chest.x, chest.y);
+        OnRightButtonDown(chest.x, chest.y);
+        OnRightButtonUp(chest.x, chest.y);
+        EXPECT_EQ(IsPathActive(), allowed);
+        const CBarkGump* const bark = m_player->GetNewestBark();
+        if (allowed)
+        {
+            ASSERT_NE(bark, nullptr);
+            EXPECT_EQ(bark->GetText(), "Pathfinding!");
+        }
+        else
+            EXPECT_EQ(bark, nullptr);
+        Tick(600);
+    }
+    StopFollowingPath();
+    SetToggleOption(u"AllowPathfind", 1);
+}
+
+TEST_F(MapGumpTest, AMobileHighlightedByAWindowIsLetGoWhenThePointerLeavesThatWindow)
+{
+    CItem* const other = UpdateObjectFromServer(Item(kOther, 400, 98, 102));
+    ASSERT_NE(other, nullptr);
+    // Held while the pointer stays over the window that set it (here the game area itself).
+    m_player->m_hoveredSerial = kOther;
+    m_player->m_hoverGump = g_mapGump;
+    Move(Middle(m_chest));
+    EXPECT_EQ(m_player->m_hoveredSerial, kOther);
+    // Any other gump under the pointer, or none, lets it go.
+    const auto elsewhere = std::make_unique<CGump>();
+    m_player->m_hoverGump = elsewhere.get();
+    Tick(33);
+    EXPECT_EQ(m_player->m_hoveredSerial, 0u);
+    EXPECT_EQ(m_player->m_hoverGump, nullptr);
+}
+
+TEST_F(MapGumpTest, AnEndedTargetCursorOrAPressOnTheWorldEndsThePlacementPreview)
+{
+    CreateMultiPlacementPreview();
+    const PlacementObject objects[] = {{kHeavyGraphic, 0, 100, 100, 0}};
+    std::vector<CWorldObject*> picked;
+    for (const bool byPress : {false, true})
+    {
+        ASSERT_EQ(g_multiPlacement->LoadFromObjectList(objects, 100, 100, 0), 1);
+        ASSERT_TRUE(g_multiPlacement->m_active);
+        BeginTargetCursor();
+        SetTargetCompletion([&picked](CWorldObject* target) { picked.push_back(target); });
+        if (byPress)
+        {
+            // The press ends the preview; the release still targets the spot.
+            const platform::Point chest = Middle(m_chest);
+            Move(chest);
+            Press(chest);
+            EXPECT_FALSE(g_multiPlacement->m_active);
+            Release(chest);
+            EXPECT_EQ(picked, std::vector<CWorldObject*>{m_chest});
+        }
+        EndTargetCursor();
+        EXPECT_FALSE(g_multiPlacement->m_active);
+        EXPECT_EQ(g_placementComponents, nullptr);
+    }
+    DestroyMultiPlacementPreview();
+}
+
+TEST_F(MapGumpTest, AltClickFollowsAMobileAndADoubleClickMakesItTheCurrentTarget)
+{
+    CMobile* const other = AddPickableMobile();
+    const platform::Point point = Middle(other);
+    ASSERT_EQ(GetTopObjectAt(point.x, point.y, false), other);
+
+    HoldKey(platform::Key::LeftAlt, true);
+    Click(point);
+    HoldKey(platform::Key::LeftAlt, false);
+    EXPECT_TRUE(m_player->m_following);
+    EXPECT_EQ(m_player->m_followedSerial, kOther);
+    EXPECT_EQ(m_player->m_followOffsetX, 100 - 98);
+    EXPECT_EQ(m_player->m_followOffsetY, 100 - 98);
+    ASSERT_NE(m_player->GetNewestBark(), nullptr);
+    EXPECT_EQ(m_player->GetNewestBark()->GetText(), "Now following.");
+    EXPECT_TRUE(m_sink.sent.empty());
+
+    // A double click in peace: the current target, and the use request.
+    ClearCurrentTarget();
+    Press(point);
+    Release(point);
+    Press(point);
+    Release(point);
+    EXPECT_EQ(GetCurrentTargetSerial(), kOther);
+    ASSERT_EQ(Sent(0x06).size(), 1u);
+    EXPECT_EQ(Sent(0x06)[0], SerialPacket(0x06, kOther));
+    // With CurrentStatusGump on the target stays as it is.
+    ClearCurrentTarget();
+    SetToggleOption(u"CurrentStatusGump", 1);
+    Tick(600);
+    Press(point);
+    Release(point);
+    Press(point);
+    Release(point);
+    EXPECT_EQ(GetCurrentTargetSerial(), 0u);
+    SetToggleOption(u"CurrentStatusGump", 0);
+}
+
+TEST_F(MapGumpTest, InWarModeTheMobileUnderTheMouseIsHighlightedUntilTheNextWarRequest)
+{
+    CMobile* const other = AddPickableMobile();
+    const platform::Point point = Middle(other);
+    Move(point);
+    EXPECT_EQ(g_mapGump->HoveredMobile(), nullptr) << "peace";
+    m_player->m_warMode = true;
+    Move({point.x + 1, point.y});
+    EXPECT_EQ(g_mapGump->HoveredMobile(), other);
+    RequestWarMode(0);
+    EXPECT_EQ(g_mapGump->HoveredMobile(), nullptr);
+}

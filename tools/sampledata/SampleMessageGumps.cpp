@@ -44,6 +44,20 @@ CImage16 PaintWordButton(std::string_view word, int face)
     return picture;
 }
 
+// The yes/no box's panel: room for three lines of text at (33, 30) and the buttons at y 75.
+CImage16 PaintYesNoBackground()
+{
+    constexpr int kWidth = 181;
+    constexpr int kHeight = 110;
+    const uint16_t face = Rgb(19, 15, 10);
+    CImage16 picture(kWidth, kHeight);
+    picture.FillRect(0, 0, kWidth, kHeight, Shade(face, -8));
+    picture.FillRect(3, 3, kWidth - 6, kHeight - 6, face);
+    picture.FillRect(3, 3, kWidth - 6, 1, Shade(face, 6));
+    picture.FillRect(3, 3, 1, kHeight - 6, Shade(face, 6));
+    return picture;
+}
+
 } // namespace
 
 void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts)
@@ -53,6 +67,15 @@ void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts)
     {
         arts.emplace_back(uint16_t(gump::kMessageAltButton + face), PaintWordButton("CANCEL", face));
         arts.emplace_back(uint16_t(gump::kMessageOkButton + face), PaintWordButton("OKAY", face));
+    }
+    arts.emplace_back(gump::kYesNoBackground, PaintYesNoBackground());
+    // These two go normal, pressed, under the pointer.
+    constexpr int kFaceOfArt[3] = {0, 2, 1};
+    for (int offset = 0; offset < 3; ++offset)
+    {
+        arts.emplace_back(uint16_t(gump::kYesNoNoButton + offset), PaintWordButton("NO", kFaceOfArt[offset]));
+        arts.emplace_back(uint16_t(gump::kYesNoYesButton + offset),
+                          PaintWordButton("YES", kFaceOfArt[offset]));
     }
 }
 

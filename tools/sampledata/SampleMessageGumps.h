@@ -13,6 +13,10 @@ namespace gump
 {
 constexpr uint16_t kMessageAltButton = 1150; // normal, under the pointer, pressed
 constexpr uint16_t kMessageOkButton = 1153;  // normal, under the pointer, pressed
+// The yes/no box: its background and two buttons.
+constexpr uint16_t kYesNoBackground = 2070;
+constexpr uint16_t kYesNoNoButton = 2071;  // normal, pressed, under the pointer
+constexpr uint16_t kYesNoYesButton = 2074; // normal, pressed, under the pointer
 } // namespace gump
 
 void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts);

@@ -1,13 +1,55 @@
 #include "windows/world/WorldWindowServices.h"
 
+#include "net/GameConnection.h"
+#include "net/PacketBuilders.h"
+#include "world/Item.h"
+
+#include <array>
+
 TargetingState g_targeting;
 bool g_macroTargetWait = false;
 
 void TickTargetWait() {}
 
+namespace
+{
+uint32_t g_currentTargetSerial = 0;
+uint32_t g_lastTargetSerial = 0;
+} // namespace
+
+void SetCurrentTarget(const CWorldObject* object)
+{
+    const auto* const item = dynamic_cast<const CItem*>(object);
+    g_currentTargetSerial = item != nullptr ? item->GetSerial() : 0;
+}
+
+uint32_t GetCurrentTargetSerial()
+{
+    return g_currentTargetSerial;
+}
+
+uint32_t GetLastTargetSerial()
+{
+    return g_lastTargetSerial;
+}
+
 void ClearCurrentTarget()
 {
-    g_targeting = {};
+    g_currentTargetSerial = 0;
+    g_lastTargetSerial = 0;
+}
+
+bool IsInSecondTargetList(const CWorldObject*)
+{
+    return false;
+}
+
+void RequestContextMenu(uint32_t serial)
+{
+    std::array<uint8_t, 16> buffer{};
+    const PacketSpan packet = BuildContextMenuRequestPacket(buffer, serial);
+    if (!packet.empty())
+        static_cast<void>(SendPacket(packet));
 }
 
 void CloseUnreachableContainers() {}

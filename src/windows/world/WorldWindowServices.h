@@ -6,6 +6,8 @@
 // wait, the container windows and the house designer. Those windows are not built yet: until they are, no
 // container window and no design session is ever open.
 
+class CWorldObject;
+
 struct TargetingState
 {
     bool active = false;
@@ -20,7 +22,19 @@ extern TargetingState g_targeting;
 extern bool g_macroTargetWait;
 
 void TickTargetWait();
+// The current target (a double click on a mobile sets it) and the last target; 0 when none. The target
+// status and marker windows that show them are not built yet.
+void SetCurrentTarget(const CWorldObject* object);
+[[nodiscard]] uint32_t GetCurrentTargetSerial();
+[[nodiscard]] uint32_t GetLastTargetSerial();
+// Clears the current and the last target.
 void ClearCurrentTarget();
+// Whether the object is in the second of the target lists; no target list is kept yet, so never.
+[[nodiscard]] bool IsInSecondTargetList(const CWorldObject* object);
+
+// Asks the server for an object's context menu (GeneralInfo 0x13). No context menu window exists yet, so
+// there is none to close first.
+void RequestContextMenu(uint32_t serial);
 
 // After a step of the player: the bank box closes, and every container window whose container is out of
 // reach. No container window exists yet, so nothing closes.
