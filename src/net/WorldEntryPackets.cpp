@@ -20,6 +20,7 @@
 #include "net/ShardSession.h"
 #include "net/WorldObjectPackets.h"
 #include "render/BackBuffer.h"
+#include "render/MapGump.h"
 #include "render/Weather.h"
 #include "windows/character/CharacterServices.h"
 #include "world/Facets.h"
@@ -244,6 +245,8 @@ void ApplyWorldEntrySettings()
     if (sound)
         SetSoundVolume(GetNumberOption(u"SoundVol"));
     LoadMacros();
+    if (g_mapGump != nullptr)
+        g_mapGump->m_visible = 1;
     SetToggleOption(u"AllowWindowResize", 1);
     g_playing = true;
     RedrawSpeechEntry();

@@ -520,6 +520,8 @@ void CreateGameAreaGump()
     if (g_mapGump != nullptr && IsLiveObject(g_mapGump))
         return;
     g_mapGump = new CMapGump();
+    // Hidden until the player enters the world: the login screens take every click before that.
+    g_mapGump->m_visible = 0;
     AddGump(g_mapGump, nullptr);
     if (g_clientConfig.allowWindowResize)
         CreateGameAreaEdgeGumps();

@@ -8,6 +8,7 @@
 #include "app/OptionTables.h"
 #include "net/ShardSession.h"
 #include "render/BackBuffer.h"
+#include "render/MapGump.h"
 #include "world/Facets.h"
 #include "world/InWorldFixture.h"
 #include "world/ItemPropsGump.h"
@@ -102,8 +103,13 @@ TEST_F(WorldEntryPacketsTest, LoginConfirmPlacesThePlayerAndAnnouncesTheClient)
 TEST_F(WorldEntryPacketsTest, LoginCompleteStartsPlayingWithTheItemPropertyWindow)
 {
     g_playing = false;
+    CreateGameAreaGump();
+    ASSERT_NE(g_mapGump, nullptr);
+    EXPECT_EQ(g_mapGump->m_visible, 0) << "hidden while the login screens are up";
     Dispatch({0x55});
     EXPECT_TRUE(g_playing);
+    ASSERT_TRUE(IsLiveObject(g_mapGump)) << "the game area stays when the other windows close";
+    EXPECT_EQ(g_mapGump->m_visible, 1);
     EXPECT_EQ(GetStringOption(u"GamePlayWindowSize"), "640x480");
     const CLiveRef<CGump> popup(FindItemPropsGump());
     ASSERT_NE(popup.Get(), nullptr);

@@ -91,6 +91,7 @@ protected:
         ASSERT_NE(m_chest, nullptr);
         CreateGameAreaGump();
         ASSERT_NE(g_mapGump, nullptr);
+        g_mapGump->m_visible = 1; // as world entry shows it
         InitPathfinder();
     }
     void TearDown() override
