@@ -1,8 +1,10 @@
-// A busy frame at 800 x 600, redrawn whole and presented: the sample map's land and statics, 100 mobiles
-// and 20 windows of gump art with text and check boxes over it (and once more with 50 graphical effects and
-// a storm's rain), beside a memcpy of the frame in the same run. Mobiles are in the grid (their bodies are
-// not drawn yet); the windows use the controls that exist.
+// A busy frame at 800 x 600, redrawn whole and drawn as the client draws it (the lit world view, the gumps
+// over the whole window, one present into the window's frame): the sample map's land and statics, 100
+// mobiles and 20 windows of gump art with text and check boxes over it (and once more with 50 graphical
+// effects and a storm's rain), beside a memcpy of the frame in the same run.
+#include "FrameBaseline.h"
 #include "SampleScene.h"
+#include "app/ClientFrame.h"
 #include "data/AnimData.h"
 #include "data/AsciiFont.h"
 #include "gump/Gump.h"
@@ -12,6 +14,7 @@
 #include "gump/GumpNeeds.h"
 #include "gump/ToggleControlGump.h"
 #include "net/GameConnection.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "render/GraphicEffects.h"
 #include "render/Weather.h"
 #include "sampledata/SampleArt.h"
@@ -19,9 +22,8 @@
 #include "world/ObjectStore.h"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -38,6 +40,15 @@ class CBusyFrame
 public:
     CBusyFrame()
     {
+        // The window the client would show, its frame the gumps' present target.
+        auto backend = std::make_unique<platform::headless::CHeadlessBackend>();
+        m_backend = backend.get();
+        platform::SetBackend(std::move(backend));
+        platform::WindowOptions options;
+        options.clientSize = {kSceneWidth, kSceneHeight};
+        m_ready = m_backend->OpenWindow(options);
+        g_inWorld = true;
+
         SetTickTime(100000, 100);
         InitWorldStore();
         (void)CreatePlayerMobile(0x1000, 400);
@@ -54,8 +65,7 @@ public:
 
         InitAsciiFonts();
         InitGumpManager();
-        m_frame.assign(static_cast<size_t>(kFramePixels), 0);
-        SelectGumpDC(kSceneWidth, kSceneHeight, {m_frame.data(), kSceneWidth, kSceneWidth, kSceneHeight});
+        SelectClientGumpDC();
         for (int32_t i = 0; i < 20; ++i)
         {
             const int32_t x = (i % 5) * 150 + (i / 5) * 20;
@@ -81,14 +91,27 @@ public:
         ShutdownGumpManager();
         ShutdownWorldStore();
         FreeAsciiFonts();
+        g_inWorld = false;
+        platform::SetBackend(nullptr);
     }
     CBusyFrame(const CBusyFrame&) = delete;
     CBusyFrame& operator=(const CBusyFrame&) = delete;
 
-    [[nodiscard]] const std::vector<uint16_t>& Frame() const { return m_frame; }
+    [[nodiscard]] bool Ready() const { return m_ready; }
+    // The headless backend records each present; a long run would keep them all.
+    void ForgetPresents() { m_backend->ClearPresents(); }
+    // FNV-1a over the window's frame: a speed change that alters a pixel shows in the counter.
+    [[nodiscard]] double Checksum() const
+    {
+        uint32_t h = 2166136261u;
+        for (const uint16_t pixel : m_backend->Frame().Pixels())
+            h = (h ^ pixel) * 16777619u;
+        return static_cast<double>(h);
+    }
 
 private:
-    std::vector<uint16_t> m_frame;
+    platform::headless::CHeadlessBackend* m_backend = nullptr;
+    bool m_ready = false;
 };
 
 // One scene for every benchmark of the run.
@@ -96,12 +119,6 @@ CSampleScene& Scene()
 {
     static CSampleScene scene;
     return scene;
-}
-
-void SetPixelRate(benchmark::State& state)
-{
-    state.counters["pixels"] =
-        benchmark::Counter(kFramePixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_BusyFrame(benchmark::State& state)
@@ -112,14 +129,23 @@ void BM_BusyFrame(benchmark::State& state)
         return;
     }
     CBusyFrame frame;
+    if (!frame.Ready())
+    {
+        state.SkipWithError("the window could not be opened");
+        return;
+    }
     for (auto _ : state)
     {
         RedrawWholeView();
-        DrawWorldView();
-        DrawGumps({0, 0, kSceneWidth, kSceneHeight}, true);
-        benchmark::DoNotOptimize(frame.Frame().data());
+        DrawClientFrame();
+        frame.ForgetPresents();
+        benchmark::ClobberMemory();
     }
-    SetPixelRate(state);
+    SetPixelRate(state, kFramePixels);
+    state.counters["checksum"] = frame.Checksum();
+    // The CSV report takes its columns from the first benchmark: it names the counters the others report.
+    state.counters["effects"] = 0;
+    state.counters["rain"] = 0;
 }
 BENCHMARK(BM_BusyFrame);
 
@@ -157,6 +183,11 @@ void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
         return;
     }
     CBusyFrame frame;
+    if (!frame.Ready())
+    {
+        state.SkipWithError("the window could not be opened");
+        return;
+    }
     LoadAnimData();
     (void)InitWeather();
     SetWeather(1, kMaxWeatherParticles, 0);
@@ -167,9 +198,8 @@ void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
         StepWeather();
         SetWeather(1, kMaxWeatherParticles, 0); // the storm holds
         RedrawWholeView();
-        DrawWorldView();
-        DrawGumps({0, 0, kSceneWidth, kSceneHeight}, true);
-        benchmark::DoNotOptimize(frame.Frame().data());
+        DrawClientFrame();
+        frame.ForgetPresents();
         benchmark::ClobberMemory();
     }
     state.counters["effects"] = CountEffectGumps();
@@ -177,21 +207,13 @@ void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
     DestroyWeatherParticles();
     DestroyEffectGumps();
     FreeAnimData();
-    SetPixelRate(state);
+    SetPixelRate(state, kFramePixels);
 }
 BENCHMARK(BM_BusyFrameWithEffectsAndRain);
 
 void BM_BusyFrameMemcpy(benchmark::State& state)
 {
-    const std::vector<uint16_t> from(static_cast<size_t>(kFramePixels), 0x1234);
-    std::vector<uint16_t> to(from.size());
-    for (auto _ : state)
-    {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    SetPixelRate(state);
+    CopyFrameEachIteration(state, static_cast<size_t>(kFramePixels));
 }
 BENCHMARK(BM_BusyFrameMemcpy);
 

@@ -2,6 +2,7 @@
 // controls, saved, drawn, presented and restored, straight and across the ring's wrap point; in gump pixels
 // per second beside a memcpy of the same pixels and of one whole frame.
 
+#include "FrameBaseline.h"
 #include "gump/Gump.h"
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpDrawing.h"
@@ -18,12 +19,7 @@
 namespace
 {
 
-// Pixels per second of CPU time: the machines are shared, so CPU time says more than the wall clock.
-void SetPixelRate(benchmark::State& state, double pixelsPerIteration)
-{
-    state.counters["pixels"] =
-        benchmark::Counter(pixelsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
-}
+using bench_support::SetPixelRate;
 
 std::vector<uint8_t> SolidGumpArt(uint16_t width, uint16_t height, uint16_t colour)
 {
@@ -137,6 +133,7 @@ void BM_GumpPixelsMemcpy(benchmark::State& state)
     std::vector<uint16_t> frame(size_t{kScreenWidth} * kScreenHeight);
     for (auto _ : state)
     {
+        benchmark::DoNotOptimize(frame.data()); // the frame escapes: the copies into it stay
         for (const Scene::Placed& gump : scene.placed)
         {
             const int32_t left = std::max(gump.x, 0);
@@ -157,14 +154,7 @@ BENCHMARK(BM_GumpPixelsMemcpy);
 // What the memory can do at best: one frame copied whole.
 void BM_GumpFrameMemcpy(benchmark::State& state)
 {
-    const std::vector<uint16_t> from(size_t{kScreenWidth} * kScreenHeight, 0x1234);
-    std::vector<uint16_t> to(from.size());
-    for (auto _ : state)
-    {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
-        benchmark::ClobberMemory();
-    }
-    SetPixelRate(state, double(from.size()));
+    bench_support::CopyFrameEachIteration(state, size_t{kScreenWidth} * kScreenHeight);
 }
 BENCHMARK(BM_GumpFrameMemcpy);
 

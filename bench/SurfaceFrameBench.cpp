@@ -1,6 +1,7 @@
 // The land and statics frame at 800 x 600 over the sample hill, with its slopes stretched and textured, the
 // night's darkness and a dozen light sources, and the circle of transparency on, beside a memcpy of the
 // frame in the same run.
+#include "FrameBaseline.h"
 #include "SampleScene.h"
 #include "app/OptionTables.h"
 #include "net/GameConnection.h"
@@ -11,7 +12,6 @@
 #include "world/StaticObject.h"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -23,12 +23,6 @@ constexpr double kFramePixels = double{kSceneWidth} * kSceneHeight;
 // On the hill's eastern slope.
 constexpr int32_t kHillX = 92;
 constexpr int32_t kHillY = 36;
-
-void SetPixelRate(benchmark::State& state)
-{
-    state.counters["pixels"] =
-        benchmark::Counter(kFramePixels, benchmark::Counter::kIsIterationInvariantRate);
-}
 
 // FNV-1a over the view's pixels: a speed change that alters a pixel shows in the counter.
 double ViewChecksum()
@@ -71,7 +65,7 @@ void BM_SurfaceFrame(benchmark::State& state)
         DrawWorldView();
         benchmark::ClobberMemory();
     }
-    SetPixelRate(state);
+    SetPixelRate(state, kFramePixels);
     state.counters["checksum"] = ViewChecksum();
     for (CStaticObject* lamp : lamps)
         lamp->RemoveFromWorld();
@@ -84,17 +78,7 @@ BENCHMARK(BM_SurfaceFrame);
 
 void BM_SurfaceFrameMemcpy(benchmark::State& state)
 {
-    const std::vector<uint16_t> from(static_cast<size_t>(kFramePixels), 0x1234);
-    std::vector<uint16_t> to(from.size());
-    for (auto _ : state)
-    {
-        // Both buffers escape, or the copy into a buffer nobody reads can be left out.
-        benchmark::DoNotOptimize(to.data());
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
-        benchmark::DoNotOptimize(from.data());
-        benchmark::ClobberMemory();
-    }
-    SetPixelRate(state);
+    CopyFrameEachIteration(state, static_cast<size_t>(kFramePixels));
 }
 BENCHMARK(BM_SurfaceFrameMemcpy);
 

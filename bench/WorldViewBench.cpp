@@ -1,15 +1,15 @@
 // A full redraw of the 800 x 600 world view around the sample data's square, land and statics, in pixels
 // of the view per second, beside a memcpy of the same frame.
+#include "FrameBaseline.h"
 #include "SampleScene.h"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
-#include <vector>
 
 namespace
 {
 
 using bench_support::CSampleScene;
+using bench_support::SetPixelRate;
 
 constexpr double kPixels = double{bench_support::kSceneWidth} * bench_support::kSceneHeight;
 
@@ -17,12 +17,6 @@ CSampleScene& Scene()
 {
     static CSampleScene scene;
     return scene;
-}
-
-// View pixels per second of CPU time: the machines are shared, so CPU time says more than the wall clock.
-void SetPixelRate(benchmark::State& state)
-{
-    state.counters["pixels"] = benchmark::Counter(kPixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_WorldViewFullRedraw(benchmark::State& state)
@@ -38,20 +32,13 @@ void BM_WorldViewFullRedraw(benchmark::State& state)
         DrawWorldView();
         benchmark::DoNotOptimize(g_backBuffer.Pixels().data());
     }
-    SetPixelRate(state);
+    SetPixelRate(state, kPixels);
 }
 BENCHMARK(BM_WorldViewFullRedraw);
 
 void BM_FrameMemcpy(benchmark::State& state)
 {
-    std::vector<uint16_t> from(static_cast<size_t>(kPixels), 0x1234);
-    std::vector<uint16_t> to(from.size());
-    for (auto _ : state)
-    {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
-        benchmark::ClobberMemory();
-    }
-    SetPixelRate(state);
+    bench_support::CopyFrameEachIteration(state, static_cast<size_t>(kPixels));
 }
 BENCHMARK(BM_FrameMemcpy);
 

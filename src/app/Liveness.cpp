@@ -2,6 +2,7 @@
 
 #include "app/Memory.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@ struct LiveRegistry
     std::mutex lock;
     uint64_t lastIdentity = 0;
     std::unordered_map<const void*, uint64_t> identities; // address -> identity of the object living there
+    std::atomic<uint64_t> ended{0};                       // lives ended since start
 };
 
 // Never destroyed: objects with static storage may die after any other static.
@@ -36,6 +38,7 @@ void Unregister(const CLiveObject* object)
     LiveRegistry& registry = Registry();
     std::lock_guard guard(registry.lock);
     registry.identities.erase(object);
+    registry.ended.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The identity of the object living at the address, 0 when none does.
@@ -99,6 +102,11 @@ bool IsLiveObject(const CLiveHandle& handle, const char* /*file*/, int /*line*/)
 bool IsLivePointer(const void* p)
 {
     return p != nullptr && !IsFreedPointerPattern(p);
+}
+
+uint64_t GetEndedLifeCount()
+{
+    return Registry().ended.load(std::memory_order_relaxed);
 }
 
 size_t GetLiveObjectCount()

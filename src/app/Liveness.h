@@ -98,5 +98,9 @@ template <typename T>
 // True when the pointer is neither null nor the freed-memory pattern.
 [[nodiscard]] bool IsLivePointer(const void* p);
 
+// How many lives have ended since start. While it stands still, a pointer taken from a live object's link
+// still points at a live object, so a walk need not ask the registry after every step.
+[[nodiscard]] uint64_t GetEndedLifeCount();
+
 // The number of live objects (leak checks in tests).
 [[nodiscard]] size_t GetLiveObjectCount();

@@ -9,6 +9,7 @@
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
+#include "gump/SavedPixels.h"
 #include "gump/TooltipGump.h"
 #include "platform/Clock.h"
 #include "render/SpanRoutines.h"
@@ -22,12 +23,6 @@
 namespace
 {
 
-struct SavedArea
-{
-    ptrdiff_t base = 0; // the screen's top-left in the buffers when the area was saved
-    Rectangle area;
-};
-
 struct DrawingState
 {
     bool suspended = true;
@@ -35,11 +30,11 @@ struct DrawingState
     int32_t screenHeight = 480;
     PresentTarget frame;
     std::vector<uint16_t> saveUnder;
-    std::vector<SavedArea> saveList;
+    CSavedPixels saved;
+    size_t savedAreas = 0; // since the last restore, up to kSaveListCapacity
     size_t unsaved = 0;
     CDrawTarget screenTarget;
     CDrawTarget saveTarget;
-    ptrdiff_t currentBase = 0;
     Rectangle pendingPresent;
     Rectangle presentRect;
     // Tooltip: the gump and text at the last change (the gump is only compared) and when it changed.
@@ -62,31 +57,19 @@ bool SameText(const CWideString& a, const CWideString& b)
                        b.GetText() != nullptr ? b.GetText() : kEmpty) == 0;
 }
 
+// Nothing saved is put back (the buffers were made again).
+void ForgetSavedAreas()
+{
+    DrawingState& state = State();
+    state.saved.Forget();
+    state.savedAreas = 0;
+}
+
 void RestoreSavedAreas()
 {
     DrawingState& state = State();
-    std::span<uint16_t> pixels = g_backBuffer.Pixels();
-    const int32_t pitch = g_backBuffer.Pitch();
-    if (state.saveUnder.size() == pixels.size())
-    {
-        for (auto record = state.saveList.rbegin(); record != state.saveList.rend(); ++record)
-        {
-            const CDrawTarget back(pixels, record->base, pitch);
-            const CDrawTarget saved(state.saveUnder, record->base, pitch);
-            for (int32_t y = record->area.top; y < record->area.bottom; ++y)
-            {
-                int32_t count = record->area.Width();
-                int32_t skip = 0;
-                uint16_t* out = back.Run(record->area.left, y, count, skip);
-                int32_t savedCount = record->area.Width();
-                int32_t savedSkip = 0;
-                const uint16_t* in = saved.Run(record->area.left, y, savedCount, savedSkip);
-                if (out != nullptr && in != nullptr)
-                    CopyRow(out, in, std::min(count, savedCount));
-            }
-        }
-    }
-    state.saveList.clear();
+    state.saved.Restore(g_backBuffer.Pixels(), state.saveUnder);
+    state.savedAreas = 0;
 }
 
 void KeepMenubar()
@@ -158,7 +141,6 @@ void DrawPiece(const Rectangle& rect, ptrdiff_t base)
     const int32_t pitch = g_backBuffer.Pitch();
     state.screenTarget = CDrawTarget(g_backBuffer.Pixels(), base, pitch);
     state.saveTarget = CDrawTarget(state.saveUnder, base, pitch);
-    state.currentBase = base;
 
     CGump* const toolTip = MakeToolTip();
     for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
@@ -179,8 +161,7 @@ void InitGumpDrawing()
     DrawingState& state = State();
     state.suspended = true;
     state.saveUnder.assign(size_t{640} * 480, 0);
-    state.saveList.clear();
-    state.saveList.reserve(kSaveListCapacity);
+    ForgetSavedAreas();
     state.toolTipGump = {};
     state.toolTipText = u"";
     state.nameLabelsShown = false;
@@ -197,7 +178,7 @@ void ShutdownGumpDrawing()
     DrawingState& state = State();
     state.saveUnder.clear();
     state.saveUnder.shrink_to_fit();
-    state.saveList.clear();
+    ForgetSavedAreas();
     state.suspended = true;
     state.frame = {};
     g_backBuffer.FreeBackBufferBitmap();
@@ -212,7 +193,7 @@ void SelectGumpDC(int32_t screenWidth, int32_t screenHeight, const PresentTarget
     if (!g_backBuffer.HasBuffer())
         g_backBuffer.CreateBackBuffer();
     state.saveUnder.assign(g_backBuffer.Pixels().size(), 0);
-    state.saveList.clear();
+    ForgetSavedAreas();
     state.suspended = false;
 
     // The game area stays inside the window.
@@ -263,7 +244,7 @@ void DrawGumps(const Rectangle& asked, bool present)
     {
         // The back buffer was made again: nothing saved before belongs to it.
         state.saveUnder.assign(g_backBuffer.Pixels().size(), 0);
-        state.saveList.clear();
+        ForgetSavedAreas();
     }
     const int32_t pitch = g_backBuffer.Pitch();
     const int32_t rows = g_backBuffer.Rows();
@@ -435,7 +416,7 @@ Rectangle ScreenRectOf(const CGump& gump)
 void SaveArea(const Rectangle& area)
 {
     DrawingState& state = State();
-    if (state.saveList.size() >= kSaveListCapacity)
+    if (state.savedAreas >= kSaveListCapacity)
     {
         // Nothing could put the world back here: let the world view redraw it instead.
         ++state.unsaved;
@@ -444,20 +425,19 @@ void SaveArea(const Rectangle& area)
         InvalidateScreenRect({area.left - vx, area.top - vy, area.right - vx, area.bottom - vy});
         return;
     }
+    const std::span<const uint16_t> pixels = g_backBuffer.Pixels();
     const CDrawTarget& from = state.screenTarget;
-    const CDrawTarget& to = state.saveTarget;
     for (int32_t y = area.top; y < area.bottom; ++y)
     {
         int32_t count = area.Width();
         int32_t skip = 0;
         const uint16_t* in = from.Run(area.left, y, count, skip);
-        int32_t savedCount = area.Width();
-        int32_t savedSkip = 0;
-        uint16_t* out = to.Run(area.left, y, savedCount, savedSkip);
-        if (in != nullptr && out != nullptr)
-            CopyRow(out, in, std::min(count, savedCount));
+        if (in == nullptr || state.saveUnder.size() != pixels.size())
+            continue;
+        const ptrdiff_t begin = in - pixels.data();
+        state.saved.Save(y, begin, begin + count, pixels, state.saveUnder);
     }
-    state.saveList.push_back({state.currentBase, area});
+    ++state.savedAreas;
 }
 
 } // namespace

@@ -32,143 +32,129 @@ inline RunPlacement Place(bool mirrored, int32_t x, int32_t column, int32_t coun
     return {x + column, false};
 }
 
-// The writable part of one target row inside the area, fetched once per row: columns [left, right) at
-// pixels. Runs of a frame come row by row, so most runs reuse it.
-class CRowWindow
+// Every run of the frame inside the area with one colour rule, chosen once per frame; a shadow takes the
+// even rows at half height, sheared left by half the frame row. The runs were checked when the frame was
+// read; each is still held to the run data here.
+template <bool kShadow, typename Rule>
+void DrawRuns(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const Rectangle& area,
+              const AnimationFrameRuns& runs, Rule rule)
 {
-public:
-    CRowWindow(const CDrawTarget& target, const Rectangle& area) : m_target(target), m_area(area) {}
-    // The pixel of column x in row y, and the last column (exclusive) writable from it; null when none.
-    [[nodiscard]] uint16_t* Span(int32_t row, int32_t& first, int32_t& end)
+    const CDrawTarget& target = GetDrawTarget();
+    const uint8_t* at = runs.data.data();
+    const uint8_t* const stop = at + runs.data.size();
+    const auto signExtend10 = [](uint32_t v)
+    { return static_cast<int32_t>(v & 0x3FF) - static_cast<int32_t>(v & 0x200) * 2; };
+    // The writable part of the current row inside the area: columns [left, right) from pixels.
+    int32_t currentRow = INT32_MIN;
+    uint16_t* pixels = nullptr;
+    int32_t left = 0;
+    int32_t right = 0;
+    while (stop - at >= 4)
     {
-        if (row != m_row)
+        const uint32_t header = ReadLe32(at);
+        const auto count = static_cast<int32_t>(header & 0xFFF);
+        const uint8_t* const indices = at + 4;
+        if (stop - indices < count)
+            break;
+        at = indices + count;
+        int32_t frameRow = signExtend10(header >> 12);
+        int32_t anchorX = x;
+        if constexpr (kShadow)
         {
-            m_row = row;
-            int32_t width = m_area.right - m_area.left;
-            int32_t skip = 0;
-            m_pixels = m_target.Run(m_area.left, row, width, skip);
-            m_left = m_area.left + skip;
-            m_right = m_left + width;
+            if ((frameRow & 1) != 0)
+                continue;
+            frameRow /= 2;
+            anchorX -= frameRow;
         }
-        if (m_pixels == nullptr)
-            return nullptr;
-        first = std::max(first, m_left);
-        end = std::min(end, m_right);
-        return end > first ? m_pixels + (first - m_left) : nullptr;
+        const int32_t row = y + frameRow;
+        if (row >= clip.bottom)
+            break;
+        if (row != currentRow)
+        {
+            currentRow = row;
+            pixels = nullptr;
+            if (row >= area.top && row < area.bottom)
+            {
+                int32_t width = area.right - area.left;
+                int32_t skip = 0;
+                pixels = target.Run(area.left, row, width, skip);
+                left = area.left + skip;
+                right = left + width;
+            }
+        }
+        if (pixels == nullptr)
+            continue;
+        const int32_t column = signExtend10(header >> 22);
+        // The run covers [start, start + count) on screen; mirrored, its pixels go right to left.
+        const int32_t start = mirrored ? anchorX - column - count : anchorX + column;
+        const int32_t first = std::max(start, left);
+        const int32_t last = std::min(start + count, right);
+        if (last <= first)
+            continue;
+        uint16_t* const destination = pixels + (first - left);
+        const int32_t n = last - first;
+        const int32_t skipped = first - start;
+        if (mirrored)
+        {
+            const uint8_t* const source = indices + (count - 1 - skipped);
+            for (int32_t i = 0; i < n; ++i)
+                rule(destination[i], source[-i]);
+        }
+        else
+        {
+            const uint8_t* const source = indices + skipped;
+            for (int32_t i = 0; i < n; ++i)
+                rule(destination[i], source[i]);
+        }
     }
-
-private:
-    const CDrawTarget& m_target;
-    Rectangle m_area;
-    int32_t m_row = INT32_MIN;
-    uint16_t* m_pixels = nullptr;
-    int32_t m_left = 0;
-    int32_t m_right = 0;
-};
+}
 
 } // namespace
-
-// One run's pixels with one colour rule: source index i of the run lands at destination[i - first].
-template <typename Rule>
-void WriteRun(uint16_t* destination, const uint8_t* indices, int32_t first, int32_t count, bool reversed,
-              int32_t runCount, Rule rule)
-{
-    if (reversed)
-        for (int32_t i = 0; i < count; ++i)
-            rule(destination[i], indices[runCount - 1 - (first + i)]);
-    else
-        for (int32_t i = 0; i < count; ++i)
-            rule(destination[i], indices[first + i]);
-}
 
 void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
                         const std::array<uint16_t, 256>& palette, const AnimationFrameRuns& runs)
 {
-    const CDrawTarget& target = GetDrawTarget();
-    const Rectangle area = IntersectRect(clip, target.Bounds());
+    const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
     const uint32_t entry = mode & 0x3FFF;
     const bool darken = (mode & kFrameModeDarken) != 0;
     const bool greyOnly = (mode & kFrameModeGreyOnly) != 0;
     const auto ramp = HueRamp(entry);
-    CRowWindow window(target, area);
-    size_t position = 0;
-    FrameRun run;
-    while (NextFrameRun(runs, position, run))
-    {
-        const int32_t row = y + run.row;
-        if (row >= clip.bottom)
-            break;
-        if (row < area.top || row >= area.bottom)
-            continue;
-        const RunPlacement placement = Place(mirrored, x, run.column, run.count);
-        int32_t start = placement.first;
-        int32_t end = placement.first + run.count;
-        uint16_t* const destination = window.Span(row, start, end);
-        if (destination == nullptr)
-            continue;
-        const int32_t count = end - start;
-        // The first source pixel written, counted from the run's left end on screen.
-        const int32_t first = start - placement.first;
-        const uint8_t* const indices = run.indices;
-        const bool reversed = placement.reversed;
-        if (entry == 0)
-            WriteRun(destination, indices, first, count, reversed, run.count,
-                     [&](uint16_t& d, uint8_t i) { d = palette[i]; });
-        else if (!darken && !greyOnly)
-            WriteRun(destination, indices, first, count, reversed, run.count,
-                     [&](uint16_t& d, uint8_t i) { d = ramp[RedOf(palette[i])]; });
-        else if (!darken)
-            WriteRun(destination, indices, first, count, reversed, run.count,
-                     [&](uint16_t& d, uint8_t i)
-                     {
-                         const uint16_t c = palette[i];
-                         d = IsGreyPixel(c) ? ramp[RedOf(c)] : c;
-                     });
-        else if (!greyOnly)
-            WriteRun(destination, indices, first, count, reversed, run.count,
-                     [&](uint16_t& d, uint8_t i) { d = DarkenBy(d, palette[i]); });
-        else
-            WriteRun(destination, indices, first, count, reversed, run.count,
-                     [&](uint16_t& d, uint8_t i)
-                     {
-                         const uint16_t c = palette[i];
-                         d = IsGreyPixel(c) ? DarkenBy(d, c) : c;
-                     });
-    }
+    const uint16_t* const colours = palette.data();
+    if (entry == 0)
+        DrawRuns<false>(mirrored, x, y, clip, area, runs,
+                        [colours](uint16_t& d, uint8_t i) { d = colours[i]; });
+    else if (!darken && !greyOnly)
+        DrawRuns<false>(mirrored, x, y, clip, area, runs,
+                        [&](uint16_t& d, uint8_t i) { d = ramp[RedOf(colours[i])]; });
+    else if (!darken)
+        DrawRuns<false>(mirrored, x, y, clip, area, runs,
+                        [&](uint16_t& d, uint8_t i)
+                        {
+                            const uint16_t c = colours[i];
+                            d = IsGreyPixel(c) ? ramp[RedOf(c)] : c;
+                        });
+    else if (!greyOnly)
+        DrawRuns<false>(mirrored, x, y, clip, area, runs,
+                        [&](uint16_t& d, uint8_t i) { d = DarkenBy(d, colours[i]); });
+    else
+        DrawRuns<false>(mirrored, x, y, clip, area, runs,
+                        [&](uint16_t& d, uint8_t i)
+                        {
+                            const uint16_t c = colours[i];
+                            d = IsGreyPixel(c) ? DarkenBy(d, c) : c;
+                        });
 }
 
 void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
                               const AnimationFrameRuns& runs)
 {
-    const CDrawTarget& target = GetDrawTarget();
-    const Rectangle area = IntersectRect(clip, target.Bounds());
+    const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    CRowWindow window(target, area);
-    size_t position = 0;
-    FrameRun run;
-    while (NextFrameRun(runs, position, run))
-    {
-        if ((run.row & 1) != 0)
-            continue;
-        const int32_t half = run.row / 2;
-        const int32_t row = y + half;
-        if (row >= clip.bottom)
-            break;
-        if (row < area.top || row >= area.bottom)
-            continue;
-        const RunPlacement placement = Place(mirrored, x - half, run.column, run.count);
-        int32_t start = placement.first;
-        int32_t end = placement.first + run.count;
-        uint16_t* const destination = window.Span(row, start, end);
-        if (destination == nullptr)
-            continue;
-        const int32_t count = end - start;
-        for (int32_t i = 0; i < count; ++i)
-            destination[i] = static_cast<uint16_t>((destination[i] >> 1) & kHalveMask);
-    }
+    DrawRuns<true>(mirrored, x, y, clip, area, runs,
+                   [](uint16_t& d, uint8_t) { d = static_cast<uint16_t>((d >> 1) & kHalveMask); });
 }
 
 bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX, int32_t anchorY,

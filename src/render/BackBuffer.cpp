@@ -150,8 +150,7 @@ void CBackBuffer::AddDirtyRect(const Rectangle& n)
 
 void CBackBuffer::InvalidateScreenRect(const Rectangle& rectangle)
 {
-    if (m_fullRedrawPending || m_deathFadeStep != 0 || rectangle.left >= m_width || rectangle.right <= 0 ||
-        rectangle.top >= m_height || rectangle.bottom <= 0)
+    if (!TakesScreenRect(rectangle))
         return;
     const int32_t l = std::max(rectangle.left, 0);
     const int32_t t = std::max(rectangle.top, 0);
@@ -347,10 +346,27 @@ void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const
             const Rectangle area = IntersectRect(asked, frame);
             if (area.IsEmpty())
                 continue;
+            if (area.Width() == m_pitch && m_pitch == target.pitch)
+            {
+                // Whole rows lie one after another in both: one copy up to the ring's end, one after it.
+                int64_t from = start + int64_t{area.top} * m_pitch;
+                if (from >= size)
+                    from -= size;
+                const int64_t count = int64_t{area.Height()} * m_pitch;
+                const int64_t first = std::min(count, size - from);
+                uint16_t* const out = target.pixels + ptrdiff_t{area.top} * target.pitch;
+                std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
+                if (first < count)
+                    std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
+                continue;
+            }
             for (int32_t y = area.top; y < area.bottom; ++y)
             {
                 uint16_t* out = target.pixels + ptrdiff_t{y} * target.pitch + area.left;
-                const int64_t from = (start + int64_t{y} * m_pitch + area.left) % size;
+                // start and the row's place are each below the size: one subtraction wraps the sum.
+                int64_t from = start + int64_t{y} * m_pitch + area.left;
+                if (from >= size)
+                    from -= size;
                 const int64_t count = area.right - area.left;
                 const int64_t first = std::min(count, size - from);
                 std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);

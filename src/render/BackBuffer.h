@@ -70,6 +70,13 @@ public:
 
     void AddDirtyRect(const Rectangle& rectangle);
     void InvalidateScreenRect(const Rectangle& rectangle);
+    // Whether InvalidateScreenRect would add anything for the rectangle: not while a full redraw is pending
+    // or the death fade runs, nor for a rectangle wholly outside the game area.
+    [[nodiscard]] bool TakesScreenRect(const Rectangle& rectangle) const
+    {
+        return !m_fullRedrawPending && m_deathFadeStep == 0 && rectangle.left < m_width &&
+               rectangle.right > 0 && rectangle.top < m_height && rectangle.bottom > 0;
+    }
     void ScrollBackBuffer(int32_t dx, int32_t dy);
     void ScrollView(int32_t dx, int32_t dy);
     void RedrawWholeView();

@@ -33,11 +33,6 @@ std::span<const uint16_t> AsWords(std::span<const uint8_t> bytes)
     return {reinterpret_cast<const uint16_t*>(bytes.data()), bytes.size() / 2};
 }
 
-int32_t SignExtend10(uint32_t v)
-{
-    return static_cast<int32_t>(v & 0x3FF) - ((v & 0x200) ? 0x400 : 0);
-}
-
 } // namespace
 
 std::optional<LandArtImage> ReadLandArt(std::span<const uint8_t> record)
@@ -235,22 +230,6 @@ std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t
             return refuse("run past the end");
         position += count;
     }
-}
-
-bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& run)
-{
-    if (position + 4 > runs.data.size())
-        return false;
-    const uint32_t header = ReadLe32(runs.data.data() + position);
-    run.count = static_cast<int32_t>(header & 0xFFF);
-    run.row = SignExtend10(header >> 12);
-    run.column = SignExtend10(header >> 22);
-    position += 4;
-    if (position + size_t(run.count) > runs.data.size())
-        return false;
-    run.indices = runs.data.data() + position;
-    position += size_t(run.count);
-    return true;
 }
 
 std::optional<AnimationFrameImage> ReadAnimationFrame(std::span<const uint8_t> groupRecord,

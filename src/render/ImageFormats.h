@@ -83,7 +83,7 @@ struct AnimationFrameRuns
 [[nodiscard]] std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t> data,
                                                                        const char** refusal = nullptr);
 // Walks validated runs: call with position 0, then the returned position, until it returns false.
-[[nodiscard]] bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& run);
+[[nodiscard]] inline bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& run);
 
 // A frame from an animation group record: 256 palette colours, a frame count, one int32 offset per frame
 // counted from byte 512 (0 = no frame), and at 512 + offset the header int16 centre x, centre y, width,
@@ -110,4 +110,25 @@ struct AnimationFrameImage
 [[nodiscard]] inline uint32_t ReadLe32(const uint8_t* p)
 {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// Inline: the body drivers take one run per call.
+inline bool NextFrameRun(const AnimationFrameRuns& runs, size_t& position, FrameRun& run)
+{
+    if (position + 4 > runs.data.size())
+        return false;
+    const uint8_t* const at = runs.data.data() + position;
+    const uint32_t header = ReadLe32(at);
+    // Row and column are signed 10-bit numbers.
+    const auto signExtend10 = [](uint32_t v)
+    { return static_cast<int32_t>(v & 0x3FF) - ((v & 0x200) ? 0x400 : 0); };
+    run.count = static_cast<int32_t>(header & 0xFFF);
+    run.row = signExtend10(header >> 12);
+    run.column = signExtend10(header >> 22);
+    position += 4;
+    if (position + size_t(run.count) > runs.data.size())
+        return false;
+    run.indices = at + 4;
+    position += size_t(run.count);
+    return true;
 }

@@ -99,37 +99,45 @@ void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count
 {
     int i = 0;
 #if defined(__SSE2__)
-    // Sixteen pixels at a time: an opaque stretch is copied whole, a transparent one skipped, and only a
+    // Eight pixels at a time: an opaque stretch is copied whole, a transparent one skipped, and only a
     // stretch with both keeps its transparent pixels' destination.
     const __m128i zero = _mm_setzero_si128();
-    const auto keepClear = [](__m128i* out, const __m128i pixels, const __m128i clear)
+    const auto eight = [zero](uint16_t* to, const uint16_t* from)
     {
-        _mm_storeu_si128(
-            out, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(out)), _mm_andnot_si128(clear, pixels)));
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i clear = _mm_cmpeq_epi16(pixels, zero);
+        const int mask = _mm_movemask_epi8(clear);
+        auto* const out = reinterpret_cast<__m128i*>(to);
+        if (mask == 0)
+            _mm_storeu_si128(out, pixels);
+        else if (mask != 0xFFFF)
+            _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(out)),
+                                               _mm_andnot_si128(clear, pixels)));
     };
     for (; i + 16 <= count; i += 16)
     {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 8));
-        const __m128i firstClear = _mm_cmpeq_epi16(first, zero);
-        const __m128i secondClear = _mm_cmpeq_epi16(second, zero);
-        auto* const out = reinterpret_cast<__m128i*>(destination + i);
-        if (_mm_movemask_epi8(_mm_or_si128(firstClear, secondClear)) == 0)
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(first, zero), _mm_cmpeq_epi16(second, zero))) == 0)
         {
+            auto* const out = reinterpret_cast<__m128i*>(destination + i);
             _mm_storeu_si128(out, first);
             _mm_storeu_si128(out + 1, second);
             continue;
         }
-        const int firstMask = _mm_movemask_epi8(firstClear);
-        const int secondMask = _mm_movemask_epi8(secondClear);
-        if (firstMask == 0)
-            _mm_storeu_si128(out, first);
-        else if (firstMask != 0xFFFF)
-            keepClear(out, first, firstClear);
-        if (secondMask == 0)
-            _mm_storeu_si128(out + 1, second);
-        else if (secondMask != 0xFFFF)
-            keepClear(out + 1, second, secondClear);
+        eight(destination + i, source + i);
+        eight(destination + i + 8, source + i + 8);
+    }
+    if (i + 8 <= count)
+    {
+        eight(destination + i, source + i);
+        i += 8;
+    }
+    // The last few pixels as the eight that end the row: copying a pixel twice leaves the same result.
+    if (i < count && count >= 8)
+    {
+        eight(destination + count - 8, source + count - 8);
+        return;
     }
 #endif
     for (; i < count; ++i)

@@ -62,11 +62,13 @@ int32_t CWorldObject::GetScreenY() const
 
 void CWorldObject::InvalidateOwnRect(bool evenWhenHidden) const
 {
-    if (!evenWhenHidden && IsHidden())
-        return;
     const int32_t sx = GetViewScrollX();
     const int32_t sy = GetViewScrollY();
-    InvalidateScreenRect({m_rect.left - sx, m_rect.top - sy, m_rect.right - sx, m_rect.bottom - sy});
+    const Rectangle screen{m_rect.left - sx, m_rect.top - sy, m_rect.right - sx, m_rect.bottom - sy};
+    // The cheap test first: the hidden test looks through neighbouring cells.
+    if (!g_backBuffer.TakesScreenRect(screen) || (!evenWhenHidden && IsHidden()))
+        return;
+    g_backBuffer.InvalidateScreenRect(screen);
 }
 
 void CWorldObject::SetSortKeys(int32_t zKey)

@@ -460,10 +460,13 @@ void UpdateWorldObjects()
 {
     PlaceMultiPiecesByRange();
     const uint32_t now = GetTickTimeMs();
+    uint64_t ended = GetEndedLifeCount();
     for (CItem* q = GetSerialListHead(); q != nullptr;)
     {
-        if (!IsLiveObject(q))
+        // q came from a live object's link: it can only be dead if some life ended since.
+        if (GetEndedLifeCount() != ended && !IsLiveObject(q))
             break;
+        ended = GetEndedLifeCount();
         bool released = false;
         CItem* const next = ReleaseIfOutOfRange(q, released);
         if (released)
