@@ -35,9 +35,9 @@ inline RunPlacement Place(bool mirrored, int32_t x, int32_t column, int32_t coun
 // Every run of the frame inside the area with one colour rule, chosen once per frame; a shadow takes the
 // even rows at half height, sheared left by half the frame row. The runs were checked when the frame was
 // read; each is still held to the run data here.
-template <bool kShadow, typename Rule>
-void DrawRuns(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const Rectangle& area,
-              const AnimationFrameRuns& runs, Rule rule)
+template <bool kShadow, bool kMirrored, typename Rule>
+void DrawRunsOneWay(int32_t x, int32_t y, const Rectangle& clip, const Rectangle& area,
+                    const AnimationFrameRuns& runs, Rule rule)
 {
     const CDrawTarget& target = GetDrawTarget();
     const uint8_t* at = runs.data.data();
@@ -86,7 +86,7 @@ void DrawRuns(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const 
             continue;
         const int32_t column = signExtend10(header >> 22);
         // The run covers [start, start + count) on screen; mirrored, its pixels go right to left.
-        const int32_t start = mirrored ? anchorX - column - count : anchorX + column;
+        const int32_t start = kMirrored ? anchorX - column - count : anchorX + column;
         const int32_t first = std::max(start, left);
         const int32_t last = std::min(start + count, right);
         if (last <= first)
@@ -94,7 +94,7 @@ void DrawRuns(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const 
         uint16_t* const destination = pixels + (first - left);
         const int32_t n = last - first;
         const int32_t skipped = first - start;
-        if (mirrored)
+        if constexpr (kMirrored)
         {
             const uint8_t* const source = indices + (count - 1 - skipped);
             for (int32_t i = 0; i < n; ++i)
@@ -107,6 +107,17 @@ void DrawRuns(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const 
                 rule(destination[i], source[i]);
         }
     }
+}
+
+// The direction is fixed per frame too, so that the run loop keeps no test of it.
+template <bool kShadow, typename Rule>
+void DrawRuns(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const Rectangle& area,
+              const AnimationFrameRuns& runs, Rule rule)
+{
+    if (mirrored)
+        DrawRunsOneWay<kShadow, true>(x, y, clip, area, runs, rule);
+    else
+        DrawRunsOneWay<kShadow, false>(x, y, clip, area, runs, rule);
 }
 
 } // namespace
