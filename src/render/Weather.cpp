@@ -54,6 +54,15 @@ int32_t RandomInt(int32_t n)
     return static_cast<int32_t>(RandomBelow(static_cast<uint32_t>(std::max(n, 0))));
 }
 
+// x is drawn before y: as two arguments of one call their order would be the compiler's choice, and the
+// same seed would scatter the particles differently from one build to the next.
+void MoveToRandomPlace(CWeatherParticleGump& particle, int32_t width, int32_t height)
+{
+    const int32_t x = RandomInt(width);
+    const int32_t y = RandomInt(height);
+    particle.MoveTo(x, y, false);
+}
+
 void EmptySlot(int32_t slot)
 {
     if (g_weather.particles[slot] == nullptr)
@@ -202,14 +211,14 @@ void MoveParticle(int32_t slot, bool snow)
     {
         motion.speedX = 2 + RandomInt(4);
         motion.speedY = 2 + RandomInt(4);
-        particle.MoveTo(RandomInt(width), RandomInt(height), false);
+        MoveToRandomPlace(particle, width, height);
         motion.life = 40 + RandomInt(40);
         RedrawSnowPicture();
         PaintParticle(particle, g_snowPicture);
     }
     else
     {
-        particle.MoveTo(RandomInt(width), RandomInt(height), false);
+        MoveToRandomPlace(particle, width, height);
         motion.life = 10 + RandomInt(10);
     }
 }

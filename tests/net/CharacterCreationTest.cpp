@@ -311,10 +311,13 @@ TEST_F(CreationPagesTest, TheMapOffersItsCitiesAndADoubleClickCommits)
     // City 4's label: at (200, 307), 6 pixels a letter and 10 high in the test font.
     EXPECT_EQ(map->CityAt(201, 300), 4);
     EXPECT_EQ(map->CityAt(101, 140), 0) << "all nine in the advanced mode";
-    CHtmlGump* const before = map->Description();
+    // The old description is marked: the new one may take its freed address, so the address proves nothing.
+    ASSERT_NE(map->Description(), nullptr);
+    map->Description()->m_buttonId = 77;
     Click(203, 305);
     EXPECT_EQ(map->ChosenCity(), 4);
-    EXPECT_NE(map->Description(), before) << "a new description";
+    ASSERT_NE(map->Description(), nullptr);
+    EXPECT_NE(map->Description()->m_buttonId, 77) << "a new description";
     EXPECT_TRUE(TakeSent().empty()) << "one click only chooses";
     // A second click within the double-click time commits: city 4 lies past the server's two cities.
     Click(203, 305);

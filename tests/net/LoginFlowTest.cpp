@@ -603,7 +603,13 @@ TEST_F(LoginFlowTest, ErrorCodesShowTheirClilocTextOverTheirOwner)
         AddGump(map, nullptr);
         const std::array<uint8_t, 2> packet = {0x53, c.code};
         HandleErrorMessagePacket(packet);
-        EXPECT_FALSE(IsLiveObject(pending)); // the flow's earlier box and the creation map went first
+        // The flow's earlier box and the creation map went first. The new box may take the old one's freed
+        // address, so an address still live must be the new box, with the code's text.
+        if (IsLiveObject(pending))
+        {
+            EXPECT_EQ(pending, g_loginMessageBox);
+            EXPECT_EQ(BoxText().find("Entering"), std::string::npos) << BoxText();
+        }
         EXPECT_EQ(GetStartMapGump(), nullptr);
         auto* const box = dynamic_cast<CWaitingGump*>(g_loginMessageBox);
         ASSERT_NE(box, nullptr);

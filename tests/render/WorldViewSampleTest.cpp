@@ -255,7 +255,7 @@ TEST_F(WorldViewSampleTest, TheHillIsStretchedAndTheLanternLightsTheNight)
 
 TEST_F(WorldViewSampleTest, RainFallsOverTheStartScene)
 {
-    constexpr uint64_t kExpected = 0x58b67c35f444d9aaull;
+    constexpr uint64_t kExpected = 0x5d1ab37e2ccbd659ull;
     constexpr int32_t kWidth = 800;
     constexpr int32_t kHeight = 600;
     SetViewCentre(sampledata::kStartX, sampledata::kStartY, 0);
