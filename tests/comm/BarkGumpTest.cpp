@@ -203,12 +203,32 @@ TEST(BarkPixels, OutlineSurroundsTextButNotTheBorder)
     // A 5 x 4 block with one text pixel at (2, 1): its eight neighbours become the outline colour 1.
     std::vector<uint16_t> pixels(5 * 4, 0);
     pixels[1 * 5 + 2] = 0x7FFF;
-    DrawTextOutline(pixels.data(), 5, 4, 1);
+    DrawTextOutline(pixels.data(), 5, 5, 4, 1);
     const std::vector<uint16_t> expected = {
         0, 1, 1,      1, 0, //
         0, 1, 0x7FFF, 1, 0, //
         0, 1, 1,      1, 0, //
         0, 0, 0,      0, 0,
+    };
+    EXPECT_EQ(pixels, expected);
+}
+
+TEST(BarkPixels, OutlineFollowsRowsWiderThanThePicture)
+{
+    // The same picture in rows of 8 (a block's rows are rounded up): the outline stands around the text
+    // pixel in its own row, and the three pixels past each row's picture stay as they were.
+    constexpr uint16_t kPad = 0x1234;
+    std::vector<uint16_t> pixels(8 * 4, 0);
+    for (size_t row = 0; row < 4; ++row)
+        for (size_t x = 5; x < 8; ++x)
+            pixels[row * 8 + x] = kPad;
+    pixels[1 * 8 + 2] = 0x7FFF;
+    DrawTextOutline(pixels.data(), 8, 5, 4, 1);
+    const std::vector<uint16_t> expected = {
+        0, 1, 1,      1, 0, kPad, kPad, kPad, //
+        0, 1, 0x7FFF, 1, 0, kPad, kPad, kPad, //
+        0, 1, 1,      1, 0, kPad, kPad, kPad, //
+        0, 0, 0,      0, 0, kPad, kPad, kPad,
     };
     EXPECT_EQ(pixels, expected);
 }

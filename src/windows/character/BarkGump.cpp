@@ -353,7 +353,7 @@ void CUnicodeBarkGump::RenderText(uint16_t hue)
     const Rectangle clip{0, 0, block->width, block->height};
     const CUnicodeFontScope font(GetFontOption(u"BarkFontNumber"));
     DrawUnicodeTextWrapped(target, block->width, m_wideText.c_str(), 1, 1, UnicodeTextColour(hue), clip, 0);
-    DrawTextOutline(block->pixels.data(), block->width, block->height, kOutlineColour);
+    DrawTextOutline(block->pixels.data(), block->stride, block->width, block->height, kOutlineColour);
 }
 
 void CBarkGump::UpdateAnchor()
@@ -626,19 +626,19 @@ void DeleteAllBarks(CWorldObject* owner)
     g_barkChainDeleting = saved;
 }
 
-void DrawTextOutline(uint16_t* pixels, int32_t width, int32_t height, uint16_t colour)
+void DrawTextOutline(uint16_t* pixels, int32_t stride, int32_t width, int32_t height, uint16_t colour)
 {
-    if (pixels == nullptr || height < 3 || width < 3)
+    if (pixels == nullptr || height < 3 || width < 3 || stride < width)
         return;
     for (int32_t y = 1; y < height - 1; ++y)
         for (int32_t x = 1; x < width - 1; ++x)
         {
-            const uint16_t pixel = pixels[y * width + x];
+            const uint16_t pixel = pixels[y * stride + x];
             if (pixel == 0 || pixel == colour)
                 continue;
             for (int32_t direction = 0; direction < 8; ++direction)
             {
-                const int32_t index = (y + kDirDy[static_cast<size_t>(direction)]) * width + x +
+                const int32_t index = (y + kDirDy[static_cast<size_t>(direction)]) * stride + x +
                                       kDirDx[static_cast<size_t>(direction)];
                 if (pixels[index] == 0)
                     pixels[index] = colour;

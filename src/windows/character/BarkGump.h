@@ -135,8 +135,9 @@ void DeleteUnkeptBarks(CWorldObject* owner);
 // The owner is going: all of its barks, newest first.
 void DeleteAllBarks(CWorldObject* owner);
 
-// Outlines text drawn into a block of 16-bit pixels with the colour.
-void DrawTextOutline(uint16_t* pixels, int32_t width, int32_t height, uint16_t colour);
+// Outlines text drawn into a block of 16-bit pixels with the colour; rows lie stride pixels apart (a block's
+// rows are often wider than its picture).
+void DrawTextOutline(uint16_t* pixels, int32_t stride, int32_t width, int32_t height, uint16_t colour);
 // Rows of 16-bit pixels 50 % over the destination, zero source pixels skipped.
 void BlendRowsHalf(int32_t rows, int32_t width, uint16_t* destination, const uint16_t* source,
                    int32_t destinationStride, int32_t sourceStride);

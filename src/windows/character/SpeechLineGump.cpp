@@ -120,7 +120,7 @@ void CSpeechLineGump::SetUnicodeText(const char16_t* text, uint16_t hue, uint16_
         colour = Convert555To565(colour);
     const CDrawTarget target(block->pixels.data(), block->stride, block->height);
     DrawUnicodeLine(target, line, 1, 1, colour, {0, 0, width, height});
-    DrawTextOutline(block->pixels.data(), width, height, kOutlineColour);
+    DrawTextOutline(block->pixels.data(), block->stride, width, height, kOutlineColour);
 }
 
 void CSpeechLineGump::Draw(const Rectangle& clip)
