@@ -224,14 +224,14 @@ CCharCreationGump::CCharCreationGump()
     m_facialLabel->m_toolTipId = 100037;
     m_facialChooser = MakeChooser(this, 199, 1, 100037);
 
-    struct RowSpec
+    struct ColourRowPlace
     {
         Row row;
         int32_t y;
         const char* label;
         int32_t toolTip;
     };
-    static constexpr std::array<RowSpec, kRowCount> kRows = {{
+    static constexpr std::array<ColourRowPlace, kRowCount> kRows = {{
         {kSkinToneRow, 140, "Skin Tone", 100039},
         {kShirtColourRow, 185, "Shirt Color", 100040},
         {kTrousersColourRow, 230, "Pants Color", 100041},
@@ -239,15 +239,15 @@ CCharCreationGump::CCharCreationGump()
         {kHairColourRow, 275, "Hair Color", 100035},
         {kFacialHairColourRow, 320, "Facial Hair Color", 100037},
     }};
-    for (const RowSpec& spec : kRows)
+    for (const ColourRowPlace& place : kRows)
     {
         auto* const row =
-            new CPanelChoiceGump(kRowX, spec.y, kRowWidth, kRowHeight, this, nullptr, kRowBackground, false);
-        row->AddChoice(0, spec.label, 0);
+            new CPanelChoiceGump(kRowX, place.y, kRowWidth, kRowHeight, this, nullptr, kRowBackground, false);
+        row->AddChoice(0, place.label, 0);
         row->Render();
-        row->m_toolTipId = spec.toolTip;
+        row->m_toolTipId = place.toolTip;
         AddGump(row, this);
-        m_rows[static_cast<size_t>(spec.row)] = row;
+        m_rows[static_cast<size_t>(place.row)] = row;
     }
     m_rows[kSkirtColourRow]->m_visible = 0;
 
