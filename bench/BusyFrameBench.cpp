@@ -121,28 +121,37 @@ CSampleScene& Scene()
     return scene;
 }
 
-void BM_BusyFrame(benchmark::State& state)
+// The scene, then the window over it; or nothing, with the benchmark skipped for the reason.
+std::unique_ptr<CBusyFrame> OpenBusyFrame(benchmark::State& state)
 {
     if (!Scene().Ready())
     {
         state.SkipWithError("the sample data could not be written or opened");
-        return;
+        return nullptr;
     }
-    CBusyFrame frame;
-    if (!frame.Ready())
+    auto frame = std::make_unique<CBusyFrame>();
+    if (!frame->Ready())
     {
         state.SkipWithError("the window could not be opened");
-        return;
+        return nullptr;
     }
+    return frame;
+}
+
+void BM_BusyFrame(benchmark::State& state)
+{
+    const std::unique_ptr<CBusyFrame> frame = OpenBusyFrame(state);
+    if (frame == nullptr)
+        return;
     for (auto _ : state)
     {
         RedrawWholeView();
         DrawClientFrame();
-        frame.ForgetPresents();
+        frame->ForgetPresents();
         benchmark::ClobberMemory();
     }
     SetPixelRate(state, kFramePixels);
-    state.counters["checksum"] = frame.Checksum();
+    state.counters["checksum"] = frame->Checksum();
     // The CSV report takes its columns from the first benchmark: it names the counters the others report.
     state.counters["effects"] = 0;
     state.counters["rain"] = 0;
@@ -177,17 +186,9 @@ void TopUpEffects()
 
 void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
 {
-    if (!Scene().Ready())
-    {
-        state.SkipWithError("the sample data could not be written or opened");
+    const std::unique_ptr<CBusyFrame> frame = OpenBusyFrame(state);
+    if (frame == nullptr)
         return;
-    }
-    CBusyFrame frame;
-    if (!frame.Ready())
-    {
-        state.SkipWithError("the window could not be opened");
-        return;
-    }
     LoadAnimData();
     (void)InitWeather();
     SetWeather(1, kMaxWeatherParticles, 0);
@@ -199,7 +200,7 @@ void BM_BusyFrameWithEffectsAndRain(benchmark::State& state)
         SetWeather(1, kMaxWeatherParticles, 0); // the storm holds
         RedrawWholeView();
         DrawClientFrame();
-        frame.ForgetPresents();
+        frame->ForgetPresents();
         benchmark::ClobberMemory();
     }
     state.counters["effects"] = CountEffectGumps();
