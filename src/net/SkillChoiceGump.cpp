@@ -61,9 +61,7 @@ void CSkillChoiceGump::PickAt(int32_t x, int32_t y)
     m_visible = 0;
     // The release lands on whatever lies under the hidden list; the press must not pick again when the
     // list is shown next.
-    m_buttonDown = 0;
-    m_clickState = 0;
-    m_held = 0;
+    m_press.Forget();
     if (m_listener == nullptr)
         return;
     m_pickedRow = row;

@@ -17,8 +17,6 @@
 #include "net/LoginFlow.h"
 #include "net/LoginGump.h"
 #include "net/LoginScreenParts.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
 #include "render/SpanRoutines.h"
 
 #include <algorithm>
@@ -204,45 +202,21 @@ void CStartMapGump::OnMouseDown(const int32_t x, const int32_t y)
     DrawMap();
     m_dragAnchorX = x;
     m_dragAnchorY = y;
-    m_pressed = 1;
-    m_holdCounter = 1;
     BringToFront(1);
-    if (m_clickState == 1)
-        m_clickState = 2;
-    else
-    {
-        m_clickState = 1;
-        m_firstPressTick = platform::Ticks();
-    }
+    m_press.Press();
 }
 
 void CStartMapGump::OnHoverTick()
 {
-    if (m_clickState == 1 && platform::Ticks() - m_firstPressTick > platform::DoubleClickTime())
-    {
-        m_clickState = 0;
-        if (m_pressed != 0)
-            m_longPress = 1.0F;
-    }
-    if (m_pressed != 0 && (++m_holdCounter % 2) == 0)
+    if (m_press.HoverTick())
         SelectCityAt(m_dragAnchorX, m_dragAnchorY);
 }
 
 void CStartMapGump::OnMouseUp(int32_t, int32_t)
 {
-    m_pressed = 0;
     ReleaseCaptureGump(this);
-    if (m_longPress != 0.0F)
-    {
-        m_longPress = 0.0F;
-        m_clickState = 0;
-        return;
-    }
-    if (m_clickState == 2)
-    {
-        m_clickState = 0;
+    if (m_press.Release())
         CommitCreation(this);
-    }
 }
 
 void BackFromStartMap(CGump* owner)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gump/Gump.h"
+#include "gump/controls/ChoicePress.h"
 
 #include <cstdint>
 #include <string>
@@ -41,11 +42,7 @@ private:
     void ShowDescription(int32_t city);
     void SelectCityAt(int32_t x, int32_t y);
 
-    float m_longPress = 0.0F;
-    uint32_t m_firstPressTick = 0;
-    int32_t m_clickState = 0;
-    int32_t m_holdCounter = 0;
-    int32_t m_pressed = 0;
+    ChoicePress m_press;
     int32_t m_highlightedCity = -1;
     int32_t m_chosenCity = -1;
     CHtmlGump* m_description = nullptr;

@@ -4,8 +4,6 @@
 #include "data/AsciiFont.h"
 #include "gump/GumpManager.h"
 #include "gump/controls/InputControlGump.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
 #include "render/DrawTarget.h"
 
 #include <algorithm>
@@ -124,49 +122,23 @@ void CPanelChoiceGump::OnMouseDown(int32_t x, int32_t y)
 {
     m_dragAnchorX = x;
     m_dragAnchorY = y;
-    m_buttonDown = 1;
-    m_repeatCounter = 1;
     const CLiveRef<CGump> self(this);
     BringToFront(0);
     if (!IsLiveObject(self))
         return;
-    if (m_clickState == 1)
-        m_clickState = 2;
-    else
-    {
-        m_clickState = 1;
-        m_firstClickTime = platform::Ticks();
-    }
+    m_press.Press();
     static_cast<void>(TellOwner(this));
 }
 
 void CPanelChoiceGump::OnHoverTick()
 {
-    if (m_clickState == 1 && platform::Ticks() - m_firstClickTime > platform::DoubleClickTime())
-    {
-        m_clickState = 0;
-        if (m_buttonDown != 0)
-            m_held = 1;
-    }
-    if (m_buttonDown == 0)
-        return;
-    if (++m_repeatCounter >= 2)
-    {
-        m_repeatCounter = 0;
+    if (m_press.HoverTick())
         PickAt(m_dragAnchorX, m_dragAnchorY);
-    }
 }
 
 void CPanelChoiceGump::OnMouseUp(int32_t, int32_t)
 {
-    m_buttonDown = 0;
-    if (m_held != 0)
-    {
-        m_held = 0;
-        m_clickState = 0;
-    }
-    else if (m_clickState == 2)
-        m_clickState = 0;
+    static_cast<void>(m_press.Release());
     ReleaseCaptureGump(this);
 }
 
@@ -219,7 +191,7 @@ void CPanelChoiceGump::MouseLeave()
         m_hoverRow = -1;
         Render();
     }
-    m_clickState = 0;
+    m_press.clickState = 0;
 }
 
 void CPanelChoiceGump::OnRightMouseUp(int32_t, int32_t)

@@ -13,8 +13,6 @@
 #include "gump/controls/InputControlGump.h"
 #include "gump/controls/ThumbGump.h"
 #include "gump/controls/UnicodeInputControlGump.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
 #include "render/DrawTarget.h"
 #include "render/SpanRoutines.h"
 
@@ -246,48 +244,22 @@ void CScrollChoiceGump::OnMouseDown(int32_t x, int32_t y)
 {
     m_dragAnchorX = x;
     m_dragAnchorY = y;
-    m_buttonDown = 1;
-    m_repeatCounter = 1;
     const CLiveRef<CGump> self(this);
     BringToFront(0);
     if (!IsLiveObject(self))
         return;
-    if (m_clickState == 1)
-        m_clickState = 2;
-    else
-    {
-        m_clickState = 1;
-        m_firstClickTime = platform::Ticks();
-    }
+    m_press.Press();
 }
 
 void CScrollChoiceGump::OnHoverTick()
 {
-    if (m_clickState == 1 && platform::Ticks() - m_firstClickTime > platform::DoubleClickTime())
-    {
-        m_clickState = 0;
-        if (m_buttonDown != 0)
-            m_held = 1;
-    }
-    if (m_buttonDown == 0)
-        return;
-    if (++m_repeatCounter >= 2)
-    {
-        m_repeatCounter = 0;
+    if (m_press.HoverTick())
         PickAt(m_dragAnchorX, m_dragAnchorY);
-    }
 }
 
 void CScrollChoiceGump::OnMouseUp(int32_t, int32_t)
 {
-    m_buttonDown = 0;
-    if (m_held != 0)
-    {
-        m_held = 0;
-        m_clickState = 0;
-    }
-    else if (m_clickState == 2)
-        m_clickState = 0;
+    static_cast<void>(m_press.Release());
     ReleaseCaptureGump(this);
 }
 
@@ -344,7 +316,7 @@ void CScrollChoiceGump::MouseLeave()
         m_hoverRow = -1;
         Render();
     }
-    m_clickState = 0;
+    m_press.clickState = 0;
 }
 
 void CScrollChoiceGump::OnThumbMoved(int32_t position, int32_t range, CGump*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gump/Gump.h"
+#include "gump/controls/ChoicePress.h"
 
 #include <array>
 #include <cstdint>
@@ -77,13 +78,9 @@ public:
     [[nodiscard]] int32_t RowHeight() const;
 
     int32_t m_hoverRow = -1;
-    int32_t m_held = 0;
-    int32_t m_buttonDown = 0;
-    uint32_t m_firstClickTime = 0;
-    int32_t m_clickState = 0;
+    ChoicePress m_press;
     Rectangle m_listRect{};
     int32_t m_firstVisible = 0;
-    int32_t m_repeatCounter = 0;
     std::array<int32_t, 3> m_markedIds{{-1, -1, -1}};
     std::string m_prompt;
     CGump* m_ownerGump = nullptr;
