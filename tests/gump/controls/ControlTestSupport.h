@@ -191,4 +191,17 @@ private:
     platform::headless::CHeadlessBackend* m_backend = nullptr;
 };
 
+// A parent that records the notifications a text field sends.
+class CFieldParent : public gumptest::CProbeGump
+{
+public:
+    using CProbeGump::CProbeGump;
+    void OnChildTab() override { Record("tab"); }
+    void OnChildEnter() override { Record("enter"); }
+    void OnChildEscape() override { Record("escape"); }
+    void OnChildClicked(CGump*) override { Record("clicked"); }
+    void OnChildDoubleClicked(CGump*) override { Record("doubleClicked"); }
+    void OpenChoiceList(CGump*) override { Record("openList"); }
+};
+
 } // namespace controltest

@@ -8,23 +8,11 @@
 
 #include <sstream>
 
+using controltest::CFieldParent;
 using namespace gumptest;
 
 namespace
 {
-
-// A parent that records the notifications the field sends.
-class CFieldParent : public CProbeGump
-{
-public:
-    using CProbeGump::CProbeGump;
-    void OnChildTab() override { Record("tab"); }
-    void OnChildEnter() override { Record("enter"); }
-    void OnChildEscape() override { Record("escape"); }
-    void OnChildClicked(CGump*) override { Record("clicked"); }
-    void OnChildDoubleClicked(CGump*) override { Record("doubleClicked"); }
-    void OpenChoiceList(CGump*) override { Record("openList"); }
-};
 
 class InputControlTest : public controltest::ControlFixture
 {
