@@ -360,7 +360,15 @@ void CCreationStatsGump::ApplyProfession(ProfessionRecord* record)
                    record->name.c_str(), record->skills.size());
     for (size_t i = 0; i < 3; ++i)
     {
-        const ProfessionSkill skill = i < record->skills.size() ? record->skills[i] : ProfessionSkill{};
+        ProfessionSkill skill = i < record->skills.size() ? record->skills[i] : ProfessionSkill{};
+        if (skill.id >= kSkillCount)
+        {
+            // A keyword the skill table lacks: sent as it is, the server would get a skill past its list.
+            LogMessage(
+                "prof.txt: profession \"%s\" names a skill the client does not know; it counts as none",
+                record->name.c_str());
+            skill = ProfessionSkill{};
+        }
         SetSliderValue(m_skillSliders[i], skill.value);
         m_skillIds[i] = skill.id;
     }
@@ -440,8 +448,6 @@ void CCreationStatsGump::OnCreationEvent(int32_t event)
             m_skillFields[field]->Render();
         }
     }
-    else if (event == kStatsEvent)
-        DrawStatsPage();
     CommitChoices();
     DrawStatsPage();
 }

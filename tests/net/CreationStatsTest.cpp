@@ -5,8 +5,8 @@
 #include "LoginScreensTestSupport.h"
 #include "app/WideString.h"
 #include "data/Cliloc.h"
-#include "net/CharacterCreationRecord.h"
 #include "net/CharCreationGump.h"
+#include "net/CharacterCreationRecord.h"
 #include "net/CreationStatsGump.h"
 #include "net/LoginGump.h"
 #include "net/ProfessionButtonGump.h"
@@ -398,6 +398,21 @@ TEST_F(CreationStatsTest, AProfessionWithFewerThanThreeSkillsIsRefusedAtOk)
     // on with a third skill of value 0.
     EXPECT_EQ(page->m_visible, 0);
     EXPECT_THAT(Record(), ElementsAre(10, 10, 10, 10, 50, 18, 50, 0, 0, 8));
+}
+
+TEST_F(CreationStatsTest, ASkillTheClientDoesNotKnowCountsAsNone)
+{
+    // "Whittling" is not in the skill table: the parser keeps it as 65535, which must not reach the
+    // server as skill 255; like a missing third skill it becomes skill 0 with value 0.
+    CCreationStatsGump* const page = Open(
+        "Begin\nName Carver\nDesc 8\nTopLevel true\nSkill Camping 50\nSkill Fishing 40\nSkill Whittling 10\n"
+        "End\n");
+    testing::internal::CaptureStderr();
+    Click(ButtonX(0), ButtonY(0));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, testing::HasSubstr("Carver"));
+    EXPECT_EQ(page->m_visible, 0);
+    EXPECT_THAT(Record(), ElementsAre(10, 10, 10, 10, 50, 18, 40, 0, 0, 8));
 }
 
 } // namespace
