@@ -2,6 +2,7 @@
 
 #include "platform/Socket.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -63,6 +64,12 @@ std::optional<uint32_t> ParseIpv4(std::string_view text, size_t& pos)
     return address;
 }
 } // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
 
 std::vector<ConfigLine> SplitConfigLines(std::string_view bytes)
 {

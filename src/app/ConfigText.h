@@ -20,6 +20,9 @@ struct ConfigLine
     size_t end = 0;        // offset just past its line end (CR, LF, CR LF or LF CR)
 };
 
+// Equal but for the case of ASCII letters.
+[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
+
 // Splits file bytes into lines; a last line without a line end is a line too.
 [[nodiscard]] std::vector<ConfigLine> SplitConfigLines(std::string_view bytes);
 

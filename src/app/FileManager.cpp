@@ -1,5 +1,6 @@
 #include "app/FileManager.h"
 
+#include "app/ConfigText.h"
 #include "app/Log.h"
 #include "app/Memory.h"
 #include "platform/Exit.h"
@@ -64,16 +65,6 @@ State& S()
 char FoldCase(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    return true;
 }
 
 std::string ToSlashes(std::string_view text)

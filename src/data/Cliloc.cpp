@@ -107,6 +107,15 @@ const std::string* CClilocTable::Find(int32_t number) const
     return found == m_texts.end() ? nullptr : &found->second;
 }
 
+std::u16string GetClilocText(int32_t number, bool quiet)
+{
+    CWideString text;
+    GetClilocString(text, number, quiet);
+    if (text.GetText() == nullptr)
+        return {};
+    return std::u16string(text.GetText(), static_cast<size_t>(text.GetLength()));
+}
+
 void GetClilocString(CWideString& out, int32_t number, bool quiet)
 {
     const std::string* text = g_clilocTable.Find(number);

@@ -35,6 +35,8 @@ inline constexpr int32_t kLastClilocNumber = 1999999;
 // The text of a number in UTF-16 (at most 8191 units). A missing number gives an error text naming it, or
 // the empty text with quiet set.
 void GetClilocString(CWideString& out, int32_t number, bool quiet);
+// The same as a string.
+[[nodiscard]] std::u16string GetClilocText(int32_t number, bool quiet);
 
 // Fills the tokens of a cliloc text from tab-separated arguments; null or empty arguments leave it as it is.
 void ApplyClilocArguments(CWideString& text, const char16_t* arguments, int32_t number, bool literal,

@@ -1,5 +1,6 @@
 #include "net/CreationStatsGump.h"
 
+#include "app/ConfigText.h"
 #include "app/Log.h"
 #include "app/WideString.h"
 #include "data/AsciiFont.h"
@@ -62,18 +63,7 @@ std::string Narrow(std::u16string_view text)
 
 std::string ClilocNarrow(int32_t number)
 {
-    CWideString text;
-    GetClilocString(text, number, true);
-    return text.GetText() != nullptr ? Narrow(text.GetText()) : std::string();
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
+    return Narrow(GetClilocText(number, true));
 }
 
 std::string SkillName(int32_t id)

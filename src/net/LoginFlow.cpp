@@ -120,11 +120,7 @@ void WriteConfigIfChanged(const ConfigKeyId id, const std::string_view value)
 
 std::u16string ClilocText(const int32_t number)
 {
-    CWideString text;
-    GetClilocString(text, number, false);
-    if (text.GetText() == nullptr)
-        return {};
-    return std::u16string(text.GetText(), static_cast<size_t>(text.GetLength()));
+    return GetClilocText(number, false);
 }
 
 // The password leaves memory as soon as the flow is back at the main menu.

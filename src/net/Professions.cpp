@@ -1,5 +1,6 @@
 #include "net/Professions.h"
 
+#include "app/ConfigText.h"
 #include "app/FileManager.h"
 #include "app/Log.h"
 #include "app/WideString.h"
@@ -79,15 +80,6 @@ constexpr std::array<const char*, 55> kSkillKeywords = {
     "Ninjitsu",
     "Spellweaving",
 };
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
-}
 
 // Splits off the next token: leading separators skipped, the token ends at the next separator.
 std::string_view NextToken(std::string_view& rest, std::string_view separators)
@@ -390,27 +382,20 @@ const ProfessionRecord* FindByNumber(int32_t professionNumber)
     return nullptr;
 }
 
-std::u16string ClilocText(int32_t number)
-{
-    CWideString text;
-    GetClilocString(text, number, true);
-    return text.GetText() != nullptr ? std::u16string(text.GetText()) : std::u16string();
-}
-
 } // namespace
 
 std::u16string GetProfessionName(int32_t professionNumber)
 {
     const ProfessionRecord* const record = FindByNumber(professionNumber);
-    return record != nullptr ? ClilocText(record->nameCliloc) : std::u16string();
+    return record != nullptr ? GetClilocText(record->nameCliloc, true) : std::u16string();
 }
 
 std::u16string GetProfessionDescription(int32_t professionNumber)
 {
     if (professionNumber == -1)
-        return ClilocText(kNoProfessionDescription);
+        return GetClilocText(kNoProfessionDescription, true);
     if (professionNumber == 0)
-        return ClilocText(kAdvancedDescription);
+        return GetClilocText(kAdvancedDescription, true);
     const ProfessionRecord* const record = FindByNumber(professionNumber);
-    return record != nullptr ? ClilocText(record->descriptionCliloc) : std::u16string();
+    return record != nullptr ? GetClilocText(record->descriptionCliloc, true) : std::u16string();
 }

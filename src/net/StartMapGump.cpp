@@ -58,10 +58,7 @@ CStartMapGump* GetStartMapGump()
 
 std::u16string GetCityDescription(const int32_t index)
 {
-    CWideString text;
-    GetClilocString(text, index >= 0 && index <= 8 ? kDescriptionCliloc + index : kNoDescriptionCliloc, true);
-    return text.GetText() != nullptr ? std::u16string(text.GetText(), static_cast<size_t>(text.GetLength()))
-                                     : std::u16string();
+    return GetClilocText(index >= 0 && index <= 8 ? kDescriptionCliloc + index : kNoDescriptionCliloc, true);
 }
 
 int32_t RandomStartCity()
