@@ -1,5 +1,6 @@
 #include "windows/world/WorldWindowServices.h"
 
+#include "app/MouseButtons.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "world/Item.h"
@@ -14,13 +15,11 @@ void TickTargetWait() {}
 namespace
 {
 uint32_t g_currentTargetSerial = 0;
-uint32_t g_lastTargetSerial = 0;
 } // namespace
 
 void SetCurrentTarget(const CWorldObject* object)
 {
-    const auto* const item = dynamic_cast<const CItem*>(object);
-    g_currentTargetSerial = item != nullptr ? item->GetSerial() : 0;
+    g_currentTargetSerial = SerialOfObject(object);
 }
 
 uint32_t GetCurrentTargetSerial()
@@ -28,15 +27,9 @@ uint32_t GetCurrentTargetSerial()
     return g_currentTargetSerial;
 }
 
-uint32_t GetLastTargetSerial()
-{
-    return g_lastTargetSerial;
-}
-
 void ClearCurrentTarget()
 {
     g_currentTargetSerial = 0;
-    g_lastTargetSerial = 0;
 }
 
 bool IsInSecondTargetList(const CWorldObject*)

@@ -22,12 +22,10 @@ extern TargetingState g_targeting;
 extern bool g_macroTargetWait;
 
 void TickTargetWait();
-// The current target (a double click on a mobile sets it) and the last target; 0 when none. The target
-// status and marker windows that show them are not built yet.
+// The current target (a double click on a mobile sets it); 0 when none. The target status and marker
+// windows that show it, and the last target they keep, are not built yet.
 void SetCurrentTarget(const CWorldObject* object);
 [[nodiscard]] uint32_t GetCurrentTargetSerial();
-[[nodiscard]] uint32_t GetLastTargetSerial();
-// Clears the current and the last target.
 void ClearCurrentTarget();
 // Whether the object is in the second of the target lists; no target list is kept yet, so never.
 [[nodiscard]] bool IsInSecondTargetList(const CWorldObject* object);
