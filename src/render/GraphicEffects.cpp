@@ -247,10 +247,15 @@ void CreateLightningAtLocation(int32_t x, int32_t y, int32_t z)
     AddGump(bolt, nullptr);
 }
 
+const StaticArtImage* EffectArtImage(uint16_t graphic)
+{
+    return GetStaticArtImage(kStaticArtBase + graphic);
+}
+
 int32_t DrawArtImage(uint16_t graphic, uint8_t angle, const Rectangle& box, const Rectangle& clip,
                      uint32_t hue, uint32_t mode)
 {
-    const StaticArtImage* const image = GetStaticArtImage(kStaticArtBase + graphic);
+    const StaticArtImage* const image = EffectArtImage(graphic);
     if (image == nullptr)
         return 0;
     BuildRenderTables();
@@ -338,7 +343,7 @@ void GrowRectForMobileEffects(CMobile& mobile, Rectangle& rectangle)
     for (const CMissileGump* effect = mobile.m_firstEffect; effect != nullptr;
          effect = effect->m_nextOnMobile)
     {
-        const StaticArtImage* const image = GetStaticArtImage(kStaticArtBase + effect->CurrentGraphic());
+        const StaticArtImage* const image = EffectArtImage(effect->CurrentGraphic());
         if (image == nullptr)
             return;
         const int32_t wider = (image->width - rectangle.Width()) / 2;
@@ -366,7 +371,7 @@ void DrawMobileEffects(const CMobile& mobile, const Rectangle& clip)
     for (const CMissileGump* effect = mobile.m_firstEffect; effect != nullptr;
          effect = effect->m_nextOnMobile)
     {
-        const StaticArtImage* const image = GetStaticArtImage(kStaticArtBase + effect->CurrentGraphic());
+        const StaticArtImage* const image = EffectArtImage(effect->CurrentGraphic());
         if (image == nullptr)
             return;
         const int32_t left = centreX - image->width / 2;

@@ -7,6 +7,7 @@
 class CEffectSequence;
 class CMissileGump;
 class CMobile;
+struct StaticArtImage;
 
 // The effect factories: the server's graphical effects become effect gumps (MissileGump.h), added to the
 // gump list. Main thread only.
@@ -96,6 +97,9 @@ void CreateDragEffectObjectToObject(uint16_t graphic, CMobile* source, CMobile* 
 
 // The storm's lightning at a map position.
 void CreateLightningAtLocation(int32_t x, int32_t y, int32_t z);
+
+// The static art an effect's graphic shows, or null.
+[[nodiscard]] const StaticArtImage* EffectArtImage(uint16_t graphic);
 
 // Draws the static art of a graphic with its top-left at the box's top-left (view pixels), turned about its
 // centre by the angle when not 0, clipped, hued when the hue is not 0 and blended by the mode's low 4 bits.

@@ -460,7 +460,7 @@ void CMissileWorldObject::ComputeBounds()
     const uint16_t graphic = m_owner->CurrentGraphic();
     if (m_owner->m_randomGumpFrames)
         GetGumpArtSize(graphic, width, height);
-    else if (const StaticArtImage* const image = GetStaticArtImage(0x4000u + graphic))
+    else if (const StaticArtImage* const image = EffectArtImage(graphic))
     {
         width = image->width;
         height = image->height;

@@ -75,6 +75,8 @@ void CPointerGump::Repaint(int32_t direction, bool flash)
     PixelBlock* const block = Frame(0);
     if (block == nullptr)
         return;
+    m_paintedDirection = direction;
+    m_paintedFlash = flash;
     std::fill(block->pixels.begin(), block->pixels.end(), uint16_t{0});
     const Rectangle all{0, 0, block->width, block->height};
     if (flash)
@@ -112,7 +114,8 @@ void CPointerGump::Update()
         y = std::clamp(y + top, top, std::max(top, top + g_backBuffer.GetGameAreaHeight() - height));
     }
     MoveBy(x - m_x, y - m_y, true);
-    Repaint(m_direction, m_flashed);
+    if (m_direction != m_paintedDirection || m_flashed != m_paintedFlash)
+        Repaint(m_direction, m_flashed);
 }
 
 void CPointerGump::Draw(const Rectangle& clip)

@@ -48,6 +48,9 @@ private:
     int32_t m_flashCounter = 0;
     int32_t m_direction = 0;
     bool m_flashed = false;
+    // What the picture shows now: it is painted again only when either changes.
+    int32_t m_paintedDirection = -1;
+    bool m_paintedFlash = false;
 };
 
 // The one arrow, or null before the first QuestArrow packet.
