@@ -269,7 +269,6 @@ CCharCreationGump::CCharCreationGump()
     AddMainMenuButtons(this);
 
     m_hairIndex = 1;
-    m_hairGraphic = kHairStyles[0][1].graphic;
     RedrawPage();
 }
 
@@ -316,13 +315,13 @@ void CCharCreationGump::RedrawPage()
     DrawPreviewArt(*block, male ? 1890 : 1891, 0, false);
     DrawPreviewArt(*block, male ? 1848 : 1892, m_trousersHue, true);
     DrawPreviewArt(*block, male ? 1849 : 1812, m_shirtHue, true);
-    if (m_hairGraphic != 0)
+    if (HairGraphic() != 0)
     {
         m_hairIndex = CorrectHairIndex(m_race, m_gender, m_hairIndex);
         const HairStyle& style = kHairStyles[static_cast<size_t>(m_race)][static_cast<size_t>(m_hairIndex)];
         DrawPreviewArt(*block, male ? style.maleArt : style.femaleArt, m_hairHue, true);
     }
-    if (male && human && m_facialGraphic != 0)
+    if (male && human && FacialGraphic() != 0)
         DrawPreviewArt(*block, kFacialHairStyles[static_cast<size_t>(m_facialIndex)].art, m_facialHue, true);
 
     const std::array<uint16_t, 5> swatchHues = {m_skinHue, m_shirtHue, m_trousersHue, m_hairHue, m_facialHue};
@@ -368,6 +367,26 @@ void CCharCreationGump::ShowFacialControls(const bool shown)
     }
 }
 
+uint16_t CCharCreationGump::HairGraphic() const
+{
+    return kHairStyles[m_race == 1 ? 1 : 0]
+                      [static_cast<size_t>(std::clamp(m_hairIndex, 0, kHairStyleCount - 1))]
+                          .graphic;
+}
+
+uint16_t CCharCreationGump::FacialGraphic() const
+{
+    return kFacialHairStyles[static_cast<size_t>(std::clamp(m_facialIndex, 0, kFacialHairStyleCount - 1))]
+        .graphic;
+}
+
+void CCharCreationGump::KeepHairAllowed()
+{
+    // A style the new gender or race may not wear gives way to the race's first plain style.
+    if (!IsHairAllowed(m_race, m_gender, m_hairIndex))
+        m_hairIndex = m_race == 0 ? 1 : 3;
+}
+
 void CCharCreationGump::ChooseMale()
 {
     m_gender = 0;
@@ -376,11 +395,7 @@ void CCharCreationGump::ChooseMale()
         ShowFacialControls(true);
     m_rows[kTrousersColourRow]->m_visible = 1;
     m_rows[kSkirtColourRow]->m_visible = 0;
-    if (!IsHairAllowed(m_race, m_gender, m_hairIndex))
-    {
-        m_hairIndex = m_race == 0 ? 1 : 3;
-        m_hairGraphic = kHairStyles[static_cast<size_t>(m_race)][static_cast<size_t>(m_hairIndex)].graphic;
-    }
+    KeepHairAllowed();
     RedrawPage();
 }
 
@@ -391,11 +406,7 @@ void CCharCreationGump::ChooseFemale()
     ShowFacialControls(false);
     m_rows[kSkirtColourRow]->m_visible = 1;
     m_rows[kTrousersColourRow]->m_visible = 0;
-    if (!IsHairAllowed(m_race, m_gender, m_hairIndex))
-    {
-        m_hairIndex = m_race == 0 ? 1 : 3;
-        m_hairGraphic = kHairStyles[static_cast<size_t>(m_race)][static_cast<size_t>(m_hairIndex)].graphic;
-    }
+    KeepHairAllowed();
     RedrawPage();
 }
 
@@ -411,9 +422,7 @@ void CCharCreationGump::ChooseHuman()
     m_grids[kElfSkinGrid]->m_visible = 0;
     m_skinHue = m_grids[kHumanSkinGrid]->SelectedHue();
     m_hairHue = m_grids[kHumanHairGrid]->SelectedHue();
-    if (!IsHairAllowed(m_race, m_gender, m_hairIndex))
-        m_hairIndex = 1;
-    m_hairGraphic = kHairStyles[0][static_cast<size_t>(m_hairIndex)].graphic;
+    KeepHairAllowed();
     RedrawPage();
 }
 
@@ -429,9 +438,7 @@ void CCharCreationGump::ChooseElf()
     m_grids[kFacialHairGrid]->m_visible = 0;
     m_skinHue = m_grids[kElfSkinGrid]->SelectedHue();
     m_hairHue = m_grids[kElfHairGrid]->SelectedHue();
-    if (!IsHairAllowed(m_race, m_gender, m_hairIndex))
-        m_hairIndex = 3;
-    m_hairGraphic = kHairStyles[1][static_cast<size_t>(m_hairIndex)].graphic;
+    KeepHairAllowed();
     RedrawPage();
 }
 
@@ -511,20 +518,14 @@ void CCharCreationGump::OnChildChanged(CGump* child)
         const int32_t index =
             NthAllowedHairIndex(m_race, m_gender, static_cast<int32_t>(m_hairChooser->m_value));
         if (index >= 0)
-        {
             m_hairIndex = index;
-            m_hairGraphic = kHairStyles[static_cast<size_t>(m_race)][static_cast<size_t>(index)].graphic;
-        }
         RedrawPage();
     }
     else if (child == m_facialChooser)
     {
         const uint32_t row = m_facialChooser->m_value;
         if (row < kFacialHairStyles.size())
-        {
             m_facialIndex = static_cast<int32_t>(row);
-            m_facialGraphic = kFacialHairStyles[row].graphic;
-        }
         RedrawPage();
     }
 }
@@ -604,9 +605,9 @@ AppearanceChoices CCharCreationGump::Choices() const
     choices.gender = m_gender;
     choices.race = m_race;
     choices.skinHue = m_skinHue;
-    choices.hairGraphic = m_hairGraphic;
+    choices.hairGraphic = HairGraphic();
     choices.hairHue = m_hairHue;
-    choices.facialHairGraphic = m_facialGraphic;
+    choices.facialHairGraphic = FacialGraphic();
     choices.facialHairHue = m_facialHue;
     choices.shirtHue = m_shirtHue;
     choices.trousersHue = m_trousersHue;

@@ -114,6 +114,11 @@ public:
     [[nodiscard]] CGump* ColourRow(int32_t row) const { return m_rows[static_cast<size_t>(row)]; }
 
 private:
+    // The graphics of the chosen styles, from the style tables.
+    [[nodiscard]] uint16_t HairGraphic() const;
+    [[nodiscard]] uint16_t FacialGraphic() const;
+    // Keeps the hair style one the gender and race may wear.
+    void KeepHairAllowed();
     void UpdateMarks();
     void ShowFacialControls(bool shown);
     void DrawPreviewArt(PixelBlock& block, int32_t art, uint16_t hue, bool hued);
@@ -133,8 +138,6 @@ private:
     uint16_t m_shirtHue = 0;
     int32_t m_hairIndex = 1;
     int32_t m_facialIndex = 0;
-    uint16_t m_hairGraphic = 0;
-    uint16_t m_facialGraphic = 0;
     int32_t m_gender = 0;
     int32_t m_race = 0;
 };
