@@ -2,11 +2,8 @@
 
 #include "app/Log.h"
 #include "net/PacketReader.h"
-#include "render/ColourTables.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
-
-#include <cmath>
 
 void HandleMobileAnimationPacket(std::span<const uint8_t> packet)
 {
@@ -26,10 +23,4 @@ void HandleMobileAnimationPacket(std::span<const uint8_t> packet)
     }
     (void)static_cast<CMobile*>(object)->PlayAction(action, frameCount, frameDelay, repeatCount, backward,
                                                     repeat);
-}
-
-int32_t ComputeDirectionAngle256(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    return RadiansToSignedAngle256(std::atan2(static_cast<double>(y2 - y1), static_cast<double>(x2 - x1))) +
-           64;
 }

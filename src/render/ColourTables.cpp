@@ -119,3 +119,9 @@ void BuildRenderTables()
     BuildSinCosTables();
     g_tablesBuilt = true;
 }
+
+int32_t ComputeDirectionAngle256(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return RadiansToSignedAngle256(std::atan2(static_cast<double>(y2 - y1), static_cast<double>(x2 - x1))) +
+           64;
+}

@@ -29,6 +29,9 @@ void BuildSinCosTables();
 [[nodiscard]] int32_t RadiansToAngle256(double radians);
 // The same before the modulo: radians x 128 / 3.14152 truncated toward zero (atan2's range gives -128..128).
 [[nodiscard]] int32_t RadiansToSignedAngle256(double radians);
+// The direction from the first map point to the second on the 256-step scale plus 64: 0 straight up the
+// screen, growing clockwise, -63..192 (-64 only for points farther apart than any facet).
+[[nodiscard]] int32_t ComputeDirectionAngle256(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // Builds every table above once; drawing code calls it before the first draw (idempotent).
 void BuildRenderTables();

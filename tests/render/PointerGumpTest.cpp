@@ -3,10 +3,10 @@
 #include "render/PointerGump.h"
 
 #include "gump/GumpTestSupport.h"
-#include "net/AnimationPackets.h"
 #include "net/GameConnection.h"
 #include "net/QuestArrowPackets.h"
 #include "render/BackBuffer.h"
+#include "render/ColourTables.h"
 #include "render/MapGump.h"
 #include "render/Projection.h"
 #include "support/RecordingPacketSink.h"
