@@ -40,24 +40,18 @@ void DrawRunsOneWay(int32_t x, int32_t y, const Rectangle& clip, const Rectangle
                     const AnimationFrameRuns& runs, Rule rule)
 {
     const CDrawTarget& target = GetDrawTarget();
-    const uint8_t* at = runs.data.data();
-    const uint8_t* const stop = at + runs.data.size();
-    const auto signExtend10 = [](uint32_t v)
-    { return static_cast<int32_t>(v & 0x3FF) - static_cast<int32_t>(v & 0x200) * 2; };
     // The writable part of the current row inside the area: columns [left, right) from pixels.
     int32_t currentRow = INT32_MIN;
     uint16_t* pixels = nullptr;
     int32_t left = 0;
     int32_t right = 0;
-    while (stop - at >= 4)
+    size_t position = 0;
+    FrameRun run;
+    while (NextFrameRun(runs, position, run))
     {
-        const uint32_t header = ReadLe32(at);
-        const auto count = static_cast<int32_t>(header & 0xFFF);
-        const uint8_t* const indices = at + 4;
-        if (stop - indices < count)
-            break;
-        at = indices + count;
-        int32_t frameRow = signExtend10(header >> 12);
+        const int32_t count = run.count;
+        const uint8_t* const indices = run.indices;
+        int32_t frameRow = run.row;
         int32_t anchorX = x;
         if constexpr (kShadow)
         {
@@ -84,9 +78,8 @@ void DrawRunsOneWay(int32_t x, int32_t y, const Rectangle& clip, const Rectangle
         }
         if (pixels == nullptr)
             continue;
-        const int32_t column = signExtend10(header >> 22);
         // The run covers [start, start + count) on screen; mirrored, its pixels go right to left.
-        const int32_t start = kMirrored ? anchorX - column - count : anchorX + column;
+        const int32_t start = Place(kMirrored, anchorX, run.column, count).first;
         const int32_t first = std::max(start, left);
         const int32_t last = std::min(start + count, right);
         if (last <= first)
