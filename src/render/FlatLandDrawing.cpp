@@ -9,21 +9,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 
-std::array<LandDiamondRow, kLandSize> g_rows{};
-bool g_rowsBuilt = false;
-
-} // namespace
-
-void BuildLandDiamondTables()
+constexpr std::array<LandDiamondRow, kLandSize> MakeLandDiamondRows()
 {
+    std::array<LandDiamondRow, kLandSize> rows{};
     int32_t stored = 0;
     for (int32_t r = 0; r < kLandSize; ++r)
     {
-        LandDiamondRow& row = g_rows[static_cast<size_t>(r)];
+        LandDiamondRow& row = rows[static_cast<size_t>(r)];
         if (r < 22)
         {
             row.dataStart = stored;
@@ -39,14 +36,17 @@ void BuildLandDiamondTables()
         row.end = row.column + row.length;
         stored += LandRowLength(r);
     }
-    g_rowsBuilt = true;
+    return rows;
 }
+
+constexpr std::array<LandDiamondRow, kLandSize> kRows = MakeLandDiamondRows();
+constexpr int32_t kDrawnRows = kLandSize - 1; // the last row is empty
+
+} // namespace
 
 const LandDiamondRow& GetLandDiamondRow(int32_t row)
 {
-    if (!g_rowsBuilt)
-        BuildLandDiamondTables();
-    return g_rows[static_cast<size_t>(std::clamp(row, 0, kLandSize - 1))];
+    return kRows[static_cast<size_t>(std::clamp(row, 0, kLandSize - 1))];
 }
 
 namespace
@@ -76,37 +76,101 @@ inline void CopyLandRow(uint16_t* destination, const uint16_t* source, int count
         destination[i] = source[i];
 }
 
-template <typename Span>
-void DrawDiamond(const Span& span, uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+// A row of a length known when compiling, in the fewest moves of 16, 8 or 4 bytes; the last move may
+// overlap the one before it (it writes the same pixels again).
+template <int32_t kCount> inline void CopyLandRowOf(uint16_t* destination, const uint16_t* source)
 {
-    const LandArtImage* const image = GetLandArtImage(landArtId);
-    if (image == nullptr)
-        return;
-    if (!g_rowsBuilt)
-        BuildLandDiamondTables();
-    const CDrawTarget& target = GetDrawTarget();
+    constexpr size_t kBytes = kCount * sizeof(uint16_t);
+    static_assert(kBytes >= 4 && kBytes % 4 == 0);
+    auto* const to = reinterpret_cast<unsigned char*>(destination);
+    const auto* const from = reinterpret_cast<const unsigned char*>(source);
+    if constexpr (kBytes >= 16)
+    {
+        for (size_t at = 0; at + 16 <= kBytes; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        if constexpr (kBytes % 16 != 0)
+            std::memcpy(to + kBytes - 16, from + kBytes - 16, 16);
+    }
+    else if constexpr (kBytes >= 8)
+    {
+        std::memcpy(to, from, 8);
+        if constexpr (kBytes != 8)
+            std::memcpy(to + kBytes - 8, from + kBytes - 8, 8);
+    }
+    else
+        std::memcpy(to, from, 4);
+}
+
+// The diamond's rows [first, end) in place, each row's place and length fixed: no loop, and for the whole
+// diamond no test per row either. Most tiles of a view are drawn whole, and their rows average 22 pixels,
+// so the work per row is what counts.
+template <bool kWhole, size_t... kRow>
+inline void CopyDiamondRows(uint16_t* top, ptrdiff_t pitch, const uint16_t* art, int32_t first, int32_t end,
+                            std::index_sequence<kRow...> /*rows*/)
+{
+    const auto copy = [&]<size_t kAt>()
+    {
+        constexpr LandDiamondRow kPlace = kRows[kAt];
+        if (kWhole || (int32_t{kAt} >= first && int32_t{kAt} < end))
+            CopyLandRowOf<kPlace.length>(top + ptrdiff_t{kAt} * pitch + kPlace.column,
+                                         art + kPlace.dataStart);
+    };
+    (copy.template operator()<kRow>(), ...);
+}
+
+// Whether the count pixels from (x, y) on all lie in the target's memory; the first of them when they do.
+uint16_t* RunInMemory(const CDrawTarget& target, int32_t x, int32_t y, int32_t count)
+{
+    const int32_t wanted = count;
+    int32_t skip = 0;
+    uint16_t* const first = target.Run(x, y, count, skip);
+    return count == wanted ? first : nullptr;
+}
+
+template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+{
     const int32_t firstColumn = std::max(clip.left - x, 0);
     const int32_t endColumn = std::min(clip.right - x, kLandSize);
     const int32_t firstRow = std::max(clip.top - y, 0);
-    const int32_t endRow = clip.bottom - y < kLandSize ? clip.bottom - y : kLandSize - 1;
-    if (firstRow >= endRow)
+    const int32_t endRow = std::min(clip.bottom - y, kDrawnRows);
+    if (firstRow >= endRow || firstColumn >= endColumn)
         return;
-    uint16_t* const firstPixel = target.Pixel(x, y + firstRow);
-    if (firstColumn == 0 && endColumn == kLandSize && firstPixel != nullptr &&
-        target.Pixel(x + kLandSize - 1, y + endRow - 1) != nullptr)
+    const LandArtImage* const image = GetLandArtImage(landArtId);
+    if (image == nullptr)
+        return;
+    const auto span = kGrey ? CopyRowGrey : CopyLandRow;
+    const CDrawTarget& target = GetDrawTarget();
+    const uint16_t* const art = image->pixels.data();
+    const int32_t columns = endColumn - firstColumn;
+    uint16_t* const corner = RunInMemory(target, x + firstColumn, y + firstRow, columns);
+    if (corner != nullptr && RunInMemory(target, x + firstColumn, y + endRow - 1, columns) != nullptr)
     {
-        // The whole width of the rows lies in the clip and in memory: no row needs holding to either.
-        uint16_t* rowStart = firstPixel;
+        // The clipped box lies in memory (it is contiguous between its first and last rows): no row needs
+        // holding to it.
+        uint16_t* const top = corner - firstColumn - ptrdiff_t{firstRow} * target.Pitch();
+        if (!kGrey && columns == kLandSize)
+        {
+            constexpr auto kAllRows = std::make_index_sequence<kDrawnRows>{};
+            if (firstRow == 0 && endRow == kDrawnRows)
+                CopyDiamondRows<true>(top, target.Pitch(), art, 0, kDrawnRows, kAllRows);
+            else
+                CopyDiamondRows<false>(top, target.Pitch(), art, firstRow, endRow, kAllRows);
+            return;
+        }
+        uint16_t* rowStart = corner - firstColumn;
         for (int32_t r = firstRow; r < endRow; ++r, rowStart += target.Pitch())
         {
-            const LandDiamondRow& row = g_rows[static_cast<size_t>(r)];
-            span(rowStart + row.column, image->pixels.data() + row.dataStart, row.length);
+            const LandDiamondRow& row = kRows[static_cast<size_t>(r)];
+            const int32_t from = std::max(row.column, firstColumn);
+            const int32_t to = std::min(row.end, endColumn);
+            if (from < to)
+                span(rowStart + from, art + row.dataStart + (from - row.column), to - from);
         }
         return;
     }
     for (int32_t r = firstRow; r < endRow; ++r)
     {
-        const LandDiamondRow& row = g_rows[static_cast<size_t>(r)];
+        const LandDiamondRow& row = kRows[static_cast<size_t>(r)];
         const int32_t from = std::max(row.column, firstColumn);
         const int32_t to = std::min(row.end, endColumn);
         if (to <= from)
@@ -115,7 +179,7 @@ void DrawDiamond(const Span& span, uint32_t landArtId, int32_t x, int32_t y, con
         int32_t skip = 0;
         uint16_t* const destination = target.Run(x + from, y + r, count, skip);
         if (destination != nullptr)
-            span(destination, image->pixels.data() + row.dataStart + (from - row.column) + skip, count);
+            span(destination, art + row.dataStart + (from - row.column) + skip, count);
     }
 }
 
@@ -123,10 +187,10 @@ void DrawDiamond(const Span& span, uint32_t landArtId, int32_t x, int32_t y, con
 
 void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
-    DrawDiamond(CopyLandRow, landArtId, x, y, clip);
+    DrawDiamond<false>(landArtId, x, y, clip);
 }
 
 void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
-    DrawDiamond(CopyRowGrey, landArtId, x, y, clip);
+    DrawDiamond<true>(landArtId, x, y, clip);
 }

@@ -14,7 +14,6 @@ struct LandDiamondRow
     int32_t length;
     int32_t end;
 };
-void BuildLandDiamondTables();
 [[nodiscard]] const LandDiamondRow& GetLandDiamondRow(int32_t row);
 
 // Draws land art with its box's top-left corner at (x, y) (view pixels), clipped, into the draw target.

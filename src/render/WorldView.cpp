@@ -52,7 +52,6 @@ void InitWorldView()
 {
     BuildRenderTables();
     BuildCellDrawOrder();
-    BuildLandDiamondTables();
     ClearCellGrid();
 }
 
