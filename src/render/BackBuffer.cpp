@@ -57,6 +57,7 @@ void CBackBuffer::ForViewRow(int32_t y, int32_t left, int32_t right, Visit visit
 
 uint16_t& CBackBuffer::ViewPixel(int32_t x, int32_t y)
 {
+    m_ringCleared = false;
     return m_pixels[static_cast<size_t>(Wrap(m_ringOffset + int64_t{y} * m_pitch + x))];
 }
 
@@ -100,6 +101,7 @@ void CBackBuffer::FreeBackBufferBitmap()
 {
     m_pixels.clear();
     m_pixels.shrink_to_fit();
+    m_ringCleared = false;
 }
 
 void CBackBuffer::ResetRingAndInvalidateAll()
@@ -109,6 +111,7 @@ void CBackBuffer::ResetRingAndInvalidateAll()
     InvalidateScreenRect({0, 0, m_width, m_height});
     m_fullRedrawPending = true;
     std::fill(m_pixels.begin(), m_pixels.end(), uint16_t{0});
+    m_ringCleared = true;
 }
 
 void CBackBuffer::AddDirtyRect(const Rectangle& n)
@@ -204,6 +207,7 @@ void CBackBuffer::ScrollBackBuffer(int32_t dx, int32_t dy)
 {
     if (m_fullRedrawPending || !HasBuffer() || (dx == 0 && dy == 0))
         return;
+    m_ringCleared = false;
     // Normalised into [0, P x Hb): an offset equal to the size would put the view's first row past the end.
     m_ringOffset = Wrap(m_ringOffset - dx - int64_t{dy} * m_pitch);
     // Clear exactly the pixels that now enter the view, wherever the ring has put them. (Clearing fixed
@@ -275,6 +279,7 @@ void CBackBuffer::RedrawWholeViewNoBackground()
 
 void CBackBuffer::DrawDirtyRects(const DrawRectFunction& drawer)
 {
+    m_ringCleared = false;
     if (HasBuffer())
     {
         const int64_t size = RingSize();
@@ -296,10 +301,23 @@ void CBackBuffer::DrawDirtyRects(const DrawRectFunction& drawer)
     m_fullRedrawPending = false;
 }
 
+void CBackBuffer::ClearAndDrawDirtyRects(const DrawRectFunction& drawer)
+{
+    const bool cleared = m_ringCleared;
+    DrawDirtyRects(
+        [cleared, &drawer](const Rectangle& rectangle, const CDrawTarget& target)
+        {
+            if (!cleared)
+                ClearTargetRect(rectangle, target);
+            drawer(rectangle, target);
+        });
+}
+
 CBackBuffer::DeathFadeEvent CBackBuffer::StepDeathFade(bool use565)
 {
     if (m_deathFadeStep == 0 || !HasBuffer())
         return DeathFadeEvent::None;
+    m_ringCleared = false;
     for (int32_t y = 0; y < m_height; ++y)
         ForViewRow(y, 0, m_width,
                    [this, use565](int64_t start, int64_t count)
@@ -332,6 +350,7 @@ void CBackBuffer::SetPresentHooks(std::function<void()> beforePresent, std::func
 void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles)
 {
     const std::lock_guard lock(m_presentLock);
+    m_ringCleared = false; // the hooks draw the cursor into the ring
     if (m_beforePresent)
         m_beforePresent();
     if (HasBuffer() && target.pixels != nullptr && target.pitch > 0)

@@ -88,6 +88,9 @@ public:
     // Draws every dirty rectangle (clamped to the view, skipped when empty) with the drawer, then empties the
     // list and ends a pending full redraw.
     void DrawDirtyRects(const DrawRectFunction& drawer);
+    // The same with each rectangle first cleared to 0 (nothing drawn). Right after a full redraw's fill,
+    // with nothing written into the ring since, the rectangles are 0 already and are not cleared again.
+    void ClearAndDrawDirtyRects(const DrawRectFunction& drawer);
 
     // Death fade: StartDeathFade sets step 1; each StepDeathFade darkens the view one step.
     void StartDeathFade() { m_deathFadeStep = 1; }
@@ -110,7 +113,12 @@ public:
     [[nodiscard]] int32_t Pitch() const { return m_pitch; }
     [[nodiscard]] int32_t Rows() const { return m_rows; }
     [[nodiscard]] int64_t RingOffset() const { return m_ringOffset; }
-    [[nodiscard]] std::span<uint16_t> Pixels() { return m_pixels; }
+    // Whoever takes the pixels may write them: the ring no longer counts as cleared.
+    [[nodiscard]] std::span<uint16_t> Pixels()
+    {
+        m_ringCleared = false;
+        return m_pixels;
+    }
     [[nodiscard]] std::span<uint16_t> CopyBuffer() { return m_copyBuffer; }
     [[nodiscard]] std::span<const Rectangle> DirtyRects() const { return m_dirty; }
     [[nodiscard]] bool IsFullRedrawPending() const { return m_fullRedrawPending; }
@@ -137,6 +145,7 @@ private:
     std::vector<Rectangle> m_dirty;
     bool m_largeList = false;
     bool m_fullRedrawPending = false;
+    bool m_ringCleared = false; // every pixel 0 since the last fill: nothing has written into the ring since
     int32_t m_deathFadeStep = 0;
     std::recursive_mutex m_presentLock;
     std::function<void()> m_beforePresent;

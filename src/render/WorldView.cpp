@@ -115,11 +115,10 @@ void DrawWorldView()
     if (placing)
         PlacePreviewUnderMouse();
     const CDrawTarget saved = GetDrawTarget();
-    g_backBuffer.DrawDirtyRects(
+    // Off the map nothing covers a rectangle: what stood there before must not stay, so each is cleared.
+    g_backBuffer.ClearAndDrawDirtyRects(
         [](const Rectangle& rectangle, const CDrawTarget& target)
         {
-            // Off the map nothing covers the rectangle: what stood there before must not stay.
-            ClearTargetRect(rectangle, target);
             SetDrawTarget(target);
             DrawCellsInRect(rectangle);
             if (GetToggleOption(u"ColoredLighting") != 0)

@@ -1,7 +1,10 @@
 #include "render/BackBuffer.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace
@@ -172,6 +175,65 @@ TEST(Present, OnlyTheGivenRectanglesAreCopied)
             const bool copied = (y == 1 && x >= 1 && x < 3) || (y == 3 && x >= 6 && x < 8);
             EXPECT_EQ(window[size_t(y) * 10 + size_t(x)], copied ? 5 : 9) << x << "," << y;
         }
+}
+
+TEST(ClearAndDraw, NothingWrittenIntoTheRingSinceTheFullRedrawsFillStaysInARectangle)
+{
+    // Each case writes 5 after the fill of a full redraw (or after drawing); whatever wrote it, the next
+    // clear-and-draw shows only what its drawer draws: 0 where it draws nothing.
+    struct Case
+    {
+        const char* name;
+        std::function<void(CBackBuffer&)> write;
+    };
+    const Case cases[] = {
+        {"through the pixels", [](CBackBuffer& b) { std::ranges::fill(b.Pixels(), uint16_t{5}); }},
+        {"through a view pixel", [](CBackBuffer& b) { b.ViewPixel(2, 1) = 5; }},
+        {"by a present hook through pixels taken before the redraw",
+         [](CBackBuffer& b)
+         {
+             const std::span<uint16_t> kept = b.Pixels();
+             b.DrawDirtyRects([](const Rectangle&, const CDrawTarget&) {});
+             b.RedrawWholeView();
+             b.SetPresentHooks([kept] { std::ranges::fill(kept, uint16_t{5}); }, [] {});
+             std::vector<uint16_t> window(8 * 4, 0);
+             b.PresentBackBuffer({window.data(), 8, 8, 4});
+             b.SetPresentHooks({}, {});
+         }},
+        {"by drawing the rectangles",
+         [](CBackBuffer& b)
+         {
+             b.ClearAndDrawDirtyRects(
+                 [](const Rectangle& r, const CDrawTarget& t)
+                 {
+                     for (int32_t y = r.top; y < r.bottom; ++y)
+                         for (int32_t x = r.left; x < r.right; ++x)
+                             *t.Pixel(x, y) = 5;
+                 });
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Fixture f(8, 4, 8, 4);
+        CBackBuffer& b = f.buffer;
+        b.RedrawWholeView();
+        c.write(b);
+        if (!b.IsFullRedrawPending())
+            b.InvalidateScreenRect({0, 0, 8, 4});
+        b.ClearAndDrawDirtyRects([](const Rectangle&, const CDrawTarget&) {});
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                ASSERT_EQ(b.ViewPixel(x, y), 0) << c.name << " at " << x << "," << y;
+    }
+    // Right after the fill the drawer draws over 0, and only what it draws shows.
+    Fixture f(8, 4, 8, 4);
+    CBackBuffer& b = f.buffer;
+    std::ranges::fill(b.Pixels(), uint16_t{5});
+    b.RedrawWholeView();
+    b.ClearAndDrawDirtyRects([](const Rectangle&, const CDrawTarget& t) { *t.Pixel(1, 1) = 7; });
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(b.ViewPixel(x, y), x == 1 && y == 1 ? 7 : 0) << x << "," << y;
 }
 
 TEST(DeathFade, DarkensStepByStepAndEndsInAFullRedraw)
