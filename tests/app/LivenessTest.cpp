@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,43 @@ TEST(LivenessTest, AHandleIsNotFooledByANewObjectAtTheSameAddress)
     EXPECT_TRUE(IsLiveObject(secondRef));
     EXPECT_NE(secondRef.Handle().Identity(), firstHandle.Identity());
     second->~CTestMixed();
+}
+
+TEST(LivenessTest, AnswersAskedAgainFollowEveryLifeThatBeganOrEndedSince)
+{
+    // Asked many times over, the answer must still change the moment a life at the address ends or
+    // begins, here or on another thread.
+    auto* gump = new CTestGump;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(IsLiveObject(gump));
+    std::thread([gump] { delete gump; }).join();
+    EXPECT_FALSE(IsLiveObject(gump));
+
+    // A pooled object handed out again: same address, a new identity.
+    CTestGump pooled;
+    const CLiveHandle before(&pooled);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(IsLiveObject(before));
+    pooled.EndLiveLifetime();
+    EXPECT_FALSE(IsLiveObject(&pooled));
+    EXPECT_FALSE(IsLiveObject(before));
+    pooled.BeginLiveLifetime();
+    EXPECT_TRUE(IsLiveObject(&pooled));
+    EXPECT_FALSE(IsLiveObject(before));
+    EXPECT_TRUE(IsLiveObject(CLiveHandle(&pooled)));
+
+    // Another object made at an address asked about before, while it was dead.
+    alignas(CTestGump) unsigned char storage[sizeof(CTestGump)];
+    const auto* const place = reinterpret_cast<const CLiveObject*>(storage);
+    auto* first = new (storage) CTestGump;
+    const CLiveHandle firstHandle(first);
+    first->~CTestGump();
+    EXPECT_FALSE(IsLiveObject(place));
+    EXPECT_FALSE(IsLiveObject(firstHandle));
+    auto* second = new (storage) CTestGump;
+    EXPECT_TRUE(IsLiveObject(place));
+    EXPECT_FALSE(IsLiveObject(firstHandle));
+    second->~CTestGump();
 }
 
 TEST(LivenessTest, HandlesOfNothingAreNeverLive)
