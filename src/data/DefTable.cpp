@@ -111,7 +111,8 @@ void CDefTable::Load(const std::string& path)
 
 bool CDefTable::Has(int32_t id) const
 {
-    return m_entries.contains(static_cast<uint16_t>(id));
+    // Asked for every tile drawn, and most tables are empty: no hashing then.
+    return !m_entries.empty() && m_entries.contains(static_cast<uint16_t>(id));
 }
 
 void CDefTable::Add(uint16_t id, DefEntry entry)
