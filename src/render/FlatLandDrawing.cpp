@@ -58,8 +58,16 @@ void CopyRowGrey(uint16_t* destination, const uint16_t* source, int count)
         destination[i] = g_greyTable[source[i] & 0x7FFFu];
 }
 
+// Copies the first and the last `pixels` of a run of count (pixels <= count <= 2 x pixels): together they
+// cover it, the overlap written twice with the same values.
+template <int kPixels> inline void CopyEnds(uint16_t* destination, const uint16_t* source, int count)
+{
+    std::memcpy(destination, source, kPixels * sizeof(uint16_t));
+    std::memcpy(destination + count - kPixels, source + count - kPixels, kPixels * sizeof(uint16_t));
+}
+
 // A land row is at most 44 pixels: copied inline with 16-byte moves, the last one overlapping the one
-// before it, instead of a call per row.
+// before it, instead of a call per row; a short clipped row by two overlapping smaller moves.
 inline void CopyLandRow(uint16_t* destination, const uint16_t* source, int count)
 {
     constexpr int kMove = 8; // pixels per 16-byte move
@@ -70,21 +78,32 @@ inline void CopyLandRow(uint16_t* destination, const uint16_t* source, int count
             std::memcpy(destination + i, source + i, kMove * sizeof(uint16_t));
         if (i < count)
             std::memcpy(destination + count - kMove, source + count - kMove, kMove * sizeof(uint16_t));
-        return;
     }
-    for (int i = 0; i < count; ++i)
-        destination[i] = source[i];
+    else if (count >= 4)
+        CopyEnds<4>(destination, source, count);
+    else if (count >= 2)
+        CopyEnds<2>(destination, source, count);
+    else if (count == 1)
+        destination[0] = source[0];
 }
 
-// A row of a length known when compiling, in the fewest moves of 16, 8 or 4 bytes; the last move may
-// overlap the one before it (it writes the same pixels again).
-template <int32_t kCount> inline void CopyLandRowOf(uint16_t* destination, const uint16_t* source)
+// A row of a length known when compiling, in the fewest moves of kWide (16 or 32), 16, 8 or 4 bytes; the
+// last move may overlap the one before it (it writes the same pixels again).
+template <int32_t kCount, size_t kWide>
+inline void CopyLandRowOf(uint16_t* destination, const uint16_t* source)
 {
     constexpr size_t kBytes = kCount * sizeof(uint16_t);
     static_assert(kBytes >= 4 && kBytes % 4 == 0);
     auto* const to = reinterpret_cast<unsigned char*>(destination);
     const auto* const from = reinterpret_cast<const unsigned char*>(source);
-    if constexpr (kBytes >= 16)
+    if constexpr (kWide > 16 && kBytes >= kWide)
+    {
+        for (size_t at = 0; at + kWide <= kBytes; at += kWide)
+            std::memcpy(to + at, from + at, kWide);
+        if constexpr (kBytes % kWide != 0)
+            std::memcpy(to + kBytes - kWide, from + kBytes - kWide, kWide);
+    }
+    else if constexpr (kBytes >= 16)
     {
         for (size_t at = 0; at + 16 <= kBytes; at += 16)
             std::memcpy(to + at, from + at, 16);
@@ -104,7 +123,7 @@ template <int32_t kCount> inline void CopyLandRowOf(uint16_t* destination, const
 // The diamond's rows [first, end) in place, each row's place and length fixed: no loop, and for the whole
 // diamond no test per row either. Most tiles of a view are drawn whole, and their rows average 22 pixels,
 // so the work per row is what counts.
-template <bool kWhole, size_t... kRow>
+template <bool kWhole, size_t kWide, size_t... kRow>
 inline void CopyDiamondRows(uint16_t* top, ptrdiff_t pitch, const uint16_t* art, int32_t first, int32_t end,
                             std::index_sequence<kRow...> /*rows*/)
 {
@@ -112,11 +131,46 @@ inline void CopyDiamondRows(uint16_t* top, ptrdiff_t pitch, const uint16_t* art,
     {
         constexpr LandDiamondRow kPlace = kRows[kAt];
         if (kWhole || (int32_t{kAt} >= first && int32_t{kAt} < end))
-            CopyLandRowOf<kPlace.length>(top + ptrdiff_t{kAt} * pitch + kPlace.column,
-                                         art + kPlace.dataStart);
+            CopyLandRowOf<kPlace.length, kWide>(top + ptrdiff_t{kAt} * pitch + kPlace.column,
+                                                art + kPlace.dataStart);
     };
     (copy.template operator()<kRow>(), ...);
 }
+
+void CopyWholeDiamond(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
+{
+    CopyDiamondRows<true, 16>(top, pitch, art, 0, kDrawnRows, std::make_index_sequence<kDrawnRows>{});
+}
+
+bool g_wideMovesAllowed = true;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// Where the processor has AVX2 the long rows go in 32-byte moves: about a third fewer moves a tile.
+__attribute__((target("avx2"))) void CopyWholeDiamondWide(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
+{
+    CopyDiamondRows<true, 32>(top, pitch, art, 0, kDrawnRows, std::make_index_sequence<kDrawnRows>{});
+}
+
+bool HasWideMoves()
+{
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
+}
+
+#else
+
+void CopyWholeDiamondWide(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
+{
+    CopyWholeDiamond(top, pitch, art);
+}
+
+bool HasWideMoves()
+{
+    return false;
+}
+
+#endif
 
 // Whether the count pixels from (x, y) on all lie in the target's memory; the first of them when they do.
 uint16_t* RunInMemory(const CDrawTarget& target, int32_t x, int32_t y, int32_t count)
@@ -142,23 +196,26 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
     const CDrawTarget& target = GetDrawTarget();
     const uint16_t* const art = image->pixels.data();
     const int32_t columns = endColumn - firstColumn;
+    const ptrdiff_t pitch = target.Pitch();
     uint16_t* const corner = RunInMemory(target, x + firstColumn, y + firstRow, columns);
     if (corner != nullptr && RunInMemory(target, x + firstColumn, y + endRow - 1, columns) != nullptr)
     {
         // The clipped box lies in memory (it is contiguous between its first and last rows): no row needs
         // holding to it.
-        uint16_t* const top = corner - firstColumn - ptrdiff_t{firstRow} * target.Pitch();
+        uint16_t* const top = corner - firstColumn - firstRow * pitch;
         if (!kGrey && columns == kLandSize)
         {
-            constexpr auto kAllRows = std::make_index_sequence<kDrawnRows>{};
-            if (firstRow == 0 && endRow == kDrawnRows)
-                CopyDiamondRows<true>(top, target.Pitch(), art, 0, kDrawnRows, kAllRows);
+            if (firstRow != 0 || endRow != kDrawnRows)
+                CopyDiamondRows<false, 16>(top, pitch, art, firstRow, endRow,
+                                           std::make_index_sequence<kDrawnRows>{});
+            else if (g_wideMovesAllowed && HasWideMoves())
+                CopyWholeDiamondWide(top, pitch, art);
             else
-                CopyDiamondRows<false>(top, target.Pitch(), art, firstRow, endRow, kAllRows);
+                CopyWholeDiamond(top, pitch, art);
             return;
         }
         uint16_t* rowStart = corner - firstColumn;
-        for (int32_t r = firstRow; r < endRow; ++r, rowStart += target.Pitch())
+        for (int32_t r = firstRow; r < endRow; ++r, rowStart += pitch)
         {
             const LandDiamondRow& row = kRows[static_cast<size_t>(r)];
             const int32_t from = std::max(row.column, firstColumn);
@@ -188,6 +245,11 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
 void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
     DrawDiamond<false>(landArtId, x, y, clip);
+}
+
+void AllowWideLandMoves(bool allowed)
+{
+    g_wideMovesAllowed = allowed;
 }
 
 void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)

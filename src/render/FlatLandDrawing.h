@@ -20,6 +20,10 @@ struct LandDiamondRow
 // Nothing is drawn without the art.
 void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip);
 
+// Whole tiles take AVX2 moves where the processor has them (the default); tests keep them to the baseline's
+// to see both give the same pixels.
+void AllowWideLandMoves(bool allowed);
+
 // The same with every pixel through the grey table (a dead player's view, objects out of range).
 void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip);
 

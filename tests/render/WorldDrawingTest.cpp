@@ -153,33 +153,40 @@ TEST_F(WorldDrawingTest, TheLandDiamondIsTheSameWhereverTheClipAndTheMemoryCutIt
         {10, 10, {0, 25, kSize, 40}, kSize},           // clipped above and below
         {-7, 10, {0, 0, kSize, kSize}, kSize},         // past the target's left edge
         {kSize - 30, 10, {0, 0, kSize, kSize}, kSize}, // past its right edge
+        {10, 10, {0, 31, kSize, kSize}, kSize},        // clipped above only
+        {10, 10, {52, 0, kSize, kSize}, kSize},        // the right corner: rows of 1, 2, 3... pixels
         {10, 10, {0, 0, kSize, kSize}, 40},            // memory ends inside the diamond
         {10, -20, {0, -40, kSize, kSize}, kSize},      // memory starts inside it
     };
-    for (const Case& c : cases)
-    {
-        std::vector<uint16_t> pixels(size_t{kSize} * size_t(c.memoryRows), kBackground);
-        SetDrawTarget(pixels.data(), kSize, c.memoryRows);
-        DrawFlatLandTile(7, c.x, c.y, c.clip);
-        for (int32_t at = 0; at < static_cast<int32_t>(pixels.size()); ++at)
+    // Whole tiles go by AVX2 moves where the processor has them; the baseline's moves must agree.
+    for (const bool wide : {true, false})
+        for (const Case& c : cases)
         {
-            // Memory address at lies in row at / pitch, column at % pitch; a run that leaves the right edge
-            // goes on in the next row of memory.
-            uint16_t expected = kBackground;
-            for (int32_t row = 0; row < kLandSize; ++row)
+            AllowWideLandMoves(wide);
+            std::vector<uint16_t> pixels(size_t{kSize} * size_t(c.memoryRows), kBackground);
+            SetDrawTarget(pixels.data(), kSize, c.memoryRows);
+            DrawFlatLandTile(7, c.x, c.y, c.clip);
+            for (int32_t at = 0; at < static_cast<int32_t>(pixels.size()); ++at)
             {
-                const int32_t column = at - ((c.y + row) * kSize + c.x);
-                const int32_t screenX = c.x + column;
-                if (column < 0 || column >= kLandSize || c.y + row < c.clip.top ||
-                    c.y + row >= c.clip.bottom || screenX < c.clip.left || screenX >= c.clip.right)
-                    continue;
-                if (const uint16_t value = diamond(column, row); value != 0)
-                    expected = value;
+                // Memory address at lies in row at / pitch, column at % pitch; a run that leaves the right
+                // edge goes on in the next row of memory.
+                uint16_t expected = kBackground;
+                for (int32_t row = 0; row < kLandSize; ++row)
+                {
+                    const int32_t column = at - ((c.y + row) * kSize + c.x);
+                    const int32_t screenX = c.x + column;
+                    if (column < 0 || column >= kLandSize || c.y + row < c.clip.top ||
+                        c.y + row >= c.clip.bottom || screenX < c.clip.left || screenX >= c.clip.right)
+                        continue;
+                    if (const uint16_t value = diamond(column, row); value != 0)
+                        expected = value;
+                }
+                ASSERT_EQ(pixels[size_t(at)], expected)
+                    << (wide ? "wide" : "baseline") << " moves, tile at " << c.x << "," << c.y
+                    << " memory rows " << c.memoryRows << ", pixel " << at;
             }
-            ASSERT_EQ(pixels[size_t(at)], expected)
-                << "tile at " << c.x << "," << c.y << " memory rows " << c.memoryRows << ", pixel " << at;
         }
-    }
+    AllowWideLandMoves(true);
 }
 
 TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
