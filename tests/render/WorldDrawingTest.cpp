@@ -155,6 +155,9 @@ TEST_F(WorldDrawingTest, TheLandDiamondIsTheSameWhereverTheClipAndTheMemoryCutIt
         {kSize - 30, 10, {0, 0, kSize, kSize}, kSize}, // past its right edge
         {10, 10, {0, 31, kSize, kSize}, kSize},        // clipped above only
         {10, 10, {52, 0, kSize, kSize}, kSize},        // the right corner: rows of 1, 2, 3... pixels
+        {10, 10, {0, 0, 13, kSize}, kSize},            // the left corner
+        {10, 10, {30, 0, 34, kSize}, kSize},           // a strip down the middle
+        {10, 10, {12, 28, 50, 36}, kSize},             // a box inside the lower half
         {10, 10, {0, 0, kSize, kSize}, 40},            // memory ends inside the diamond
         {10, -20, {0, -40, kSize, kSize}, kSize},      // memory starts inside it
     };
