@@ -10,13 +10,25 @@
 namespace
 {
 
+// Addresses fall into 1024 slots (few enough to stay in cache, enough that the objects asked about in a
+// frame seldom share one): a thread keeps its last answer for each, and each counts the lives begun or
+// ended at its addresses, so an answer is known to hold while its slot's count has not moved.
+constexpr size_t kSlots = 1024;
+
+size_t SlotOf(const void* address)
+{
+    // Fibonacci hashing spreads the aligned addresses of neighbouring objects over the slots.
+    const auto bits = reinterpret_cast<uintptr_t>(address) * uint64_t{0x9E3779B97F4A7C15};
+    return static_cast<size_t>(bits >> 54);
+}
+
 struct LiveRegistry
 {
     std::mutex lock;
     uint64_t lastIdentity = 0;
     std::unordered_map<const void*, uint64_t> identities; // address -> identity of the object living there
     std::atomic<uint64_t> ended{0};                       // lives ended since start
-    std::atomic<uint64_t> changes{0};                     // lives begun or ended: bumped under the lock
+    std::array<std::atomic<uint64_t>, kSlots> changes{};  // per slot; bumped under the lock
 };
 
 // Never destroyed: objects with static storage may die after any other static.
@@ -32,7 +44,7 @@ uint64_t Register(const CLiveObject* object)
     std::lock_guard guard(registry.lock);
     const uint64_t identity = ++registry.lastIdentity;
     registry.identities[object] = identity;
-    registry.changes.fetch_add(1, std::memory_order_release);
+    registry.changes[SlotOf(object)].fetch_add(1, std::memory_order_release);
     return identity;
 }
 
@@ -42,26 +54,18 @@ void Unregister(const CLiveObject* object)
     std::lock_guard guard(registry.lock);
     registry.identities.erase(object);
     registry.ended.fetch_add(1, std::memory_order_relaxed);
-    registry.changes.fetch_add(1, std::memory_order_release);
+    registry.changes[SlotOf(object)].fetch_add(1, std::memory_order_release);
 }
 
-// This thread's last answers, each good while no life has begun or ended since it was given: the
-// renderer asks about the same few objects many times a frame, and the registry's lock and lookup cost
-// more than the drawing around them.
+// This thread's last answer per slot. The renderer asks about the same few objects many times a frame,
+// and the registry's lock and lookup cost more than the drawing around them.
 struct RecentAnswer
 {
     const void* address = nullptr;
     uint64_t identity = 0;
-    uint64_t changes = ~uint64_t{0}; // the registry's count of changes when the answer was given
+    uint64_t changes = ~uint64_t{0}; // the slot's count when the answer was given
 };
-thread_local std::array<RecentAnswer, 256> t_recentAnswers;
-
-RecentAnswer& RecentAnswerFor(const void* address)
-{
-    // Fibonacci hashing spreads the aligned addresses of neighbouring objects over the slots.
-    const auto bits = reinterpret_cast<uintptr_t>(address) * uint64_t{0x9E3779B97F4A7C15};
-    return t_recentAnswers[static_cast<size_t>(bits >> 56)];
-}
+thread_local std::array<RecentAnswer, kSlots> t_recentAnswers;
 
 // The identity of the object living at the address, 0 when none does.
 uint64_t IdentityAt(const CLiveObject* object)
@@ -69,13 +73,14 @@ uint64_t IdentityAt(const CLiveObject* object)
     if (!IsLivePointer(object))
         return 0;
     LiveRegistry& registry = Registry();
-    RecentAnswer& recent = RecentAnswerFor(object);
-    if (recent.address == object && recent.changes == registry.changes.load(std::memory_order_acquire))
+    const size_t slot = SlotOf(object);
+    RecentAnswer& recent = t_recentAnswers[slot];
+    if (recent.address == object && recent.changes == registry.changes[slot].load(std::memory_order_acquire))
         return recent.identity;
     std::lock_guard guard(registry.lock);
     const auto found = registry.identities.find(object);
     const uint64_t identity = found != registry.identities.end() ? found->second : 0;
-    recent = {object, identity, registry.changes.load(std::memory_order_relaxed)};
+    recent = {object, identity, registry.changes[slot].load(std::memory_order_relaxed)};
     return identity;
 }
 
