@@ -1,0 +1,76 @@
+#pragma once
+
+#include "render/ImageFormats.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Animation frames as the drivers draw them: the runs grouped by row and their colours looked up once, kept
+// for the frames drawn again and again. An entry is found by the address of its runs and used only while
+// its copy of the run bytes (and of the palette and hue ramp its colours came from) still equals what it is
+// asked for, so new data at an old address is decoded afresh. Main thread only.
+
+struct DecodedRun
+{
+    int32_t column = 0;
+    int32_t count = 0;
+    uint32_t pixel = 0; // index of its first colour
+};
+
+// Consecutive runs on one frame row: runs [firstRun, endRun).
+struct DecodedRow
+{
+    int32_t row = 0;
+    uint32_t firstRun = 0;
+    uint32_t endRun = 0;
+};
+
+class CDecodedFrame
+{
+public:
+    [[nodiscard]] bool Holds(std::span<const uint8_t> runBytes) const;
+    void Decode(const AnimationFrameRuns& runs);
+
+    [[nodiscard]] std::span<const DecodedRow> Rows() const { return m_rows; }
+    [[nodiscard]] std::span<const DecodedRun> Runs() const { return m_runs; }
+    // The colour of every covered pixel, in run order, by the mode's colour rule (see DrawAnimationFrame);
+    // the darkening modes keep the palette colour, as their rule needs the destination.
+    [[nodiscard]] std::span<const uint16_t> Colours(uint32_t mode, const std::array<uint16_t, 256>& palette,
+                                                    std::span<const uint16_t, 32> ramp);
+
+    // The runs tile their bytes exactly, with no end marker among them: what the reader would accept.
+    [[nodiscard]] bool IsWholeRunList() const { return m_whole; }
+    [[nodiscard]] const uint8_t* Address() const { return m_address; }
+    [[nodiscard]] size_t Size() const { return m_source.size(); }
+    uint64_t lastUse = 0;
+
+private:
+    struct Colouring
+    {
+        uint32_t mode = 0;
+        std::array<uint16_t, 256> palette{};
+        std::array<uint16_t, 32> ramp{};
+        std::vector<uint16_t> colours;
+        uint64_t lastUse = 0;
+        bool used = false;
+    };
+    static constexpr size_t kColourings = 4;
+
+    const uint8_t* m_address = nullptr;
+    std::vector<uint8_t> m_source;
+    std::vector<uint8_t> m_indices;
+    std::vector<DecodedRow> m_rows;
+    std::vector<DecodedRun> m_runs;
+    bool m_whole = false;
+    std::array<Colouring, kColourings> m_colourings;
+    uint64_t m_uses = 0;
+};
+
+// The decoded form of the runs, decoded now unless a kept entry still holds exactly these bytes.
+[[nodiscard]] CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs);
+// The runs a kept entry checked at the start of data, if their bytes and the end marker after them are
+// still there; the reader's answer without walking the runs again.
+[[nodiscard]] std::optional<AnimationFrameRuns> FindCheckedFrameRuns(std::span<const uint8_t> data);

@@ -1,0 +1,190 @@
+// Frames are kept decoded between draws; whatever changes under them (the bytes at the same address, the
+// palette, the hue table, the mode) must show at once, and the wide steps must cover each pixel once.
+#include "TestImages.h"
+#include "render/AnimationDrawing.h"
+#include "render/ColourTables.h"
+#include "render/DrawTarget.h"
+#include "render/SpanRoutines.h"
+
+#include <gtest/gtest.h>
+
+using namespace testimages;
+
+namespace
+{
+
+constexpr uint16_t kBack = 0x7FFF;
+
+class DecodedFramesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BuildRenderTables();
+        for (int i = 0; i < 256; ++i)
+            m_palette[size_t(i)] = static_cast<uint16_t>(0x0400 + i);
+        m_hues.assign(3 * kHueEntryWords, 0);
+        for (int i = 0; i < kHueRampSize; ++i)
+            m_hues[kHueEntryWords + size_t(i)] = static_cast<uint16_t>(0x2000 + i);
+        SetHueTable(m_hues);
+    }
+    void TearDown() override
+    {
+        SetHueTable({});
+        SetDrawTarget(CDrawTarget());
+    }
+
+    // Puts the frame's bytes at the start of the one buffer (always the same address) and reads them.
+    std::optional<AnimationFrameRuns> Place(const std::vector<FrameRunSpec>& frame, size_t size = 0)
+    {
+        const std::vector<uint8_t> bytes = FrameRunBytes(frame);
+        std::copy(bytes.begin(), bytes.end(), m_buffer.begin());
+        return ReadAnimationFrameRuns(
+            std::span<const uint8_t>(m_buffer).first(size != 0 ? size : bytes.size()));
+    }
+
+    std::array<uint16_t, 256> m_palette{};
+    std::vector<uint16_t> m_hues;
+    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(8192, 0);
+};
+
+TEST_F(DecodedFramesTest, NewBytesAtTheSameAddressDrawTheirOwnPixels)
+{
+    Canvas canvas(8, 2, kBack);
+    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    const auto first = Place({{0, 0, {1, 2, 3}}});
+    ASSERT_TRUE(first);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, *first);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, *first); // now from what was kept
+    EXPECT_EQ(canvas.At(2, 0), 0x0403);
+
+    // One index changed, same length.
+    canvas = Canvas(8, 2, kBack);
+    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    const auto second = Place({{0, 0, {1, 2, 9}}});
+    ASSERT_TRUE(second);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, *second);
+    EXPECT_EQ(canvas.At(2, 0), 0x0409);
+
+    // Another row and column, another length.
+    canvas = Canvas(8, 2, kBack);
+    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    const auto third = Place({{1, 2, {5, 5}}});
+    ASSERT_TRUE(third);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, *third);
+    DrawAnimationFrameShadow(false, 6, 0, {0, 0, 8, 2}, *third);
+    EXPECT_EQ(canvas.At(0, 0), kBack);
+    EXPECT_EQ(canvas.At(2, 1), 0x0405);
+    EXPECT_EQ(canvas.At(3, 1), 0x0405);
+    EXPECT_EQ(canvas.At(4, 1), kBack);
+    EXPECT_EQ(canvas.At(7, 0), kBack); // row 1 is odd: no shadow
+
+    // The shadow of new even rows at the same address.
+    canvas = Canvas(8, 2, kBack);
+    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    const auto fourth = Place({{0, 1, {5}}});
+    ASSERT_TRUE(fourth);
+    DrawAnimationFrameShadow(false, 6, 0, {0, 0, 8, 2}, *fourth);
+    EXPECT_EQ(canvas.At(7, 0), 0x3DEF);
+    EXPECT_EQ(canvas.At(6, 0), kBack);
+}
+
+TEST_F(DecodedFramesTest, PaletteHueTableAndModeChangesShowAtOnce)
+{
+    const auto runs = Place({{0, 0, {1, 2}}});
+    ASSERT_TRUE(runs);
+    Canvas canvas(2, 1, kBack);
+    SetDrawTarget(canvas.pixels.data(), 2, 1);
+    const auto draw = [&](uint32_t mode)
+    {
+        DrawAnimationFrame(false, mode, 0, 0, {0, 0, 2, 1}, m_palette, *runs);
+        return canvas.pixels;
+    };
+    EXPECT_EQ(draw(0), (std::vector<uint16_t>{0x0401, 0x0402}));
+    m_palette[2] = 0x1234;
+    EXPECT_EQ(draw(0), (std::vector<uint16_t>{0x0401, 0x1234}));
+    // Hue entry 1: red of 0x0401 is 1, of 0x1234 is 4.
+    EXPECT_EQ(draw(1), (std::vector<uint16_t>{0x2001, 0x2004}));
+    // The table rewritten in place, with nothing told.
+    m_hues[kHueEntryWords + 4] = 0x3333;
+    EXPECT_EQ(draw(1), (std::vector<uint16_t>{0x2001, 0x3333}));
+    // Entry 2 is all zero: both pixels written as 0 (nothing drawn).
+    EXPECT_EQ(draw(2), (std::vector<uint16_t>{0, 0}));
+    // Grey only: neither colour is grey, so both are written as they are.
+    EXPECT_EQ(draw(kFrameModeGreyOnly | 1), (std::vector<uint16_t>{0x0401, 0x1234}));
+}
+
+TEST_F(DecodedFramesTest, TheReaderStillRefusesWhatChangedSinceItWasDrawn)
+{
+    Canvas canvas(8, 1, kBack);
+    SetDrawTarget(canvas.pixels.data(), 8, 1);
+    const auto runs = Place({{0, 0, {1, 2, 3}}});
+    ASSERT_TRUE(runs);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 1}, m_palette, *runs);
+    const std::span<const uint8_t> whole = std::span<const uint8_t>(m_buffer).first(runs->data.size() + 4);
+    const char* refusal = nullptr;
+    // The end marker overwritten: a run of 0xFFF pixels that runs past the record.
+    m_buffer[runs->data.size() + 2] = 0;
+    EXPECT_FALSE(ReadAnimationFrameRuns(whole, &refusal));
+    EXPECT_STREQ(refusal, "run past the end");
+    m_buffer[runs->data.size() + 2] = 0xFF;
+    EXPECT_TRUE(ReadAnimationFrameRuns(whole));
+    // The record now ends before its end marker.
+    refusal = nullptr;
+    EXPECT_FALSE(ReadAnimationFrameRuns(whole.first(whole.size() - 1), &refusal));
+    EXPECT_STREQ(refusal, "runs without an end marker");
+}
+
+TEST_F(DecodedFramesTest, AnEndMarkerAmongDrawnRunsStillEndsTheFrame)
+{
+    // Drawn as runs, these bytes hold one run, then the end marker read as a run of 0xFFF pixels.
+    std::vector<uint8_t> bytes = FrameRunBytes({{0, 0, {1, 2}}});
+    const size_t firstRun = bytes.size() - 4;
+    bytes.resize(bytes.size() + 0xFFF, 1);
+    Put32(bytes, 0x7FFF7FFF);
+    std::copy(bytes.begin(), bytes.end(), m_buffer.begin());
+    const std::span<const uint8_t> all = std::span<const uint8_t>(m_buffer).first(bytes.size());
+    Canvas canvas(8, 1, kBack);
+    SetDrawTarget(canvas.pixels.data(), 8, 1);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 1}, m_palette,
+                       AnimationFrameRuns{all.first(all.size() - 4)});
+    const auto read = ReadAnimationFrameRuns(all);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->data.size(), firstRun);
+}
+
+TEST_F(DecodedFramesTest, RunsOfEveryLengthCoverEachPixelOnce)
+{
+    constexpr int32_t kX = 30;
+    for (uint8_t count = 1; count <= 24; ++count)
+    {
+        std::vector<uint8_t> indices;
+        for (uint8_t i = 1; i <= count; ++i)
+            indices.push_back(i);
+        const auto runs = Place({{0, 0, indices}});
+        ASSERT_TRUE(runs);
+        for (const bool mirrored : {false, true})
+            for (const int32_t cut : {0, 1, 3})
+            {
+                // Unmirrored the run covers [30, 30 + count) from index 1; mirrored [30 - count, 30) with
+                // index 1 at 29. The clip cuts `cut` pixels off each end.
+                const int32_t start = mirrored ? kX - count : kX;
+                const Rectangle clip{start + cut, 0, start + count - cut, 2};
+                Canvas canvas(64, 2, kBack);
+                SetDrawTarget(canvas.pixels.data(), 64, 2);
+                DrawAnimationFrame(mirrored, 0, kX, 0, clip, m_palette, *runs);
+                DrawAnimationFrameShadow(mirrored, kX, 1, clip, *runs);
+                for (int32_t x = 0; x < 64; ++x)
+                {
+                    const bool inside = x >= clip.left && x < clip.right;
+                    const int32_t index = mirrored ? kX - x : x - kX + 1;
+                    EXPECT_EQ(canvas.At(x, 0), inside ? 0x0400 + index : kBack)
+                        << int(count) << (mirrored ? " mirrored" : "") << " cut " << cut << " x " << x;
+                    EXPECT_EQ(canvas.At(x, 1), inside ? 0x3DEF : kBack)
+                        << int(count) << (mirrored ? " mirrored" : "") << " cut " << cut << " x " << x;
+                }
+            }
+    }
+}
+
+} // namespace
