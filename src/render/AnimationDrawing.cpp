@@ -202,6 +202,52 @@ void ForEachPiece(const CDecodedFrame& frame, bool mirrored, int32_t x, int32_t 
     }
 }
 
+// The top-left pixel of the picture's box on screen when the whole box is inside the area and the target's
+// memory; null when it is not, or when its runs must keep their order.
+uint16_t* BoxOrigin(const PlacedRuns& placed, bool mirrored, int32_t x, int32_t y, const Rectangle& area)
+{
+    if (placed.runs.empty() || placed.overlapping)
+        return nullptr;
+    const size_t m = mirrored ? 1 : 0;
+    const Rectangle box{x + placed.left[m], y + placed.top, x + placed.right[m], y + placed.bottom};
+    if (box.left < area.left || box.right > area.right || box.top < area.top || box.bottom > area.bottom)
+        return nullptr;
+    // Memory is one piece, so the box is inside it when its last row and its first are.
+    const CDrawTarget& target = GetDrawTarget();
+    const int32_t width = box.right - box.left;
+    uint16_t* origin = nullptr;
+    for (const int32_t row : {box.bottom - 1, box.top})
+    {
+        int32_t count = width;
+        int32_t skip = 0;
+        origin = target.Run(box.left, row, count, skip);
+        if (origin == nullptr || skip != 0 || count != width)
+            return nullptr;
+    }
+    return origin;
+}
+
+// Every run of a picture inside the area: when its box is, run after run by length; otherwise row by row,
+// held to the area.
+template <bool kShadow, typename Op>
+void DrawPicture(const CDecodedFrame& frame, bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
+                 const Rectangle& area, Op op)
+{
+    const PlacedRuns& placed = kShadow ? frame.Shadow() : frame.Body();
+    uint16_t* const origin = BoxOrigin(placed, mirrored, x, y, area);
+    if (origin == nullptr)
+    {
+        ForEachPiece<kShadow>(frame, mirrored, x, y, clip, area,
+                              [&](const DecodedRun& run, const RunPiece& p)
+                              { op(p.destination, run.pixel + uint32_t(p.skipped), p.n); });
+        return;
+    }
+    const ptrdiff_t pitch = GetDrawTarget().Pitch();
+    const size_t m = mirrored ? 1 : 0;
+    for (const PlacedRun& run : placed.runs)
+        op(origin + run.row * pitch + run.offset[m], run.pixel, run.count);
+}
+
 } // namespace
 
 void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
@@ -212,34 +258,31 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
         return;
     CDecodedFrame& frame = DecodedFrameOf(runs);
     const uint16_t* const colours = frame.Colours(mode, palette, HueRamp(mode & 0x3FFF)).data();
-    // Mirrored, the piece's source is the run's colours [skipped, skipped + n) written right to left.
-    const auto sourceOf = [colours](const DecodedRun& run, const RunPiece& p)
-    { return colours + run.pixel + p.skipped; };
+    // Each op writes n pixels from d with the colours [pixel, pixel + n), right to left when mirrored.
     const bool darken = (mode & 0x3FFF) != 0 && (mode & kFrameModeDarken) != 0;
     if (!darken)
     {
-        ForEachPiece<false>(frame, mirrored, x, y, clip, area,
-                            [&](const DecodedRun& run, const RunPiece& p)
-                            {
-                                if (mirrored)
-                                    CopyColoursReversed(p.destination, sourceOf(run, p), p.n);
-                                else
-                                    CopyColours(p.destination, sourceOf(run, p), p.n);
-                            });
+        if (mirrored)
+            DrawPicture<false>(frame, true, x, y, clip, area,
+                               [colours](uint16_t* d, uint32_t pixel, int32_t n)
+                               { CopyColoursReversed(d, colours + pixel, n); });
+        else
+            DrawPicture<false>(frame, false, x, y, clip, area,
+                               [colours](uint16_t* d, uint32_t pixel, int32_t n)
+                               { CopyColours(d, colours + pixel, n); });
         return;
     }
     const bool greyOnly = (mode & kFrameModeGreyOnly) != 0;
-    ForEachPiece<false>(frame, mirrored, x, y, clip, area,
-                        [&](const DecodedRun& run, const RunPiece& p)
-                        {
-                            const uint16_t* const source = sourceOf(run, p);
-                            for (int32_t i = 0; i < p.n; ++i)
-                            {
-                                const uint16_t c = source[mirrored ? p.n - 1 - i : i];
-                                uint16_t& d = p.destination[i];
-                                d = !greyOnly || IsGreyPixel(c) ? DarkenBy(d, c) : c;
-                            }
-                        });
+    DrawPicture<false>(frame, mirrored, x, y, clip, area,
+                       [&](uint16_t* d, uint32_t pixel, int32_t n)
+                       {
+                           const uint16_t* const source = colours + pixel;
+                           for (int32_t i = 0; i < n; ++i)
+                           {
+                               const uint16_t c = source[mirrored ? n - 1 - i : i];
+                               d[i] = !greyOnly || IsGreyPixel(c) ? DarkenBy(d[i], c) : c;
+                           }
+                       });
 }
 
 void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
@@ -248,8 +291,8 @@ void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectang
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    ForEachPiece<true>(DecodedFrameOf(runs), mirrored, x, y, clip, area,
-                       [](const DecodedRun&, const RunPiece& p) { HalvePixels(p.destination, p.n); });
+    DrawPicture<true>(DecodedFrameOf(runs), mirrored, x, y, clip, area,
+                      [](uint16_t* d, uint32_t, int32_t n) { HalvePixels(d, n); });
 }
 
 bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX, int32_t anchorY,

@@ -37,6 +37,50 @@ bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b)
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// The runs of a picture into their box, sorted by length; on entry each run holds its picture row and
+// its start in both orientations, from the anchor.
+void PlaceInBox(PlacedRuns& placed)
+{
+    std::vector<PlacedRun>& runs = placed.runs;
+    placed.overlapping = false;
+    if (runs.empty())
+    {
+        placed.top = placed.bottom = 0;
+        placed.left = placed.right = {};
+        return;
+    }
+    placed.top = INT32_MAX;
+    placed.bottom = INT32_MIN;
+    placed.left = {INT32_MAX, INT32_MAX};
+    placed.right = {INT32_MIN, INT32_MIN};
+    for (PlacedRun& run : runs)
+    {
+        placed.top = std::min(placed.top, run.row);
+        placed.bottom = std::max(placed.bottom, run.row + 1);
+        for (size_t m = 0; m < 2; ++m)
+        {
+            placed.left[m] = std::min(placed.left[m], run.offset[m]);
+            placed.right[m] = std::max(placed.right[m], run.offset[m] + run.count);
+        }
+    }
+    std::vector<PlacedRun> byRow = runs;
+    std::sort(byRow.begin(), byRow.end(),
+              [](const PlacedRun& a, const PlacedRun& b)
+              { return a.row != b.row ? a.row < b.row : a.offset[0] < b.offset[0]; });
+    for (size_t i = 1; i < byRow.size(); ++i)
+        placed.overlapping =
+            placed.overlapping || (byRow[i].row == byRow[i - 1].row &&
+                                   byRow[i].offset[0] < byRow[i - 1].offset[0] + byRow[i - 1].count);
+    for (PlacedRun& run : runs)
+    {
+        run.row -= placed.top;
+        for (size_t m = 0; m < 2; ++m)
+            run.offset[m] -= placed.left[m];
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const PlacedRun& a, const PlacedRun& b) { return a.count < b.count; });
+}
+
 } // namespace
 
 bool CDecodedFrame::Holds(std::span<const uint8_t> runBytes) const
@@ -71,6 +115,27 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
         m_rows.back().endRun = static_cast<uint32_t>(m_runs.size());
     }
     m_whole = position == m_source.size() && !markerInside;
+
+    // The frame, and its shadow: the even rows at half height, sheared left by half the frame row.
+    m_body.runs.clear();
+    m_shadow.runs.clear();
+    for (const DecodedRow& group : m_rows)
+        for (uint32_t r = group.firstRun; r < group.endRun; ++r)
+        {
+            const DecodedRun& run = m_runs[r];
+            if (run.count == 0)
+                continue;
+            // Mirrored, a run covers [-column - count, -column).
+            const int32_t mirrored = -run.column - run.count;
+            m_body.runs.push_back({group.row, {run.column, mirrored}, run.count, run.pixel});
+            if ((group.row & 1) == 0)
+            {
+                const int32_t shear = group.row / 2;
+                m_shadow.runs.push_back({shear, {run.column - shear, mirrored - shear}, run.count, 0});
+            }
+        }
+    PlaceInBox(m_body);
+    PlaceInBox(m_shadow);
 }
 
 std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array<uint16_t, 256>& palette,

@@ -28,6 +28,30 @@ struct DecodedRow
     uint32_t endRun = 0;
 };
 
+// The runs of one picture (the frame itself, or its shadow) placed in their bounding box, for drawing when
+// the whole box is inside the area: a run starts offset[m] columns right of the box's left edge on box row
+// `row` (m = 1 mirrored, its pixels then going right to left). Runs that do not overlap may be drawn in any
+// order, so they are sorted by length: each length's steps then repeat run after run.
+struct PlacedRun
+{
+    int32_t row = 0;
+    std::array<int32_t, 2> offset{};
+    int32_t count = 0;
+    uint32_t pixel = 0;
+};
+
+struct PlacedRuns
+{
+    // The box from the anchor: rows [top, bottom), columns [left[m], right[m]).
+    int32_t top = 0;
+    int32_t bottom = 0;
+    std::array<int32_t, 2> left{};
+    std::array<int32_t, 2> right{};
+    std::vector<PlacedRun> runs;
+    // Runs on a row overlap, so their order matters: drawn row by row instead.
+    bool overlapping = false;
+};
+
 class CDecodedFrame
 {
 public:
@@ -36,6 +60,8 @@ public:
 
     [[nodiscard]] std::span<const DecodedRow> Rows() const { return m_rows; }
     [[nodiscard]] std::span<const DecodedRun> Runs() const { return m_runs; }
+    [[nodiscard]] const PlacedRuns& Body() const { return m_body; }
+    [[nodiscard]] const PlacedRuns& Shadow() const { return m_shadow; }
     // The colour of every covered pixel, in run order, by the mode's colour rule (see DrawAnimationFrame);
     // the darkening modes keep the palette colour, as their rule needs the destination.
     [[nodiscard]] std::span<const uint16_t> Colours(uint32_t mode, const std::array<uint16_t, 256>& palette,
@@ -64,6 +90,8 @@ private:
     std::vector<uint8_t> m_indices;
     std::vector<DecodedRow> m_rows;
     std::vector<DecodedRun> m_runs;
+    PlacedRuns m_body;
+    PlacedRuns m_shadow;
     bool m_whole = false;
     std::array<Colouring, kColourings> m_colourings;
     uint64_t m_uses = 0;

@@ -6,7 +6,9 @@
 #include "render/DrawTarget.h"
 #include "render/SpanRoutines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace testimages;
 
@@ -164,19 +166,21 @@ TEST_F(DecodedFramesTest, RunsOfEveryLengthCoverEachPixelOnce)
         const auto runs = Place({{0, 0, indices}});
         ASSERT_TRUE(runs);
         for (const bool mirrored : {false, true})
-            for (const int32_t cut : {0, 1, 3})
+            for (const int32_t cut : {-1, 0, 1, 3})
             {
                 // Unmirrored the run covers [30, 30 + count) from index 1; mirrored [30 - count, 30) with
-                // index 1 at 29. The clip cuts `cut` pixels off each end.
+                // index 1 at 29. The clip cuts `cut` pixels off each end, or (-1) is the whole canvas.
                 const int32_t start = mirrored ? kX - count : kX;
-                const Rectangle clip{start + cut, 0, start + count - cut, 2};
+                const Rectangle clip =
+                    cut < 0 ? Rectangle{0, 0, 64, 2} : Rectangle{start + cut, 0, start + count - cut, 2};
                 Canvas canvas(64, 2, kBack);
                 SetDrawTarget(canvas.pixels.data(), 64, 2);
                 DrawAnimationFrame(mirrored, 0, kX, 0, clip, m_palette, *runs);
                 DrawAnimationFrameShadow(mirrored, kX, 1, clip, *runs);
                 for (int32_t x = 0; x < 64; ++x)
                 {
-                    const bool inside = x >= clip.left && x < clip.right;
+                    const bool inside =
+                        x >= std::max(clip.left, start) && x < std::min(clip.right, start + count);
                     const int32_t index = mirrored ? kX - x : x - kX + 1;
                     EXPECT_EQ(canvas.At(x, 0), inside ? 0x0400 + index : kBack)
                         << int(count) << (mirrored ? " mirrored" : "") << " cut " << cut << " x " << x;
@@ -184,6 +188,50 @@ TEST_F(DecodedFramesTest, RunsOfEveryLengthCoverEachPixelOnce)
                         << int(count) << (mirrored ? " mirrored" : "") << " cut " << cut << " x " << x;
                 }
             }
+    }
+}
+
+TEST_F(DecodedFramesTest, PicturesAtTheEdgesOfTheMemoryAreHeldToIt)
+{
+    // Pixel (x, y) is memory[y * 16 + x - 5]: row 0 starts at column 5 and row 2 ends at column 10.
+    constexpr size_t kSize = 16 * 3 - 5 - 5;
+    const std::unique_ptr<uint16_t[]> memory(new uint16_t[kSize]);
+    std::fill(memory.get(), memory.get() + kSize, kBack);
+    SetDrawTarget(CDrawTarget(std::span<uint16_t>(memory.get(), kSize), -5, 16));
+    const auto top = Place({{0, 0, {1, 2, 3, 4, 5, 6, 7, 8}}});
+    ASSERT_TRUE(top);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 16, 3}, m_palette, *top);
+    for (int32_t x = 5; x < 16; ++x)
+        EXPECT_EQ(memory[size_t(x - 5)], x < 8 ? 0x0401 + x : kBack) << x;
+    DrawAnimationFrameShadow(false, 0, 0, {0, 0, 16, 3}, *top);
+    EXPECT_EQ(memory[0], 0x0003); // 0x0406 halved
+    EXPECT_EQ(memory[3], kBack);
+
+    const auto bottom = Place({{1, 0, {1}}, {2, 4, {9, 10, 11, 12, 13, 14, 15, 16}}});
+    ASSERT_TRUE(bottom);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 16, 3}, m_palette, *bottom);
+    EXPECT_EQ(memory[16 - 5], 0x0401);
+    for (int32_t x = 0; x < 11; ++x)
+        EXPECT_EQ(memory[size_t(32 + x - 5)], x >= 4 ? 0x0409 + x - 4 : kBack) << x;
+}
+
+TEST_F(DecodedFramesTest, OverlappingRunsAreDrawnInTheirOrder)
+{
+    // The second run on the row lies over the middle of the first; the shadow halves that pixel twice.
+    const auto runs = Place({{0, 0, {1, 2, 3}}, {0, 1, {4}}});
+    ASSERT_TRUE(runs);
+    for (const bool mirrored : {false, true})
+    {
+        Canvas canvas(16, 2, kBack);
+        SetDrawTarget(canvas.pixels.data(), 16, 2);
+        DrawAnimationFrame(mirrored, 0, 8, 0, {0, 0, 16, 2}, m_palette, *runs);
+        DrawAnimationFrameShadow(mirrored, 8, 1, {0, 0, 16, 2}, *runs);
+        const std::vector<uint16_t> body = {canvas.At(mirrored ? 7 : 8, 0), canvas.At(mirrored ? 6 : 9, 0),
+                                            canvas.At(mirrored ? 5 : 10, 0)};
+        EXPECT_EQ(body, (std::vector<uint16_t>{0x0401, 0x0404, 0x0403})) << mirrored;
+        const std::vector<uint16_t> shadow = {canvas.At(mirrored ? 7 : 8, 1), canvas.At(mirrored ? 6 : 9, 1),
+                                              canvas.At(mirrored ? 5 : 10, 1)};
+        EXPECT_EQ(shadow, (std::vector<uint16_t>{0x3DEF, 0x1CE7, 0x3DEF})) << mirrored;
     }
 }
 
