@@ -11,10 +11,14 @@ namespace
 
 // Two entries for each of kSets address buckets; the older of the two goes first.
 constexpr size_t kSets = 256;
+// Larger frames (far past any body's) are decoded for each draw into one entry of their own, so that what
+// the cache holds stays bounded whatever the data files hold.
+constexpr size_t kLargestKeptFrame = 16 * 1024;
 
 struct Cache
 {
     std::vector<CDecodedFrame> entries = std::vector<CDecodedFrame>(2 * kSets);
+    CDecodedFrame large;
     uint64_t clock = 0;
 };
 
@@ -180,6 +184,11 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
 CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs)
 {
     Cache& cache = TheCache();
+    if (runs.data.size() > kLargestKeptFrame)
+    {
+        cache.large.Decode(runs);
+        return cache.large;
+    }
     const std::span<CDecodedFrame, 2> set = SetOf(runs.data.data());
     CDecodedFrame* victim = &set[0];
     for (CDecodedFrame& entry : set)

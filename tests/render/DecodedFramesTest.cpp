@@ -47,7 +47,7 @@ protected:
 
     std::array<uint16_t, 256> m_palette{};
     std::vector<uint16_t> m_hues;
-    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(8192, 0);
+    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(32768, 0);
 };
 
 TEST_F(DecodedFramesTest, NewBytesAtTheSameAddressDrawTheirOwnPixels)
@@ -213,6 +213,26 @@ TEST_F(DecodedFramesTest, PicturesAtTheEdgesOfTheMemoryAreHeldToIt)
     EXPECT_EQ(memory[16 - 5], 0x0401);
     for (int32_t x = 0; x < 11; ++x)
         EXPECT_EQ(memory[size_t(32 + x - 5)], x >= 4 ? 0x0409 + x - 4 : kBack) << x;
+}
+
+TEST_F(DecodedFramesTest, LargeFramesAreDrawnAfreshEachTime)
+{
+    // Five runs of 4095 pixels: 20 KB of runs, more than a frame the cache keeps.
+    std::vector<FrameRunSpec> frame;
+    for (int32_t row = 0; row < 5; ++row)
+        frame.push_back({row, -100, std::vector<uint8_t>(4095, uint8_t(row + 1))});
+    Canvas canvas(8, 5, kBack);
+    SetDrawTarget(canvas.pixels.data(), 8, 5);
+    for (const uint8_t change : {0, 7})
+    {
+        if (change != 0)
+            frame[2].indices[100] = change;
+        const auto runs = Place(frame);
+        ASSERT_TRUE(runs);
+        DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 5}, m_palette, *runs);
+        EXPECT_EQ(canvas.At(0, 2), change != 0 ? 0x0407 : 0x0403);
+        EXPECT_EQ(canvas.At(1, 4), 0x0405);
+    }
 }
 
 TEST_F(DecodedFramesTest, OverlappingRunsAreDrawnInTheirOrder)
