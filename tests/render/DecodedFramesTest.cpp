@@ -45,6 +45,15 @@ protected:
             std::span<const uint8_t>(m_buffer).first(size != 0 ? size : bytes.size()));
     }
 
+    // A fresh canvas of the background colour as the draw target.
+    Canvas& FreshCanvas(int32_t width, int32_t height)
+    {
+        m_canvas = Canvas(width, height, kBack);
+        SetDrawTarget(m_canvas.pixels.data(), width, height);
+        return m_canvas;
+    }
+
+    Canvas m_canvas{1, 1};
     std::array<uint16_t, 256> m_palette{};
     std::vector<uint16_t> m_hues;
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(32768, 0);
@@ -52,8 +61,7 @@ protected:
 
 TEST_F(DecodedFramesTest, NewBytesAtTheSameAddressDrawTheirOwnPixels)
 {
-    Canvas canvas(8, 2, kBack);
-    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    Canvas& canvas = FreshCanvas(8, 2);
     const auto first = Place({{0, 0, {1, 2, 3}}});
     ASSERT_TRUE(first);
     DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, *first);
@@ -61,16 +69,14 @@ TEST_F(DecodedFramesTest, NewBytesAtTheSameAddressDrawTheirOwnPixels)
     EXPECT_EQ(canvas.At(2, 0), 0x0403);
 
     // One index changed, same length.
-    canvas = Canvas(8, 2, kBack);
-    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    FreshCanvas(8, 2);
     const auto second = Place({{0, 0, {1, 2, 9}}});
     ASSERT_TRUE(second);
     DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, *second);
     EXPECT_EQ(canvas.At(2, 0), 0x0409);
 
     // Another row and column, another length.
-    canvas = Canvas(8, 2, kBack);
-    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    FreshCanvas(8, 2);
     const auto third = Place({{1, 2, {5, 5}}});
     ASSERT_TRUE(third);
     DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, *third);
@@ -82,8 +88,7 @@ TEST_F(DecodedFramesTest, NewBytesAtTheSameAddressDrawTheirOwnPixels)
     EXPECT_EQ(canvas.At(7, 0), kBack); // row 1 is odd: no shadow
 
     // The shadow of new even rows at the same address.
-    canvas = Canvas(8, 2, kBack);
-    SetDrawTarget(canvas.pixels.data(), 8, 2);
+    FreshCanvas(8, 2);
     const auto fourth = Place({{0, 1, {5}}});
     ASSERT_TRUE(fourth);
     DrawAnimationFrameShadow(false, 6, 0, {0, 0, 8, 2}, *fourth);
@@ -95,8 +100,7 @@ TEST_F(DecodedFramesTest, PaletteHueTableAndModeChangesShowAtOnce)
 {
     const auto runs = Place({{0, 0, {1, 2}}});
     ASSERT_TRUE(runs);
-    Canvas canvas(2, 1, kBack);
-    SetDrawTarget(canvas.pixels.data(), 2, 1);
+    Canvas& canvas = FreshCanvas(2, 1);
     const auto draw = [&](uint32_t mode)
     {
         DrawAnimationFrame(false, mode, 0, 0, {0, 0, 2, 1}, m_palette, *runs);
@@ -118,8 +122,7 @@ TEST_F(DecodedFramesTest, PaletteHueTableAndModeChangesShowAtOnce)
 
 TEST_F(DecodedFramesTest, TheReaderStillRefusesWhatChangedSinceItWasDrawn)
 {
-    Canvas canvas(8, 1, kBack);
-    SetDrawTarget(canvas.pixels.data(), 8, 1);
+    FreshCanvas(8, 1);
     const auto runs = Place({{0, 0, {1, 2, 3}}});
     ASSERT_TRUE(runs);
     DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 1}, m_palette, *runs);
@@ -146,8 +149,7 @@ TEST_F(DecodedFramesTest, AnEndMarkerAmongDrawnRunsStillEndsTheFrame)
     Put32(bytes, 0x7FFF7FFF);
     std::copy(bytes.begin(), bytes.end(), m_buffer.begin());
     const std::span<const uint8_t> all = std::span<const uint8_t>(m_buffer).first(bytes.size());
-    Canvas canvas(8, 1, kBack);
-    SetDrawTarget(canvas.pixels.data(), 8, 1);
+    FreshCanvas(8, 1);
     DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 1}, m_palette,
                        AnimationFrameRuns{all.first(all.size() - 4)});
     const auto read = ReadAnimationFrameRuns(all);
@@ -173,8 +175,7 @@ TEST_F(DecodedFramesTest, RunsOfEveryLengthCoverEachPixelOnce)
                 const int32_t start = mirrored ? kX - count : kX;
                 const Rectangle clip =
                     cut < 0 ? Rectangle{0, 0, 64, 2} : Rectangle{start + cut, 0, start + count - cut, 2};
-                Canvas canvas(64, 2, kBack);
-                SetDrawTarget(canvas.pixels.data(), 64, 2);
+                Canvas& canvas = FreshCanvas(64, 2);
                 DrawAnimationFrame(mirrored, 0, kX, 0, clip, m_palette, *runs);
                 DrawAnimationFrameShadow(mirrored, kX, 1, clip, *runs);
                 for (int32_t x = 0; x < 64; ++x)
@@ -221,8 +222,7 @@ TEST_F(DecodedFramesTest, LargeFramesAreDrawnAfreshEachTime)
     std::vector<FrameRunSpec> frame;
     for (int32_t row = 0; row < 5; ++row)
         frame.push_back({row, -100, std::vector<uint8_t>(4095, uint8_t(row + 1))});
-    Canvas canvas(8, 5, kBack);
-    SetDrawTarget(canvas.pixels.data(), 8, 5);
+    Canvas& canvas = FreshCanvas(8, 5);
     for (const uint8_t change : {0, 7})
     {
         if (change != 0)
@@ -242,8 +242,7 @@ TEST_F(DecodedFramesTest, OverlappingRunsAreDrawnInTheirOrder)
     ASSERT_TRUE(runs);
     for (const bool mirrored : {false, true})
     {
-        Canvas canvas(16, 2, kBack);
-        SetDrawTarget(canvas.pixels.data(), 16, 2);
+        Canvas& canvas = FreshCanvas(16, 2);
         DrawAnimationFrame(mirrored, 0, 8, 0, {0, 0, 16, 2}, m_palette, *runs);
         DrawAnimationFrameShadow(mirrored, 8, 1, {0, 0, 16, 2}, *runs);
         const std::vector<uint16_t> body = {canvas.At(mirrored ? 7 : 8, 0), canvas.At(mirrored ? 6 : 9, 0),
