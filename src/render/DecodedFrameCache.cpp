@@ -32,7 +32,7 @@ std::span<CDecodedFrame, 2> SetOf(const uint8_t* address)
 {
     auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
     v = (v ^ (v >> 29)) * 0x9E3779B97F4A7C15u;
-    const size_t set = static_cast<size_t>(v >> 56) % kSets;
+    const size_t set = static_cast<size_t>(v >> 32) % kSets;
     return std::span<CDecodedFrame, 2>(TheCache().entries.data() + 2 * set, 2);
 }
 
@@ -99,8 +99,7 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
     m_indices.clear();
     m_rows.clear();
     m_runs.clear();
-    for (Colouring& colouring : m_colourings)
-        colouring.used = false;
+    DropColourings();
     // Decoded from the copy, so that what is drawn is exactly what Holds compares.
     const AnimationFrameRuns copy{m_source};
     size_t position = 0;
@@ -142,16 +141,31 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
     PlaceInBox(m_shadow);
 }
 
+void CDecodedFrame::DropColourings()
+{
+    m_hasPalette = false;
+    for (Colouring& colouring : m_colourings)
+        colouring.used = false;
+}
+
 std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array<uint16_t, 256>& palette,
                                                  std::span<const uint16_t, 32> ramp)
 {
+    if (!m_hasPalette || m_palette != palette)
+    {
+        DropColourings();
+        m_palette = palette;
+        m_hasPalette = true;
+    }
     ++m_uses;
+    const size_t kept =
+        std::clamp<size_t>(kColouringBytes / (sizeof(uint16_t) * (m_indices.size() + 1)), 1, kColourings);
     const auto sameRamp = [&](const Colouring& c)
     { return std::equal(ramp.begin(), ramp.end(), c.ramp.begin()); };
     Colouring* oldest = &m_colourings[0];
-    for (Colouring& c : m_colourings)
+    for (Colouring& c : std::span(m_colourings).first(kept))
     {
-        if (c.used && c.mode == mode && c.palette == palette && sameRamp(c))
+        if (c.used && c.mode == mode && sameRamp(c))
         {
             c.lastUse = m_uses;
             return c.colours;
@@ -163,7 +177,6 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
     c.used = true;
     c.lastUse = m_uses;
     c.mode = mode;
-    c.palette = palette;
     std::copy(ramp.begin(), ramp.end(), c.ramp.begin());
 
     // Each palette entry through the mode's rule once, then every pixel by its index.

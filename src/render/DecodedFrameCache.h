@@ -74,16 +74,19 @@ public:
     uint64_t lastUse = 0;
 
 private:
+    // The colourings share one palette (a frame's palette is its group's): another palette drops them all.
     struct Colouring
     {
         uint32_t mode = 0;
-        std::array<uint16_t, 256> palette{};
         std::array<uint16_t, 32> ramp{};
         std::vector<uint16_t> colours;
         uint64_t lastUse = 0;
         bool used = false;
     };
-    static constexpr size_t kColourings = 4;
+    static constexpr size_t kColourings = 16;
+    // The colourings kept of one frame hold at most about this many bytes (but always one).
+    static constexpr size_t kColouringBytes = 32 * 1024;
+    void DropColourings();
 
     const uint8_t* m_address = nullptr;
     std::vector<uint8_t> m_source;
@@ -93,6 +96,8 @@ private:
     PlacedRuns m_body;
     PlacedRuns m_shadow;
     bool m_whole = false;
+    std::array<uint16_t, 256> m_palette{};
+    bool m_hasPalette = false;
     std::array<Colouring, kColourings> m_colourings;
     uint64_t m_uses = 0;
 };
