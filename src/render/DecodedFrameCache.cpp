@@ -103,10 +103,12 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
     // Decoded from the copy, so that what is drawn is exactly what Holds compares.
     const AnimationFrameRuns copy{m_source};
     size_t position = 0;
+    size_t end = 0; // of the last whole run
     FrameRun run;
     bool markerInside = false;
     while (NextFrameRun(copy, position, run))
     {
+        end = position;
         markerInside = markerInside || ReadLe32(run.indices - 4) == kFrameRunsEnd;
         if (m_rows.empty() || m_rows.back().row != run.row)
         {
@@ -117,7 +119,7 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
         m_indices.insert(m_indices.end(), run.indices, run.indices + run.count);
         m_rows.back().endRun = static_cast<uint32_t>(m_runs.size());
     }
-    m_whole = position == m_source.size() && !markerInside;
+    m_whole = end == m_source.size() && !markerInside;
 
     // The frame, and its shadow: the even rows at half height, sheared left by half the frame row.
     m_body.runs.clear();

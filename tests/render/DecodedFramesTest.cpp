@@ -157,6 +157,20 @@ TEST_F(DecodedFramesTest, AnEndMarkerAmongDrawnRunsStillEndsTheFrame)
     EXPECT_EQ(read->data.size(), firstRun);
 }
 
+TEST_F(DecodedFramesTest, DrawnBytesEndingInAPartRunAreReadAgain)
+{
+    // Drawn: a run of 3, then the header of a run of 2 whose indices lie past the drawn bytes.
+    std::vector<uint8_t> bytes = FrameRunBytes({{0, 0, {1, 2, 3}}, {1, 0, {0xFF, 0x7F}}});
+    std::copy(bytes.begin(), bytes.end(), m_buffer.begin());
+    FreshCanvas(8, 2);
+    const std::span<const uint8_t> all = std::span<const uint8_t>(m_buffer).first(bytes.size());
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 2}, m_palette, AnimationFrameRuns{all.first(11)});
+    // Read whole, the second run's indices are there and the end marker follows them.
+    const auto read = ReadAnimationFrameRuns(all);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->data.size(), 13u);
+}
+
 TEST_F(DecodedFramesTest, RunsOfEveryLengthCoverEachPixelOnce)
 {
     constexpr int32_t kX = 30;
