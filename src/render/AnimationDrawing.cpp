@@ -1,12 +1,17 @@
 #include "render/AnimationDrawing.h"
 
-#include "render/ColourTables.h"
+#include "render/DecodedFrameCache.h"
 #include "render/DrawTarget.h"
 #include "render/PixelFormat.h"
 #include "render/SpanRoutines.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -16,6 +21,11 @@ inline uint16_t DarkenBy(uint16_t destination, uint16_t c)
 {
     const uint32_t red = RedOf(c);
     return ShadePixel(destination, red < 24 ? 23 - red : 0);
+}
+
+inline uint16_t Halve(uint16_t d)
+{
+    return static_cast<uint16_t>((d >> 1) & kHalveMask);
 }
 
 // The run's covered columns [first, first + count) and the source index of column first + i.
@@ -32,26 +42,131 @@ inline RunPlacement Place(bool mirrored, int32_t x, int32_t column, int32_t coun
     return {x + column, false};
 }
 
-// Every run of the frame inside the area with one colour rule, chosen once per frame; a shadow takes the
-// even rows at half height, sheared left by half the frame row. The runs were checked when the frame was
-// read; each is still held to the run data here.
-template <bool kShadow, bool kMirrored, typename Rule>
-void DrawRunsOneWay(int32_t x, int32_t y, const Rectangle& clip, const Rectangle& area,
-                    const AnimationFrameRuns& runs, Rule rule)
+// Runs are short (a few pixels to a few tens), so each operation below takes a run in as few wide steps as
+// its length allows; a pixel that two overlapping steps cover gets the same value from both.
+#if defined(__SSE2__)
+inline __m128i Load8(const uint16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store8(uint16_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+inline __m128i Load4(const uint16_t* p)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store4(uint16_t* p, __m128i v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+inline __m128i Reverse8(__m128i v)
+{
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+}
+inline __m128i Reverse4(__m128i v)
+{
+    return _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+}
+inline __m128i Halve8(__m128i v)
+{
+    return _mm_and_si128(_mm_srli_epi16(v, 1), _mm_set1_epi16(static_cast<int16_t>(kHalveMask)));
+}
+#endif
+
+void CopyColours(uint16_t* d, const uint16_t* s, int32_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 8)
+    {
+        for (int32_t i = 0; i < n - 8; i += 8)
+            Store8(d + i, Load8(s + i));
+        Store8(d + n - 8, Load8(s + n - 8));
+        return;
+    }
+    if (n >= 4)
+    {
+        const __m128i head = Load4(s);
+        Store4(d + n - 4, Load4(s + n - 4));
+        Store4(d, head);
+        return;
+    }
+#endif
+    for (int32_t i = 0; i < n; ++i)
+        d[i] = s[i];
+}
+
+// d[i] = s[n - 1 - i].
+void CopyColoursReversed(uint16_t* d, const uint16_t* s, int32_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 8)
+    {
+        for (int32_t i = 0; i < n - 8; i += 8)
+            Store8(d + i, Reverse8(Load8(s + n - 8 - i)));
+        Store8(d + n - 8, Reverse8(Load8(s)));
+        return;
+    }
+    if (n >= 4)
+    {
+        const __m128i head = Reverse4(Load4(s + n - 4));
+        Store4(d + n - 4, Reverse4(Load4(s)));
+        Store4(d, head);
+        return;
+    }
+#endif
+    for (int32_t i = 0; i < n; ++i)
+        d[i] = s[n - 1 - i];
+}
+
+// In place: every pixel is read before any step writes over it, so none is halved twice.
+void HalvePixels(uint16_t* d, int32_t n)
+{
+#if defined(__SSE2__)
+    if (n >= 8)
+    {
+        const __m128i tail = Load8(d + n - 8);
+        for (int32_t i = 0; i < n - 8; i += 8)
+            Store8(d + i, Halve8(Load8(d + i)));
+        Store8(d + n - 8, Halve8(tail));
+        return;
+    }
+    if (n >= 4)
+    {
+        const __m128i head = Load4(d);
+        const __m128i tail = Load4(d + n - 4);
+        Store4(d + n - 4, Halve8(tail));
+        Store4(d, Halve8(head));
+        return;
+    }
+#endif
+    for (int32_t i = 0; i < n; ++i)
+        d[i] = Halve(d[i]);
+}
+
+// One clipped piece of a run: n screen pixels from destination, showing the run's colours
+// [skipped, skipped + n) (right to left when mirrored).
+struct RunPiece
+{
+    uint16_t* destination;
+    int32_t n;
+    int32_t skipped;
+};
+
+// Every run of the decoded frame inside the area, row by row; a shadow takes the even rows at half height,
+// sheared left by half the frame row. Rows at or past the clip's bottom end the walk.
+template <bool kShadow, typename Piece>
+void ForEachPiece(const CDecodedFrame& frame, bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
+                  const Rectangle& area, Piece piece)
 {
     const CDrawTarget& target = GetDrawTarget();
-    // The writable part of the current row inside the area: columns [left, right) from pixels.
-    int32_t currentRow = INT32_MIN;
-    uint16_t* pixels = nullptr;
-    int32_t left = 0;
-    int32_t right = 0;
-    size_t position = 0;
-    FrameRun run;
-    while (NextFrameRun(runs, position, run))
+    const std::span<const DecodedRun> runs = frame.Runs();
+    for (const DecodedRow& group : frame.Rows())
     {
-        const int32_t count = run.count;
-        const uint8_t* const indices = run.indices;
-        int32_t frameRow = run.row;
+        int32_t frameRow = group.row;
         int32_t anchorX = x;
         if constexpr (kShadow)
         {
@@ -63,54 +178,74 @@ void DrawRunsOneWay(int32_t x, int32_t y, const Rectangle& clip, const Rectangle
         const int32_t row = y + frameRow;
         if (row >= clip.bottom)
             break;
-        if (row != currentRow)
-        {
-            currentRow = row;
-            pixels = nullptr;
-            if (row >= area.top && row < area.bottom)
-            {
-                int32_t width = area.right - area.left;
-                int32_t skip = 0;
-                pixels = target.Run(area.left, row, width, skip);
-                left = area.left + skip;
-                right = left + width;
-            }
-        }
+        if (row < area.top || row >= area.bottom)
+            continue;
+        int32_t width = area.right - area.left;
+        int32_t skip = 0;
+        uint16_t* const pixels = target.Run(area.left, row, width, skip);
         if (pixels == nullptr)
             continue;
-        // The run covers [start, start + count) on screen; mirrored, its pixels go right to left.
-        const int32_t start = Place(kMirrored, anchorX, run.column, count).first;
-        const int32_t first = std::max(start, left);
-        const int32_t last = std::min(start + count, right);
-        if (last <= first)
-            continue;
-        uint16_t* const destination = pixels + (first - left);
-        const int32_t n = last - first;
-        const int32_t skipped = first - start;
-        if constexpr (kMirrored)
+        const int32_t left = area.left + skip;
+        const int32_t right = left + width;
+        for (uint32_t r = group.firstRun; r < group.endRun; ++r)
         {
-            const uint8_t* const source = indices + (count - 1 - skipped);
-            for (int32_t i = 0; i < n; ++i)
-                rule(destination[i], source[-i]);
-        }
-        else
-        {
-            const uint8_t* const source = indices + skipped;
-            for (int32_t i = 0; i < n; ++i)
-                rule(destination[i], source[i]);
+            const DecodedRun& run = runs[r];
+            // The run covers [start, start + count) on screen; mirrored, its pixels go right to left.
+            const int32_t start = Place(mirrored, anchorX, run.column, run.count).first;
+            const int32_t first = std::max(start, left);
+            const int32_t last = std::min(start + run.count, right);
+            if (last <= first)
+                continue;
+            const int32_t skipped = mirrored ? start + run.count - last : first - start;
+            piece(run, RunPiece{pixels + (first - left), last - first, skipped});
         }
     }
 }
 
-// The direction is fixed per frame too, so that the run loop keeps no test of it.
-template <bool kShadow, typename Rule>
-void DrawRuns(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const Rectangle& area,
-              const AnimationFrameRuns& runs, Rule rule)
+// The top-left pixel of the picture's box on screen when the whole box is inside the area and the target's
+// memory; null when it is not, or when its runs must keep their order.
+uint16_t* BoxOrigin(const PlacedRuns& placed, bool mirrored, int32_t x, int32_t y, const Rectangle& area)
 {
-    if (mirrored)
-        DrawRunsOneWay<kShadow, true>(x, y, clip, area, runs, rule);
-    else
-        DrawRunsOneWay<kShadow, false>(x, y, clip, area, runs, rule);
+    if (placed.runs.empty() || placed.overlapping)
+        return nullptr;
+    const size_t m = mirrored ? 1 : 0;
+    const Rectangle box{x + placed.left[m], y + placed.top, x + placed.right[m], y + placed.bottom};
+    if (box.left < area.left || box.right > area.right || box.top < area.top || box.bottom > area.bottom)
+        return nullptr;
+    // Memory is one piece, so the box is inside it when its last row and its first are.
+    const CDrawTarget& target = GetDrawTarget();
+    const int32_t width = box.right - box.left;
+    uint16_t* origin = nullptr;
+    for (const int32_t row : {box.bottom - 1, box.top})
+    {
+        int32_t count = width;
+        int32_t skip = 0;
+        origin = target.Run(box.left, row, count, skip);
+        if (origin == nullptr || skip != 0 || count != width)
+            return nullptr;
+    }
+    return origin;
+}
+
+// Every run of a picture inside the area: when its box is, run after run by length; otherwise row by row,
+// held to the area.
+template <bool kShadow, typename Op>
+void DrawPicture(const CDecodedFrame& frame, bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
+                 const Rectangle& area, Op op)
+{
+    const PlacedRuns& placed = kShadow ? frame.Shadow() : frame.Body();
+    uint16_t* const origin = BoxOrigin(placed, mirrored, x, y, area);
+    if (origin == nullptr)
+    {
+        ForEachPiece<kShadow>(frame, mirrored, x, y, clip, area,
+                              [&](const DecodedRun& run, const RunPiece& p)
+                              { op(p.destination, run.pixel + uint32_t(p.skipped), p.n); });
+        return;
+    }
+    const ptrdiff_t pitch = GetDrawTarget().Pitch();
+    const size_t m = mirrored ? 1 : 0;
+    for (const PlacedRun& run : placed.runs)
+        op(origin + run.row * pitch + run.offset[m], run.pixel, run.count);
 }
 
 } // namespace
@@ -121,34 +256,33 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    const uint32_t entry = mode & 0x3FFF;
-    const bool darken = (mode & kFrameModeDarken) != 0;
+    CDecodedFrame& frame = DecodedFrameOf(runs);
+    const uint16_t* const colours = frame.Colours(mode, palette, HueRamp(mode & 0x3FFF)).data();
+    // Each op writes n pixels from d with the colours [pixel, pixel + n), right to left when mirrored.
+    const bool darken = (mode & 0x3FFF) != 0 && (mode & kFrameModeDarken) != 0;
+    if (!darken)
+    {
+        if (mirrored)
+            DrawPicture<false>(frame, true, x, y, clip, area,
+                               [colours](uint16_t* d, uint32_t pixel, int32_t n)
+                               { CopyColoursReversed(d, colours + pixel, n); });
+        else
+            DrawPicture<false>(frame, false, x, y, clip, area,
+                               [colours](uint16_t* d, uint32_t pixel, int32_t n)
+                               { CopyColours(d, colours + pixel, n); });
+        return;
+    }
     const bool greyOnly = (mode & kFrameModeGreyOnly) != 0;
-    const auto ramp = HueRamp(entry);
-    const uint16_t* const colours = palette.data();
-    if (entry == 0)
-        DrawRuns<false>(mirrored, x, y, clip, area, runs,
-                        [colours](uint16_t& d, uint8_t i) { d = colours[i]; });
-    else if (!darken && !greyOnly)
-        DrawRuns<false>(mirrored, x, y, clip, area, runs,
-                        [&](uint16_t& d, uint8_t i) { d = ramp[RedOf(colours[i])]; });
-    else if (!darken)
-        DrawRuns<false>(mirrored, x, y, clip, area, runs,
-                        [&](uint16_t& d, uint8_t i)
-                        {
-                            const uint16_t c = colours[i];
-                            d = IsGreyPixel(c) ? ramp[RedOf(c)] : c;
-                        });
-    else if (!greyOnly)
-        DrawRuns<false>(mirrored, x, y, clip, area, runs,
-                        [&](uint16_t& d, uint8_t i) { d = DarkenBy(d, colours[i]); });
-    else
-        DrawRuns<false>(mirrored, x, y, clip, area, runs,
-                        [&](uint16_t& d, uint8_t i)
-                        {
-                            const uint16_t c = colours[i];
-                            d = IsGreyPixel(c) ? DarkenBy(d, c) : c;
-                        });
+    DrawPicture<false>(frame, mirrored, x, y, clip, area,
+                       [&](uint16_t* d, uint32_t pixel, int32_t n)
+                       {
+                           const uint16_t* const source = colours + pixel;
+                           for (int32_t i = 0; i < n; ++i)
+                           {
+                               const uint16_t c = source[mirrored ? n - 1 - i : i];
+                               d[i] = !greyOnly || IsGreyPixel(c) ? DarkenBy(d[i], c) : c;
+                           }
+                       });
 }
 
 void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
@@ -157,8 +291,8 @@ void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectang
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    DrawRuns<true>(mirrored, x, y, clip, area, runs,
-                   [](uint16_t& d, uint8_t) { d = static_cast<uint16_t>((d >> 1) & kHalveMask); });
+    DrawPicture<true>(DecodedFrameOf(runs), mirrored, x, y, clip, area,
+                      [](uint16_t* d, uint32_t, int32_t n) { HalvePixels(d, n); });
 }
 
 bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX, int32_t anchorY,

@@ -1,6 +1,7 @@
 #include "render/ImageFormats.h"
 
 #include "app/Log.h"
+#include "render/DecodedFrameCache.h"
 
 #include <bit>
 #include <cstdio>
@@ -216,6 +217,9 @@ std::optional<AnimationFrameRuns> ReadAnimationFrameRuns(std::span<const uint8_t
             LogRefused("animation frame", why, data.size());
         return std::nullopt;
     };
+    // A frame drawn before is checked by comparing its bytes with the drawn copy, not by walking it.
+    if (const auto checked = FindCheckedFrameRuns(data))
+        return checked;
     size_t position = 0;
     for (;;)
     {

@@ -1,0 +1,240 @@
+#include "render/DecodedFrameCache.h"
+
+#include "render/AnimationDrawing.h"
+#include "render/PixelFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// Two entries for each of kSets address buckets; the older of the two goes first.
+constexpr size_t kSets = 256;
+// Larger frames (far past any body's) are decoded for each draw into one entry of their own, so that what
+// the cache holds stays bounded whatever the data files hold.
+constexpr size_t kLargestKeptFrame = 16 * 1024;
+
+struct Cache
+{
+    std::vector<CDecodedFrame> entries = std::vector<CDecodedFrame>(2 * kSets);
+    CDecodedFrame large;
+    uint64_t clock = 0;
+};
+
+Cache& TheCache()
+{
+    static Cache cache;
+    return cache;
+}
+
+std::span<CDecodedFrame, 2> SetOf(const uint8_t* address)
+{
+    auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
+    v = (v ^ (v >> 29)) * 0x9E3779B97F4A7C15u;
+    const size_t set = static_cast<size_t>(v >> 32) % kSets;
+    return std::span<CDecodedFrame, 2>(TheCache().entries.data() + 2 * set, 2);
+}
+
+bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// The runs of a picture into their box, sorted by length; on entry each run holds its picture row and
+// its start in both orientations, from the anchor.
+void PlaceInBox(PlacedRuns& placed)
+{
+    std::vector<PlacedRun>& runs = placed.runs;
+    placed.overlapping = false;
+    if (runs.empty())
+    {
+        placed.top = placed.bottom = 0;
+        placed.left = placed.right = {};
+        return;
+    }
+    placed.top = INT32_MAX;
+    placed.bottom = INT32_MIN;
+    placed.left = {INT32_MAX, INT32_MAX};
+    placed.right = {INT32_MIN, INT32_MIN};
+    for (PlacedRun& run : runs)
+    {
+        placed.top = std::min(placed.top, run.row);
+        placed.bottom = std::max(placed.bottom, run.row + 1);
+        for (size_t m = 0; m < 2; ++m)
+        {
+            placed.left[m] = std::min(placed.left[m], run.offset[m]);
+            placed.right[m] = std::max(placed.right[m], run.offset[m] + run.count);
+        }
+    }
+    std::vector<PlacedRun> byRow = runs;
+    std::sort(byRow.begin(), byRow.end(),
+              [](const PlacedRun& a, const PlacedRun& b)
+              { return a.row != b.row ? a.row < b.row : a.offset[0] < b.offset[0]; });
+    for (size_t i = 1; i < byRow.size(); ++i)
+        placed.overlapping =
+            placed.overlapping || (byRow[i].row == byRow[i - 1].row &&
+                                   byRow[i].offset[0] < byRow[i - 1].offset[0] + byRow[i - 1].count);
+    for (PlacedRun& run : runs)
+    {
+        run.row -= placed.top;
+        for (size_t m = 0; m < 2; ++m)
+            run.offset[m] -= placed.left[m];
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const PlacedRun& a, const PlacedRun& b) { return a.count < b.count; });
+}
+
+} // namespace
+
+bool CDecodedFrame::Holds(std::span<const uint8_t> runBytes) const
+{
+    return m_address != nullptr && runBytes.data() == m_address && SameBytes(runBytes, m_source);
+}
+
+void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
+{
+    m_address = runs.data.data();
+    m_source.assign(runs.data.begin(), runs.data.end());
+    m_indices.clear();
+    m_rows.clear();
+    m_runs.clear();
+    DropColourings();
+    // Decoded from the copy, so that what is drawn is exactly what Holds compares.
+    const AnimationFrameRuns copy{m_source};
+    size_t position = 0;
+    size_t end = 0; // of the last whole run
+    FrameRun run;
+    bool markerInside = false;
+    while (NextFrameRun(copy, position, run))
+    {
+        end = position;
+        markerInside = markerInside || ReadLe32(run.indices - 4) == kFrameRunsEnd;
+        if (m_rows.empty() || m_rows.back().row != run.row)
+        {
+            const auto at = static_cast<uint32_t>(m_runs.size());
+            m_rows.push_back({run.row, at, at});
+        }
+        m_runs.push_back({run.column, run.count, static_cast<uint32_t>(m_indices.size())});
+        m_indices.insert(m_indices.end(), run.indices, run.indices + run.count);
+        m_rows.back().endRun = static_cast<uint32_t>(m_runs.size());
+    }
+    m_whole = end == m_source.size() && !markerInside;
+
+    // The frame, and its shadow: the even rows at half height, sheared left by half the frame row.
+    m_body.runs.clear();
+    m_shadow.runs.clear();
+    for (const DecodedRow& group : m_rows)
+        for (uint32_t r = group.firstRun; r < group.endRun; ++r)
+        {
+            const DecodedRun& run = m_runs[r];
+            if (run.count == 0)
+                continue;
+            // Mirrored, a run covers [-column - count, -column).
+            const int32_t mirrored = -run.column - run.count;
+            m_body.runs.push_back({group.row, {run.column, mirrored}, run.count, run.pixel});
+            if ((group.row & 1) == 0)
+            {
+                const int32_t shear = group.row / 2;
+                m_shadow.runs.push_back({shear, {run.column - shear, mirrored - shear}, run.count, 0});
+            }
+        }
+    PlaceInBox(m_body);
+    PlaceInBox(m_shadow);
+}
+
+void CDecodedFrame::DropColourings()
+{
+    m_hasPalette = false;
+    for (Colouring& colouring : m_colourings)
+        colouring.used = false;
+}
+
+std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array<uint16_t, 256>& palette,
+                                                 std::span<const uint16_t, 32> ramp)
+{
+    if (!m_hasPalette || m_palette != palette)
+    {
+        DropColourings();
+        m_palette = palette;
+        m_hasPalette = true;
+    }
+    ++m_uses;
+    const size_t kept =
+        std::clamp<size_t>(kColouringBytes / (sizeof(uint16_t) * (m_indices.size() + 1)), 1, kColourings);
+    const auto sameRamp = [&](const Colouring& c)
+    { return std::equal(ramp.begin(), ramp.end(), c.ramp.begin()); };
+    Colouring* oldest = &m_colourings[0];
+    for (Colouring& c : std::span(m_colourings).first(kept))
+    {
+        if (c.used && c.mode == mode && sameRamp(c))
+        {
+            c.lastUse = m_uses;
+            return c.colours;
+        }
+        if (!c.used || (oldest->used && c.lastUse < oldest->lastUse))
+            oldest = &c;
+    }
+    Colouring& c = *oldest;
+    c.used = true;
+    c.lastUse = m_uses;
+    c.mode = mode;
+    std::copy(ramp.begin(), ramp.end(), c.ramp.begin());
+
+    // Each palette entry through the mode's rule once, then every pixel by its index.
+    const uint32_t entry = mode & 0x3FFF;
+    const bool darken = (mode & kFrameModeDarken) != 0;
+    const bool greyOnly = (mode & kFrameModeGreyOnly) != 0;
+    std::array<uint16_t, 256> table = palette;
+    if (entry != 0 && !darken)
+        for (uint16_t& colour : table)
+            if (!greyOnly || IsGreyPixel(colour))
+                colour = ramp[RedOf(colour)];
+    c.colours.resize(m_indices.size());
+    for (size_t i = 0; i < m_indices.size(); ++i)
+        c.colours[i] = table[m_indices[i]];
+    return c.colours;
+}
+
+CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs)
+{
+    Cache& cache = TheCache();
+    if (runs.data.size() > kLargestKeptFrame)
+    {
+        cache.large.Decode(runs);
+        return cache.large;
+    }
+    const std::span<CDecodedFrame, 2> set = SetOf(runs.data.data());
+    CDecodedFrame* victim = &set[0];
+    for (CDecodedFrame& entry : set)
+    {
+        if (entry.Holds(runs.data))
+        {
+            entry.lastUse = ++cache.clock;
+            return entry;
+        }
+        // What the address held before is gone: its entry is the one to reuse.
+        if (entry.Address() == runs.data.data())
+        {
+            victim = &entry;
+            break;
+        }
+        if (entry.lastUse < victim->lastUse)
+            victim = &entry;
+    }
+    victim->Decode(runs);
+    victim->lastUse = ++cache.clock;
+    return *victim;
+}
+
+std::optional<AnimationFrameRuns> FindCheckedFrameRuns(std::span<const uint8_t> data)
+{
+    for (const CDecodedFrame& entry : SetOf(data.data()))
+    {
+        const size_t size = entry.Size();
+        if (entry.Address() == data.data() && entry.IsWholeRunList() && data.size() >= size + 4 &&
+            ReadLe32(data.data() + size) == kFrameRunsEnd && entry.Holds(data.first(size)))
+            return AnimationFrameRuns{data.first(size)};
+    }
+    return std::nullopt;
+}
