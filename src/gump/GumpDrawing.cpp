@@ -31,7 +31,8 @@ struct DrawingState
     PresentTarget frame;
     std::vector<uint16_t> saveUnder;
     CSavedPixels saved;
-    size_t savedAreas = 0; // since the last restore, up to kSaveListCapacity
+    size_t savedAreas = 0;              // since the last restore, up to kSaveListCapacity
+    std::vector<Rectangle> areasToSave; // taken by the gumps of a piece, saved together before drawing
     size_t unsaved = 0;
     CDrawTarget screenTarget;
     CDrawTarget saveTarget;
@@ -143,8 +144,12 @@ void DrawPiece(const Rectangle& rect, ptrdiff_t base)
     state.saveTarget = CDrawTarget(state.saveUnder, base, pitch);
 
     CGump* const toolTip = MakeToolTip();
+    state.areasToSave.clear();
     for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
         gump->SaveBackground(rect);
+    if (state.saveUnder.size() == g_backBuffer.Pixels().size())
+        state.saved.SaveAreas(state.areasToSave, state.screenTarget, g_backBuffer.Pixels(), state.saveUnder);
+    state.areasToSave.clear();
     for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
         gump->Draw(rect);
     if (IsLiveObject(toolTip))
@@ -425,18 +430,8 @@ void SaveArea(const Rectangle& area)
         InvalidateScreenRect({area.left - vx, area.top - vy, area.right - vx, area.bottom - vy});
         return;
     }
-    const std::span<const uint16_t> pixels = g_backBuffer.Pixels();
-    const CDrawTarget& from = state.screenTarget;
-    for (int32_t y = area.top; y < area.bottom; ++y)
-    {
-        int32_t count = area.Width();
-        int32_t skip = 0;
-        const uint16_t* in = from.Run(area.left, y, count, skip);
-        if (in == nullptr || state.saveUnder.size() != pixels.size())
-            continue;
-        const ptrdiff_t begin = in - pixels.data();
-        state.saved.Save(y, begin, begin + count, pixels, state.saveUnder);
-    }
+    // Nothing draws before the piece's areas are saved together.
+    state.areasToSave.push_back(area);
     ++state.savedAreas;
 }
 

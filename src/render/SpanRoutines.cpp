@@ -6,7 +6,9 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -95,19 +97,25 @@ void CopyRow(uint16_t* destination, const uint16_t* source, int count)
         std::memcpy(destination, source, static_cast<size_t>(count) * sizeof(uint16_t));
 }
 
-void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count)
+namespace
+{
+
+// The transparent copies below return true when no pixel was zero.
+bool TransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
 {
     int i = 0;
+    bool opaque = true;
 #if defined(__SSE2__)
     // Eight pixels at a time: an opaque stretch is copied whole, a transparent one skipped, and only a
     // stretch with both keeps its transparent pixels' destination.
     const __m128i zero = _mm_setzero_si128();
-    const auto eight = [zero](uint16_t* to, const uint16_t* from)
+    const auto eight = [zero, &opaque](uint16_t* to, const uint16_t* from)
     {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i clear = _mm_cmpeq_epi16(pixels, zero);
         const int mask = _mm_movemask_epi8(clear);
         auto* const out = reinterpret_cast<__m128i*>(to);
+        opaque = opaque && mask == 0;
         if (mask == 0)
             _mm_storeu_si128(out, pixels);
         else if (mask != 0xFFFF)
@@ -137,12 +145,128 @@ void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count
     if (i < count && count >= 8)
     {
         eight(destination + count - 8, source + count - 8);
-        return;
+        return opaque;
     }
 #endif
     for (; i < count; ++i)
         if (source[i] != 0)
             destination[i] = source[i];
+        else
+            opaque = false;
+    return opaque;
+}
+
+} // namespace
+
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZQ_SPAN_SIXTEEN 1
+
+namespace
+{
+
+// Sixteen pixels: copied whole when opaque, skipped when clear, blended by the mask when mixed; returns true
+// when opaque.
+__attribute__((target("avx2"))) inline bool TransparentSixteen(uint16_t* to, const uint16_t* from)
+{
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i clear = _mm256_cmpeq_epi16(pixels, _mm256_setzero_si256());
+    const int mask = _mm256_movemask_epi8(clear);
+    auto* const out = reinterpret_cast<__m256i*>(to);
+    if (mask == 0)
+        _mm256_storeu_si256(out, pixels);
+    else if (mask != -1)
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(pixels, _mm256_loadu_si256(out), clear));
+    return mask == 0;
+}
+
+__attribute__((target("avx2"))) bool TransparentSixteens(uint16_t* destination, const uint16_t* source,
+                                                         int count)
+{
+    if (count < 16)
+        return TransparentBaseline(destination, source, count);
+    bool opaque = true;
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 32 <= count; i += 32)
+    {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i + 16));
+        const __m256i clear =
+            _mm256_or_si256(_mm256_cmpeq_epi16(first, zero), _mm256_cmpeq_epi16(second, zero));
+        if (_mm256_movemask_epi8(clear) == 0)
+        {
+            auto* const out = reinterpret_cast<__m256i*>(destination + i);
+            _mm256_storeu_si256(out, first);
+            _mm256_storeu_si256(out + 1, second);
+            continue;
+        }
+        opaque = TransparentSixteen(destination + i, source + i) && opaque;
+        opaque = TransparentSixteen(destination + i + 16, source + i + 16) && opaque;
+    }
+    if (i + 16 <= count)
+    {
+        opaque = TransparentSixteen(destination + i, source + i) && opaque;
+        i += 16;
+    }
+    // As in the baseline: the last few pixels as the sixteen that end the row.
+    if (i < count)
+        opaque = TransparentSixteen(destination + count - 16, source + count - 16) && opaque;
+    return opaque;
+}
+
+} // namespace
+
+#endif
+
+namespace
+{
+
+using TransparentCopy = bool (*)(uint16_t* destination, const uint16_t* source, int count);
+
+TransparentCopy ChosenTransparentCopy()
+{
+#if defined(ZQ_SPAN_SIXTEEN)
+    static const TransparentCopy copy =
+        __builtin_cpu_supports("avx2") != 0 ? TransparentSixteens : TransparentBaseline;
+    return copy;
+#else
+    return TransparentBaseline;
+#endif
+}
+
+} // namespace
+
+void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count)
+{
+    (void)ChosenTransparentCopy()(destination, source, count);
+}
+
+bool CopyRowTransparentAllOpaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    return ChosenTransparentCopy()(destination, source, count);
+}
+
+void CopyRowTransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
+{
+    (void)TransparentBaseline(destination, source, count);
+}
+
+bool IsRunOpaque(const uint16_t* pixels, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i clear = zero;
+    for (; i + 8 <= count; i += 8)
+        clear = _mm_or_si128(
+            clear, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), zero));
+    if (_mm_movemask_epi8(clear) != 0)
+        return false;
+#endif
+    for (; i < count; ++i)
+        if (pixels[i] == 0)
+            return false;
+    return true;
 }
 
 void CopyRowDithered(uint16_t* destination, const uint16_t* source, int count)

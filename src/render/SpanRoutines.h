@@ -28,7 +28,14 @@ void SetUse565(bool on);
 void ResetDitherPhase();
 
 void CopyRow(uint16_t* destination, const uint16_t* source, int count);
+// Zero pixels are transparent. Sixteen pixels a step where the processor has AVX2, else the baseline's
+// eight (SSE2) or one.
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count);
+void CopyRowTransparentBaseline(uint16_t* destination, const uint16_t* source, int count);
+// Copies as CopyRowTransparent; true when no pixel was zero.
+[[nodiscard]] bool CopyRowTransparentAllOpaque(uint16_t* destination, const uint16_t* source, int count);
+// True when no pixel of the run is zero (a transparent copy of it writes every pixel).
+[[nodiscard]] bool IsRunOpaque(const uint16_t* pixels, int count);
 void CopyRowDithered(uint16_t* destination, const uint16_t* source, int count);
 void BlendRowHalf(uint16_t* destination, const uint16_t* source, int count);
 void BlendRow75(uint16_t* destination, const uint16_t* source, int count);

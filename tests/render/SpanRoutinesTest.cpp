@@ -3,6 +3,7 @@
 #include "render/ColourTables.h"
 #include "render/PixelFormat.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -162,31 +163,69 @@ TEST(ColourTables, HoldTheirDefinedValues)
 
 TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
 {
-    // Runs of opaque and transparent pixels of every length from 1 to 19, starting anywhere in the row,
-    // so that run edges fall on and off every boundary of the routine's blocks.
-    for (int offset = 0; offset < 17; ++offset)
-        for (int opaque = 1; opaque < 20; ++opaque)
-            for (int clear = 1; clear < 20; clear += 3)
-            {
-                const int count = 70 - offset;
-                std::vector<uint16_t> source(70, 0);
-                for (int i = 0; i < count; ++i)
-                    source[size_t(offset + i)] = (i % (opaque + clear)) < opaque ? uint16_t(0x100 + i) : 0;
-                std::vector<uint16_t> destination(70);
-                for (int i = 0; i < 70; ++i)
-                    destination[size_t(i)] = uint16_t(0x7000 + i);
-                std::vector<uint16_t> expected = destination;
-                for (int i = offset; i < 70; ++i)
-                    if (source[size_t(i)] != 0)
-                        expected[size_t(i)] = source[size_t(i)];
-                CopyRowTransparent(destination.data() + offset, source.data() + offset, count);
-                ASSERT_EQ(destination, expected) << offset << " " << opaque << " " << clear;
-            }
+    // Runs of opaque and transparent pixels of every length from 1 to 19 (or none transparent), starting
+    // anywhere in the row and rows of many lengths, so that run edges and row ends fall on and off every
+    // boundary of the routine's blocks. Every form: the one this processor runs, the baseline every
+    // processor has, and the one that also tells whether every pixel was opaque.
+    const auto reporting = [](uint16_t* destination, const uint16_t* source, int count)
+    {
+        const bool opaque = CopyRowTransparentAllOpaque(destination, source, count);
+        EXPECT_EQ(opaque, std::find(source, source + count, uint16_t{0}) == source + count) << count;
+    };
+    struct Form
+    {
+        const char* name;
+        SpanRoutine routine;
+    };
+    for (const Form form : {Form{"chosen", CopyRowTransparent}, Form{"baseline", CopyRowTransparentBaseline},
+                            Form{"reporting", reporting}})
+        for (int offset = 0; offset < 17; ++offset)
+            for (const int length : {70 - offset, 1, 7, 8, 15, 16, 17, 31, 32, 33, 47, 48})
+                for (int opaque = 1; opaque < 20; ++opaque)
+                    for (const int clear : {0, 1, 4, 7, 10, 13, 16, 19})
+                    {
+                        const int count = std::min(length, 70 - offset);
+                        std::vector<uint16_t> source(70, 0);
+                        for (int i = 0; i < count; ++i)
+                            source[size_t(offset + i)] =
+                                (i % (opaque + clear)) < opaque ? uint16_t(0x100 + i) : 0;
+                        std::vector<uint16_t> destination(70);
+                        for (int i = 0; i < 70; ++i)
+                            destination[size_t(i)] = uint16_t(0x7000 + i);
+                        std::vector<uint16_t> expected = destination;
+                        for (int i = offset; i < offset + count; ++i)
+                            if (source[size_t(i)] != 0)
+                                expected[size_t(i)] = source[size_t(i)];
+                        // Pixels past the row's end are never the routine's to write.
+                        for (int i = offset + count; i < 70; ++i)
+                            source[size_t(i)] = 0x5555;
+                        form.routine(destination.data() + offset, source.data() + offset, count);
+                        ASSERT_EQ(destination, expected)
+                            << form.name << " " << offset << " " << count << " " << opaque << " " << clear;
+                    }
     // A count of zero writes nothing.
     uint16_t one = 0x1234;
     const uint16_t other = 0x5555;
     CopyRowTransparent(&one, &other, 0);
     EXPECT_EQ(one, 0x1234);
+    CopyRowTransparentBaseline(&one, &other, 0);
+    EXPECT_EQ(one, 0x1234);
+    EXPECT_TRUE(CopyRowTransparentAllOpaque(&one, &other, 0));
+    EXPECT_EQ(one, 0x1234);
+}
+
+TEST(SpanRoutines, ARunIsOpaqueWithoutAnyZeroPixel)
+{
+    std::vector<uint16_t> run(37, 0x0421);
+    for (int count = 0; count <= 37; ++count)
+        EXPECT_TRUE(IsRunOpaque(run.data(), count)) << count;
+    for (size_t zero = 0; zero < run.size(); ++zero)
+    {
+        std::vector<uint16_t> holed = run;
+        holed[zero] = 0;
+        EXPECT_FALSE(IsRunOpaque(holed.data(), 37)) << zero;
+        EXPECT_EQ(IsRunOpaque(holed.data(), int(zero)), true) << zero; // the zero lies past the run
+    }
 }
 
 } // namespace
