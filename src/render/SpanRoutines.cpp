@@ -100,22 +100,19 @@ void CopyRow(uint16_t* destination, const uint16_t* source, int count)
 namespace
 {
 
-// The transparent copies below return true when no pixel was zero.
-bool TransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
+void TransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
 {
     int i = 0;
-    bool opaque = true;
 #if defined(__SSE2__)
     // Eight pixels at a time: an opaque stretch is copied whole, a transparent one skipped, and only a
     // stretch with both keeps its transparent pixels' destination.
     const __m128i zero = _mm_setzero_si128();
-    const auto eight = [zero, &opaque](uint16_t* to, const uint16_t* from)
+    const auto eight = [zero](uint16_t* to, const uint16_t* from)
     {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i clear = _mm_cmpeq_epi16(pixels, zero);
         const int mask = _mm_movemask_epi8(clear);
         auto* const out = reinterpret_cast<__m128i*>(to);
-        opaque = opaque && mask == 0;
         if (mask == 0)
             _mm_storeu_si128(out, pixels);
         else if (mask != 0xFFFF)
@@ -145,15 +142,12 @@ bool TransparentBaseline(uint16_t* destination, const uint16_t* source, int coun
     if (i < count && count >= 8)
     {
         eight(destination + count - 8, source + count - 8);
-        return opaque;
+        return;
     }
 #endif
     for (; i < count; ++i)
         if (source[i] != 0)
             destination[i] = source[i];
-        else
-            opaque = false;
-    return opaque;
 }
 
 } // namespace
@@ -164,9 +158,8 @@ bool TransparentBaseline(uint16_t* destination, const uint16_t* source, int coun
 namespace
 {
 
-// Sixteen pixels: copied whole when opaque, skipped when clear, blended by the mask when mixed; returns true
-// when opaque.
-__attribute__((target("avx2"))) inline bool TransparentSixteen(uint16_t* to, const uint16_t* from)
+// Sixteen pixels: copied whole when opaque, skipped when clear, blended by the mask when mixed.
+__attribute__((target("avx2"))) inline void TransparentSixteen(uint16_t* to, const uint16_t* from)
 {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     const __m256i clear = _mm256_cmpeq_epi16(pixels, _mm256_setzero_si256());
@@ -176,15 +169,16 @@ __attribute__((target("avx2"))) inline bool TransparentSixteen(uint16_t* to, con
         _mm256_storeu_si256(out, pixels);
     else if (mask != -1)
         _mm256_storeu_si256(out, _mm256_blendv_epi8(pixels, _mm256_loadu_si256(out), clear));
-    return mask == 0;
 }
 
-__attribute__((target("avx2"))) bool TransparentSixteens(uint16_t* destination, const uint16_t* source,
+__attribute__((target("avx2"))) void TransparentSixteens(uint16_t* destination, const uint16_t* source,
                                                          int count)
 {
     if (count < 16)
-        return TransparentBaseline(destination, source, count);
-    bool opaque = true;
+    {
+        TransparentBaseline(destination, source, count);
+        return;
+    }
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 32 <= count; i += 32)
@@ -200,18 +194,17 @@ __attribute__((target("avx2"))) bool TransparentSixteens(uint16_t* destination, 
             _mm256_storeu_si256(out + 1, second);
             continue;
         }
-        opaque = TransparentSixteen(destination + i, source + i) && opaque;
-        opaque = TransparentSixteen(destination + i + 16, source + i + 16) && opaque;
+        TransparentSixteen(destination + i, source + i);
+        TransparentSixteen(destination + i + 16, source + i + 16);
     }
     if (i + 16 <= count)
     {
-        opaque = TransparentSixteen(destination + i, source + i) && opaque;
+        TransparentSixteen(destination + i, source + i);
         i += 16;
     }
     // As in the baseline: the last few pixels as the sixteen that end the row.
     if (i < count)
-        opaque = TransparentSixteen(destination + count - 16, source + count - 16) && opaque;
-    return opaque;
+        TransparentSixteen(destination + count - 16, source + count - 16);
 }
 
 } // namespace
@@ -221,7 +214,7 @@ __attribute__((target("avx2"))) bool TransparentSixteens(uint16_t* destination, 
 namespace
 {
 
-using TransparentCopy = bool (*)(uint16_t* destination, const uint16_t* source, int count);
+using TransparentCopy = void (*)(uint16_t* destination, const uint16_t* source, int count);
 
 TransparentCopy ChosenTransparentCopy()
 {
@@ -238,35 +231,12 @@ TransparentCopy ChosenTransparentCopy()
 
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count)
 {
-    (void)ChosenTransparentCopy()(destination, source, count);
-}
-
-bool CopyRowTransparentAllOpaque(uint16_t* destination, const uint16_t* source, int count)
-{
-    return ChosenTransparentCopy()(destination, source, count);
+    ChosenTransparentCopy()(destination, source, count);
 }
 
 void CopyRowTransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
 {
-    (void)TransparentBaseline(destination, source, count);
-}
-
-bool IsRunOpaque(const uint16_t* pixels, int count)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    __m128i clear = zero;
-    for (; i + 8 <= count; i += 8)
-        clear = _mm_or_si128(
-            clear, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), zero));
-    if (_mm_movemask_epi8(clear) != 0)
-        return false;
-#endif
-    for (; i < count; ++i)
-        if (pixels[i] == 0)
-            return false;
-    return true;
+    TransparentBaseline(destination, source, count);
 }
 
 void CopyRowDithered(uint16_t* destination, const uint16_t* source, int count)

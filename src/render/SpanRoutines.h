@@ -32,10 +32,6 @@ void CopyRow(uint16_t* destination, const uint16_t* source, int count);
 // eight (SSE2) or one.
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count);
 void CopyRowTransparentBaseline(uint16_t* destination, const uint16_t* source, int count);
-// Copies as CopyRowTransparent; true when no pixel was zero.
-[[nodiscard]] bool CopyRowTransparentAllOpaque(uint16_t* destination, const uint16_t* source, int count);
-// True when no pixel of the run is zero (a transparent copy of it writes every pixel).
-[[nodiscard]] bool IsRunOpaque(const uint16_t* pixels, int count);
 void CopyRowDithered(uint16_t* destination, const uint16_t* source, int count);
 void BlendRowHalf(uint16_t* destination, const uint16_t* source, int count);
 void BlendRow75(uint16_t* destination, const uint16_t* source, int count);

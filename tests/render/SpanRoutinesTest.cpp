@@ -165,20 +165,14 @@ TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
 {
     // Runs of opaque and transparent pixels of every length from 1 to 19 (or none transparent), starting
     // anywhere in the row and rows of many lengths, so that run edges and row ends fall on and off every
-    // boundary of the routine's blocks. Every form: the one this processor runs, the baseline every
-    // processor has, and the one that also tells whether every pixel was opaque.
-    const auto reporting = [](uint16_t* destination, const uint16_t* source, int count)
-    {
-        const bool opaque = CopyRowTransparentAllOpaque(destination, source, count);
-        EXPECT_EQ(opaque, std::find(source, source + count, uint16_t{0}) == source + count) << count;
-    };
+    // boundary of the routine's blocks. Both forms: the one this processor runs and the baseline every
+    // processor has.
     struct Form
     {
         const char* name;
         SpanRoutine routine;
     };
-    for (const Form form : {Form{"chosen", CopyRowTransparent}, Form{"baseline", CopyRowTransparentBaseline},
-                            Form{"reporting", reporting}})
+    for (const Form form : {Form{"chosen", CopyRowTransparent}, Form{"baseline", CopyRowTransparentBaseline}})
         for (int offset = 0; offset < 17; ++offset)
             for (const int length : {70 - offset, 1, 7, 8, 15, 16, 17, 31, 32, 33, 47, 48})
                 for (int opaque = 1; opaque < 20; ++opaque)
@@ -210,22 +204,6 @@ TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
     EXPECT_EQ(one, 0x1234);
     CopyRowTransparentBaseline(&one, &other, 0);
     EXPECT_EQ(one, 0x1234);
-    EXPECT_TRUE(CopyRowTransparentAllOpaque(&one, &other, 0));
-    EXPECT_EQ(one, 0x1234);
-}
-
-TEST(SpanRoutines, ARunIsOpaqueWithoutAnyZeroPixel)
-{
-    std::vector<uint16_t> run(37, 0x0421);
-    for (int count = 0; count <= 37; ++count)
-        EXPECT_TRUE(IsRunOpaque(run.data(), count)) << count;
-    for (size_t zero = 0; zero < run.size(); ++zero)
-    {
-        std::vector<uint16_t> holed = run;
-        holed[zero] = 0;
-        EXPECT_FALSE(IsRunOpaque(holed.data(), 37)) << zero;
-        EXPECT_EQ(IsRunOpaque(holed.data(), int(zero)), true) << zero; // the zero lies past the run
-    }
 }
 
 } // namespace
