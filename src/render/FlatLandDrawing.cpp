@@ -5,6 +5,7 @@
 #include "render/DrawTarget.h"
 #include "render/ImageFormats.h"
 #include "render/SpanRoutines.h"
+#include "render/WideVectors.h"
 
 #include <algorithm>
 #include <array>
@@ -144,7 +145,7 @@ void CopyWholeDiamond(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
 
 bool g_wideMovesAllowed = true;
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(ZQ_WIDE_VECTORS)
 
 // Where the processor has AVX2 the long rows go in 32-byte moves: about a third fewer moves a tile.
 __attribute__((target("avx2"))) void CopyWholeDiamondWide(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
@@ -152,22 +153,11 @@ __attribute__((target("avx2"))) void CopyWholeDiamondWide(uint16_t* top, ptrdiff
     CopyDiamondRows<true, 32>(top, pitch, art, 0, kDrawnRows, std::make_index_sequence<kDrawnRows>{});
 }
 
-bool HasWideMoves()
-{
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
-
 #else
 
 void CopyWholeDiamondWide(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
 {
     CopyWholeDiamond(top, pitch, art);
-}
-
-bool HasWideMoves()
-{
-    return false;
 }
 
 #endif
@@ -208,7 +198,7 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
             if (firstRow != 0 || endRow != kDrawnRows)
                 CopyDiamondRows<false, 16>(top, pitch, art, firstRow, endRow,
                                            std::make_index_sequence<kDrawnRows>{});
-            else if (g_wideMovesAllowed && HasWideMoves())
+            else if (g_wideMovesAllowed && HasWideVectors())
                 CopyWholeDiamondWide(top, pitch, art);
             else
                 CopyWholeDiamond(top, pitch, art);

@@ -1,5 +1,7 @@
 #include "render/ShadeRuns.h"
 
+#include "render/WideVectors.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -73,16 +75,10 @@ template <typename Step> void OverRun(uint16_t* pixels, int32_t count, Step step
 
 #endif
 
-#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZQ_SHADE_SIXTEEN 1
+#if defined(ZQ_WIDE_VECTORS)
 
 // Where the processor has AVX2 the runs go sixteen pixels at a time; what is left over takes the
 // eight-pixel step. The products are ShadeEight's.
-[[nodiscard]] bool HasSixteenLanes()
-{
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
 
 __attribute__((target("avx2"))) inline __m256i ShadeSixteen(__m256i p, __m256i scales, bool to565)
 {
@@ -126,8 +122,8 @@ void ShadeRunByLevel(uint16_t* pixels, int32_t count, int32_t level, bool to565)
     const uint32_t scale = ScaleOf(std::clamp(level, 0, 31));
     if (scale == 32 && !to565)
         return;
-#if defined(ZQ_SHADE_SIXTEEN)
-    if (HasSixteenLanes())
+#if defined(ZQ_WIDE_VECTORS)
+    if (HasWideVectors())
     {
         const int32_t done = ShadeSixteens(pixels, nullptr, scale, count, to565);
         pixels += done;
@@ -147,8 +143,8 @@ void ShadeRunByLevels(uint16_t* pixels, const int8_t* levels, int32_t count, boo
 {
     if (count <= 0)
         return;
-#if defined(ZQ_SHADE_SIXTEEN)
-    if (HasSixteenLanes())
+#if defined(ZQ_WIDE_VECTORS)
+    if (HasWideVectors())
     {
         const int32_t done = ShadeSixteens(pixels, levels, 0, count, to565);
         pixels += done;

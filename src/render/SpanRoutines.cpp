@@ -2,6 +2,7 @@
 
 #include "render/ColourTables.h"
 #include "render/PixelFormat.h"
+#include "render/WideVectors.h"
 
 #include <array>
 #include <cstring>
@@ -152,8 +153,7 @@ void TransparentBaseline(uint16_t* destination, const uint16_t* source, int coun
 
 } // namespace
 
-#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZQ_SPAN_SIXTEEN 1
+#if defined(ZQ_WIDE_VECTORS)
 
 namespace
 {
@@ -218,9 +218,8 @@ using TransparentCopy = void (*)(uint16_t* destination, const uint16_t* source, 
 
 TransparentCopy ChosenTransparentCopy()
 {
-#if defined(ZQ_SPAN_SIXTEEN)
-    static const TransparentCopy copy =
-        __builtin_cpu_supports("avx2") != 0 ? TransparentSixteens : TransparentBaseline;
+#if defined(ZQ_WIDE_VECTORS)
+    static const TransparentCopy copy = HasWideVectors() ? TransparentSixteens : TransparentBaseline;
     return copy;
 #else
     return TransparentBaseline;
