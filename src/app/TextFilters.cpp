@@ -73,11 +73,15 @@ void FilterObscenityW(char16_t* text)
 
 void FilterObscenity(char* text)
 {
-    if (text == nullptr)
+    // Most players keep no words: every line the server sends passes through here.
+    if (text == nullptr || GetUserWordLists().obsceneWords.empty())
         return;
-    std::u16string wide;
-    for (size_t index = 0; text[index] != 0 && index < kObscenity8BitLimit; ++index)
-        wide.push_back(static_cast<char16_t>(static_cast<uint8_t>(text[index])));
+    size_t length = 0;
+    while (length < kObscenity8BitLimit && text[length] != 0)
+        ++length;
+    std::u16string wide(length, u'\0');
+    for (size_t index = 0; index < length; ++index)
+        wide[index] = static_cast<char16_t>(static_cast<uint8_t>(text[index]));
     FilterObscenityW(wide.data());
     for (size_t index = 0; index < wide.size(); ++index)
         text[index] = static_cast<char>(wide[index] & 0xFF);

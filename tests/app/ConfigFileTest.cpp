@@ -3,6 +3,7 @@
 #include "app/ConfigText.h"
 #include "app/StoredText.h"
 #include "app/TextFilters.h"
+#include "app/UserWordLists.h"
 
 #include <csignal>
 #include <functional>
@@ -169,6 +170,27 @@ TEST(ConfigTextTest, MakeFolderName)
     EXPECT_EQ(MakeFolderName("Mr. Smith"), "Mr_ Smith_");
     EXPECT_EQ(MakeFolderName("..."), "");
     EXPECT_EQ(MakeFolderName(std::string(40, 'n')).size(), 27u);
+}
+
+TEST(ConfigTextTest, TheEightBitObscenityFilterOverwritesListedWordsOnly)
+{
+    // Each byte of a listed word becomes "!@#$%&*"[byte % 7]: h 104 -> '*', e 101 -> '$', c 99 -> '@',
+    // k 107 -> '#'; H 72 -> '#', E 69 -> '*', C 67 -> '%', K 75 -> '&'. The case does not matter.
+    std::vector<std::u16string>& words = GetUserWordLists().obsceneWords;
+    const std::vector<std::u16string> kept = words;
+    words.clear();
+    std::string none = "heck, HECK";
+    FilterObscenity(none.data());
+    EXPECT_EQ(none, "heck, HECK"); // no words: nothing changes
+    words.push_back(u"heck");
+    std::string text = "oh heck, HECK!";
+    FilterObscenity(text.data());
+    EXPECT_EQ(text, "oh *$@#, #*%&!");
+    // Only the first 8191 bytes are looked at: the second word starts at byte 8191.
+    std::string longText = std::string(8187, ' ') + "heckheck";
+    FilterObscenity(longText.data());
+    EXPECT_EQ(longText.substr(8187), "*$@#heck");
+    words = kept;
 }
 
 // ---- File text to option state ----
