@@ -42,8 +42,10 @@ bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b)
 }
 
 // The runs of a picture into their box, sorted by length; on entry each run holds its picture row and
-// its start in both orientations, from the anchor.
-void PlaceInBox(PlacedRuns& placed)
+// its start in both orientations, from the anchor. The box's rows [top, bottom) are those of every run,
+// empty ones too: the walk ends at the first run at or past the clip's bottom, so a box that fits must
+// mean that no run reaches it.
+void PlaceInBox(PlacedRuns& placed, int32_t top, int32_t bottom)
 {
     std::vector<PlacedRun>& runs = placed.runs;
     placed.overlapping = false;
@@ -53,14 +55,12 @@ void PlaceInBox(PlacedRuns& placed)
         placed.left = placed.right = {};
         return;
     }
-    placed.top = INT32_MAX;
-    placed.bottom = INT32_MIN;
+    placed.top = top;
+    placed.bottom = bottom;
     placed.left = {INT32_MAX, INT32_MAX};
     placed.right = {INT32_MIN, INT32_MIN};
     for (PlacedRun& run : runs)
     {
-        placed.top = std::min(placed.top, run.row);
-        placed.bottom = std::max(placed.bottom, run.row + 1);
         for (size_t m = 0; m < 2; ++m)
         {
             placed.left[m] = std::min(placed.left[m], run.offset[m]);
@@ -124,7 +124,13 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
     // The frame, and its shadow: the even rows at half height, sheared left by half the frame row.
     m_body.runs.clear();
     m_shadow.runs.clear();
+    std::array<int32_t, 2> bodyRows{INT32_MAX, INT32_MIN};
+    std::array<int32_t, 2> shadowRows{INT32_MAX, INT32_MIN};
     for (const DecodedRow& group : m_rows)
+    {
+        bodyRows = {std::min(bodyRows[0], group.row), std::max(bodyRows[1], group.row + 1)};
+        if ((group.row & 1) == 0)
+            shadowRows = {std::min(shadowRows[0], group.row / 2), std::max(shadowRows[1], group.row / 2 + 1)};
         for (uint32_t r = group.firstRun; r < group.endRun; ++r)
         {
             const DecodedRun& run = m_runs[r];
@@ -139,8 +145,9 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
                 m_shadow.runs.push_back({shear, {run.column - shear, mirrored - shear}, run.count, 0});
             }
         }
-    PlaceInBox(m_body);
-    PlaceInBox(m_shadow);
+    }
+    PlaceInBox(m_body, bodyRows[0], bodyRows[1]);
+    PlaceInBox(m_shadow, shadowRows[0], shadowRows[1]);
 }
 
 void CDecodedFrame::DropColourings()

@@ -249,6 +249,26 @@ TEST_F(DecodedFramesTest, LargeFramesAreDrawnAfreshEachTime)
     }
 }
 
+TEST_F(DecodedFramesTest, AnEmptyRunAtTheClipBottomEndsTheWalk)
+{
+    // An empty run on frame row 8 (shadow row 4), then a visible run on row 0. With the clip's bottom at
+    // row 3 the walk ends at the empty run, so nothing shows; with room below, the visible run does.
+    const auto runs = Place({{8, 0, {}}, {0, 2, {1, 2}}});
+    ASSERT_TRUE(runs);
+    for (const bool mirrored : {false, true})
+        for (const int32_t height : {3, 10})
+        {
+            const int32_t column = mirrored ? 4 - 2 - 2 : 4 + 2;
+            Canvas& canvas = FreshCanvas(16, height);
+            DrawAnimationFrame(mirrored, 0, 4, 0, {0, 0, 16, height}, m_palette, *runs);
+            EXPECT_EQ(canvas.At(column, 0), height == 3 ? kBack : (mirrored ? 0x0402 : 0x0401))
+                << mirrored << " " << height;
+            FreshCanvas(16, height);
+            DrawAnimationFrameShadow(mirrored, 4, 1, {0, 0, 16, height}, *runs);
+            EXPECT_EQ(canvas.At(column, 1), height == 3 ? kBack : 0x3DEF) << mirrored << " " << height;
+        }
+}
+
 TEST_F(DecodedFramesTest, OverlappingRunsAreDrawnInTheirOrder)
 {
     // The second run on the row lies over the middle of the first; the shadow halves that pixel twice.
