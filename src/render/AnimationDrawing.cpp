@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -256,7 +257,8 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    CDecodedFrame& frame = DecodedFrameOf(runs);
+    std::optional<CDecodedFrame> large;
+    CDecodedFrame& frame = DecodedFrameOf(runs, large);
     const uint16_t* const colours = frame.Colours(mode, palette, HueRamp(mode & 0x3FFF)).data();
     // Each op writes n pixels from d with the colours [pixel, pixel + n), right to left when mirrored.
     const bool darken = (mode & 0x3FFF) != 0 && (mode & kFrameModeDarken) != 0;
@@ -291,7 +293,8 @@ void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectang
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    DrawPicture<true>(DecodedFrameOf(runs), mirrored, x, y, clip, area,
+    std::optional<CDecodedFrame> large;
+    DrawPicture<true>(DecodedFrameOf(runs, large), mirrored, x, y, clip, area,
                       [](uint16_t* d, uint32_t, int32_t n) { HalvePixels(d, n); });
 }
 

@@ -11,14 +11,13 @@ namespace
 
 // Two entries for each of kSets address buckets; the older of the two goes first.
 constexpr size_t kSets = 256;
-// Larger frames (far past any body's) are decoded for each draw into one entry of their own, so that what
-// the cache holds stays bounded whatever the data files hold.
+// Larger frames (far past any body's) are decoded for each draw into the caller's own entry, freed when
+// it returns, so that what the cache holds stays bounded whatever the data files hold.
 constexpr size_t kLargestKeptFrame = 16 * 1024;
 
 struct Cache
 {
     std::vector<CDecodedFrame> entries = std::vector<CDecodedFrame>(2 * kSets);
-    CDecodedFrame large;
     uint64_t clock = 0;
 };
 
@@ -150,6 +149,16 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
     PlaceInBox(m_shadow, shadowRows[0], shadowRows[1]);
 }
 
+size_t CDecodedFrame::HeldBytes() const
+{
+    size_t bytes = m_source.capacity() + m_indices.capacity() + m_rows.capacity() * sizeof(DecodedRow) +
+                   m_runs.capacity() * sizeof(DecodedRun) +
+                   (m_body.runs.capacity() + m_shadow.runs.capacity()) * sizeof(PlacedRun);
+    for (const Colouring& colouring : m_colourings)
+        bytes += colouring.colours.capacity() * sizeof(uint16_t);
+    return bytes;
+}
+
 void CDecodedFrame::DropColourings()
 {
     m_hasPalette = false;
@@ -203,13 +212,13 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
     return c.colours;
 }
 
-CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs)
+CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, std::optional<CDecodedFrame>& large)
 {
     Cache& cache = TheCache();
     if (runs.data.size() > kLargestKeptFrame)
     {
-        cache.large.Decode(runs);
-        return cache.large;
+        large.emplace().Decode(runs);
+        return *large;
     }
     const std::span<CDecodedFrame, 2> set = SetOf(runs.data.data());
     CDecodedFrame* victim = &set[0];
@@ -232,6 +241,14 @@ CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs)
     victim->Decode(runs);
     victim->lastUse = ++cache.clock;
     return *victim;
+}
+
+size_t DecodedFramesHeldBytes()
+{
+    size_t bytes = 0;
+    for (const CDecodedFrame& entry : TheCache().entries)
+        bytes += entry.HeldBytes();
+    return bytes;
 }
 
 std::optional<AnimationFrameRuns> FindCheckedFrameRuns(std::span<const uint8_t> data)

@@ -71,6 +71,8 @@ public:
     [[nodiscard]] bool IsWholeRunList() const { return m_whole; }
     [[nodiscard]] const uint8_t* Address() const { return m_address; }
     [[nodiscard]] size_t Size() const { return m_source.size(); }
+    // The heap memory the entry holds.
+    [[nodiscard]] size_t HeldBytes() const;
     uint64_t lastUse = 0;
 
 private:
@@ -102,8 +104,12 @@ private:
     uint64_t m_uses = 0;
 };
 
-// The decoded form of the runs, decoded now unless a kept entry still holds exactly these bytes.
-[[nodiscard]] CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs);
+// The decoded form of the runs, decoded now unless a kept entry still holds exactly these bytes. A frame
+// too large to keep is decoded into `large`, which the caller frees when it is done.
+[[nodiscard]] CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs,
+                                            std::optional<CDecodedFrame>& large);
+// The heap memory the kept entries hold, all told.
+[[nodiscard]] size_t DecodedFramesHeldBytes();
 // The runs a kept entry checked at the start of data, if their bytes and the end marker after them are
 // still there; the reader's answer without walking the runs again.
 [[nodiscard]] std::optional<AnimationFrameRuns> FindCheckedFrameRuns(std::span<const uint8_t> data);

@@ -3,6 +3,7 @@
 #include "TestImages.h"
 #include "render/AnimationDrawing.h"
 #include "render/ColourTables.h"
+#include "render/DecodedFrameCache.h"
 #include "render/DrawTarget.h"
 #include "render/SpanRoutines.h"
 
@@ -237,6 +238,7 @@ TEST_F(DecodedFramesTest, LargeFramesAreDrawnAfreshEachTime)
     for (int32_t row = 0; row < 5; ++row)
         frame.push_back({row, -100, std::vector<uint8_t>(4095, uint8_t(row + 1))});
     Canvas& canvas = FreshCanvas(8, 5);
+    const size_t held = DecodedFramesHeldBytes();
     for (const uint8_t change : {0, 7})
     {
         if (change != 0)
@@ -244,9 +246,12 @@ TEST_F(DecodedFramesTest, LargeFramesAreDrawnAfreshEachTime)
         const auto runs = Place(frame);
         ASSERT_TRUE(runs);
         DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 5}, m_palette, *runs);
-        EXPECT_EQ(canvas.At(0, 2), change != 0 ? 0x0407 : 0x0403);
+        DrawAnimationFrameShadow(false, 0, 0, {0, 0, 8, 5}, *runs);
+        EXPECT_EQ(canvas.At(0, 2), change != 0 ? 0x0003 : 0x0001); // 0x0407 or 0x0403 halved
         EXPECT_EQ(canvas.At(1, 4), 0x0405);
     }
+    // Nothing of them is kept after the draws.
+    EXPECT_EQ(DecodedFramesHeldBytes(), held);
 }
 
 TEST_F(DecodedFramesTest, AnEmptyRunAtTheClipBottomEndsTheWalk)
