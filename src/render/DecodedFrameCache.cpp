@@ -12,8 +12,12 @@ namespace
 // Two entries for each of kSets address buckets; the older of the two goes first.
 constexpr size_t kSets = 256;
 // Larger frames (far past any body's) are decoded for each draw into the caller's own entry, freed when
-// it returns, so that what the cache holds stays bounded whatever the data files hold.
+// it returns, so that what the cache holds stays bounded whatever the data files hold. The decoded form
+// of many short runs is many times their bytes, so a frame is kept only while that form also fits
+// kKeptDecodedBytes. With its colourings an entry then holds at most 32 + 32 KB on the heap (a body
+// frame's some 6-10 KB), the whole cache at most 32 MB.
 constexpr size_t kLargestKeptFrame = 16 * 1024;
+constexpr size_t kKeptDecodedBytes = 32 * 1024;
 
 struct Cache
 {
@@ -96,6 +100,7 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
     m_address = runs.data.data();
     m_source.assign(runs.data.begin(), runs.data.end());
     m_indices.clear();
+    m_indices.reserve(m_source.size());
     m_rows.clear();
     m_runs.clear();
     DropColourings();
@@ -119,6 +124,14 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
         m_rows.back().endRun = static_cast<uint32_t>(m_runs.size());
     }
     m_whole = end == m_source.size() && !markerInside;
+    // The colourings this frame may keep, each room for exactly its pixels: kColouringBytes holds.
+    for (size_t i = 0; i < kColourings; ++i)
+    {
+        std::vector<uint16_t>& colours = m_colourings[i].colours;
+        if (i >= KeptColourings() || colours.capacity() > m_indices.size())
+            std::vector<uint16_t>().swap(colours);
+        colours.clear();
+    }
 
     // The frame, and its shadow: the even rows at half height, sheared left by half the frame row.
     m_body.runs.clear();
@@ -149,14 +162,24 @@ void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
     PlaceInBox(m_shadow, shadowRows[0], shadowRows[1]);
 }
 
+size_t CDecodedFrame::DecodedBytes() const
+{
+    return m_source.capacity() + m_indices.capacity() + m_rows.capacity() * sizeof(DecodedRow) +
+           m_runs.capacity() * sizeof(DecodedRun) +
+           (m_body.runs.capacity() + m_shadow.runs.capacity()) * sizeof(PlacedRun);
+}
+
 size_t CDecodedFrame::HeldBytes() const
 {
-    size_t bytes = m_source.capacity() + m_indices.capacity() + m_rows.capacity() * sizeof(DecodedRow) +
-                   m_runs.capacity() * sizeof(DecodedRun) +
-                   (m_body.runs.capacity() + m_shadow.runs.capacity()) * sizeof(PlacedRun);
+    size_t bytes = DecodedBytes();
     for (const Colouring& colouring : m_colourings)
         bytes += colouring.colours.capacity() * sizeof(uint16_t);
     return bytes;
+}
+
+size_t CDecodedFrame::KeptColourings() const
+{
+    return std::clamp<size_t>(kColouringBytes / (sizeof(uint16_t) * (m_indices.size() + 1)), 1, kColourings);
 }
 
 void CDecodedFrame::DropColourings()
@@ -176,8 +199,7 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
         m_hasPalette = true;
     }
     ++m_uses;
-    const size_t kept =
-        std::clamp<size_t>(kColouringBytes / (sizeof(uint16_t) * (m_indices.size() + 1)), 1, kColourings);
+    const size_t kept = KeptColourings();
     const auto sameRamp = [&](const Colouring& c)
     { return std::equal(ramp.begin(), ramp.end(), c.ramp.begin()); };
     Colouring* oldest = &m_colourings[0];
@@ -206,6 +228,7 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
         for (uint16_t& colour : table)
             if (!greyOnly || IsGreyPixel(colour))
                 colour = ramp[RedOf(colour)];
+    c.colours.reserve(m_indices.size());
     c.colours.resize(m_indices.size());
     for (size_t i = 0; i < m_indices.size(); ++i)
         c.colours[i] = table[m_indices[i]];
@@ -239,6 +262,13 @@ CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, std::optional<CDec
             victim = &entry;
     }
     victim->Decode(runs);
+    if (victim->DecodedBytes() > kKeptDecodedBytes)
+    {
+        // Too much to keep: the caller's, the entry left empty.
+        large.emplace(std::move(*victim));
+        *victim = CDecodedFrame();
+        return *large;
+    }
     victim->lastUse = ++cache.clock;
     return *victim;
 }

@@ -71,7 +71,8 @@ public:
     [[nodiscard]] bool IsWholeRunList() const { return m_whole; }
     [[nodiscard]] const uint8_t* Address() const { return m_address; }
     [[nodiscard]] size_t Size() const { return m_source.size(); }
-    // The heap memory the entry holds.
+    // The heap memory the entry holds: its decoded runs, and with its colourings.
+    [[nodiscard]] size_t DecodedBytes() const;
     [[nodiscard]] size_t HeldBytes() const;
     uint64_t lastUse = 0;
 
@@ -86,8 +87,10 @@ private:
         bool used = false;
     };
     static constexpr size_t kColourings = 16;
-    // The colourings kept of one frame hold at most about this many bytes (but always one).
+    // The colourings kept of one frame hold at most this many bytes (one always fits, as a kept frame
+    // has at most half as many pixels).
     static constexpr size_t kColouringBytes = 32 * 1024;
+    [[nodiscard]] size_t KeptColourings() const;
     void DropColourings();
 
     const uint8_t* m_address = nullptr;

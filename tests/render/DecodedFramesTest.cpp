@@ -274,6 +274,42 @@ TEST_F(DecodedFramesTest, AnEmptyRunAtTheClipBottomEndsTheWalk)
         }
 }
 
+TEST_F(DecodedFramesTest, WhatIsKeptStaysBoundedByFramesOfOnePixelRuns)
+{
+    // Frames of 3276 one-pixel runs: just under the 16 KB of runs a kept frame may have, but some 200 KB
+    // decoded. Drawn at 300 addresses in two colourings each, the cache must still hold no more than its
+    // 512 entries of 64 KB (32 MB).
+    std::vector<FrameRunSpec> frame;
+    for (int32_t i = 0; i < 3276; ++i)
+        frame.push_back({i % 1024, 2 * (i / 1024), {uint8_t(1 + i % 7)}});
+    const std::vector<uint8_t> bytes = FrameRunBytes(frame);
+    constexpr size_t kStep = 64;
+    constexpr size_t kAddresses = 300;
+    std::vector<uint8_t> memory(kAddresses * kStep + bytes.size());
+    Canvas& canvas = FreshCanvas(8, 4);
+    for (size_t i = 0; i < kAddresses; ++i)
+    {
+        std::copy(bytes.begin(), bytes.end(), memory.begin() + ptrdiff_t(i * kStep));
+        const auto runs = ReadAnimationFrameRuns(std::span<const uint8_t>(memory).subspan(i * kStep));
+        ASSERT_TRUE(runs);
+        for (const uint32_t mode : {1u, 2u})
+            DrawAnimationFrame(false, mode, 0, 0, {0, 0, 8, 4}, m_palette, *runs);
+        DrawAnimationFrameShadow(false, 0, 0, {0, 0, 8, 4}, *runs);
+    }
+    EXPECT_LE(DecodedFramesHeldBytes(), size_t(32) << 20);
+    // Mode 2 (all zero) last, then halved; row 4 ends the walk, so run 1024 at (2, 0) is not drawn.
+    EXPECT_EQ(canvas.At(0, 3), 0);
+    EXPECT_EQ(canvas.At(2, 0), kBack);
+
+    // A frame of such runs that is kept draws from what was kept.
+    const auto small = Place({{0, 0, {1}}, {1, 0, {2}}, {2, 0, {3}}});
+    ASSERT_TRUE(small);
+    FreshCanvas(8, 4);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 4}, m_palette, *small);
+    DrawAnimationFrame(false, 0, 0, 0, {0, 0, 8, 4}, m_palette, *small);
+    EXPECT_EQ(canvas.At(0, 2), 0x0403);
+}
+
 TEST_F(DecodedFramesTest, OverlappingRunsAreDrawnInTheirOrder)
 {
     // The second run on the row lies over the middle of the first; the shadow halves that pixel twice.
