@@ -200,12 +200,16 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
     }
     ++m_uses;
     const size_t kept = KeptColourings();
+    // Keyed by the rule that applies: with no hue, or darkening, the colours are the palette's.
+    const uint32_t entry = mode & 0x3FFF;
+    const bool darken = (mode & kFrameModeDarken) != 0;
+    const uint32_t key = entry == 0 || darken ? 0 : mode & (0x3FFF | kFrameModeGreyOnly);
     const auto sameRamp = [&](const Colouring& c)
-    { return std::equal(ramp.begin(), ramp.end(), c.ramp.begin()); };
+    { return key == 0 || std::equal(ramp.begin(), ramp.end(), c.ramp.begin()); };
     Colouring* oldest = &m_colourings[0];
     for (Colouring& c : std::span(m_colourings).first(kept))
     {
-        if (c.used && c.mode == mode && sameRamp(c))
+        if (c.used && c.key == key && sameRamp(c))
         {
             c.lastUse = m_uses;
             return c.colours;
@@ -216,15 +220,13 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
     Colouring& c = *oldest;
     c.used = true;
     c.lastUse = m_uses;
-    c.mode = mode;
+    c.key = key;
     std::copy(ramp.begin(), ramp.end(), c.ramp.begin());
 
     // Each palette entry through the mode's rule once, then every pixel by its index.
-    const uint32_t entry = mode & 0x3FFF;
-    const bool darken = (mode & kFrameModeDarken) != 0;
     const bool greyOnly = (mode & kFrameModeGreyOnly) != 0;
     std::array<uint16_t, 256> table = palette;
-    if (entry != 0 && !darken)
+    if (key != 0)
         for (uint16_t& colour : table)
             if (!greyOnly || IsGreyPixel(colour))
                 colour = ramp[RedOf(colour)];

@@ -80,7 +80,7 @@ private:
     // The colourings share one palette (a frame's palette is its group's): another palette drops them all.
     struct Colouring
     {
-        uint32_t mode = 0;
+        uint32_t key = 0; // the hue entry and grey-only bit, or 0 for the palette's own colours
         std::array<uint16_t, 32> ramp{};
         std::vector<uint16_t> colours;
         uint64_t lastUse = 0;

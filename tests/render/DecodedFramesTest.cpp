@@ -121,6 +121,36 @@ TEST_F(DecodedFramesTest, PaletteHueTableAndModeChangesShowAtOnce)
     EXPECT_EQ(draw(kFrameModeGreyOnly | 1), (std::vector<uint16_t>{0x0401, 0x1234}));
 }
 
+TEST_F(DecodedFramesTest, ModesSharingTheirColoursStillDrawByTheirOwnRule)
+{
+    // Without a hue, and when darkening, the colours are the palette's; with a hue they come from its ramp.
+    const auto runs = Place({{0, 0, {1, 2}}});
+    ASSERT_TRUE(runs);
+    Canvas& canvas = FreshCanvas(2, 1);
+    const auto draw = [&](uint32_t mode)
+    {
+        canvas.pixels.assign(2, kBack);
+        DrawAnimationFrame(false, mode, 0, 0, {0, 0, 2, 1}, m_palette, *runs);
+        return canvas.pixels;
+    };
+    const std::vector<uint16_t> palette = {0x0401, 0x0402};
+    // Red 1 of 0x0401 and 0x0402 darkens by 22 levels (the ramp's 0x2001, red 8, would by 15); both
+    // take the ramp's colour 1.
+    const std::vector<uint16_t> darkened = {ShadePixel(kBack, 22), ShadePixel(kBack, 22)};
+    const std::vector<uint16_t> hued = {0x2001, 0x2001};
+    EXPECT_EQ(draw(1), hued);
+    EXPECT_EQ(draw(kFrameModeDarken | 1), darkened);
+    EXPECT_EQ(draw(0), palette);
+    EXPECT_EQ(draw(kFrameModeGreyOnly), palette);
+    EXPECT_EQ(draw(kFrameModeDarken | 1), darkened);
+    EXPECT_EQ(draw(1), hued);
+    // A new ramp for entry 1 changes what it draws, not what the palette's modes draw.
+    m_hues[kHueEntryWords + 1] = 0x3001;
+    EXPECT_EQ(draw(0), palette);
+    EXPECT_EQ(draw(1), (std::vector<uint16_t>{0x3001, 0x3001}));
+    EXPECT_EQ(draw(kFrameModeDarken | 1), darkened);
+}
+
 TEST_F(DecodedFramesTest, TheReaderStillRefusesWhatChangedSinceItWasDrawn)
 {
     FreshCanvas(8, 1);
