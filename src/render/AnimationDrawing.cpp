@@ -78,28 +78,6 @@ inline __m128i Halve8(__m128i v)
 }
 #endif
 
-void CopyColours(uint16_t* d, const uint16_t* s, int32_t n)
-{
-#if defined(__SSE2__)
-    if (n >= 8)
-    {
-        for (int32_t i = 0; i < n - 8; i += 8)
-            Store8(d + i, Load8(s + i));
-        Store8(d + n - 8, Load8(s + n - 8));
-        return;
-    }
-    if (n >= 4)
-    {
-        const __m128i head = Load4(s);
-        Store4(d + n - 4, Load4(s + n - 4));
-        Store4(d, head);
-        return;
-    }
-#endif
-    for (int32_t i = 0; i < n; ++i)
-        d[i] = s[i];
-}
-
 // d[i] = s[n - 1 - i].
 void CopyColoursReversed(uint16_t* d, const uint16_t* s, int32_t n)
 {
@@ -213,19 +191,7 @@ uint16_t* BoxOrigin(const PlacedRuns& placed, bool mirrored, int32_t x, int32_t 
     const Rectangle box{x + placed.left[m], y + placed.top, x + placed.right[m], y + placed.bottom};
     if (box.left < area.left || box.right > area.right || box.top < area.top || box.bottom > area.bottom)
         return nullptr;
-    // Memory is one piece, so the box is inside it when its last row and its first are.
-    const CDrawTarget& target = GetDrawTarget();
-    const int32_t width = box.right - box.left;
-    uint16_t* origin = nullptr;
-    for (const int32_t row : {box.bottom - 1, box.top})
-    {
-        int32_t count = width;
-        int32_t skip = 0;
-        origin = target.Run(box.left, row, count, skip);
-        if (origin == nullptr || skip != 0 || count != width)
-            return nullptr;
-    }
-    return origin;
+    return GetDrawTarget().BoxInMemory(box);
 }
 
 // Every run of a picture inside the area: when its box is, run after run by length; otherwise row by row,
@@ -271,7 +237,7 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
         else
             DrawPicture<false>(frame, false, x, y, clip, area,
                                [colours](uint16_t* d, uint32_t pixel, int32_t n)
-                               { CopyColours(d, colours + pixel, n); });
+                               { CopyShortRun(d, colours + pixel, n); });
         return;
     }
     const bool greyOnly = (mode & kFrameModeGreyOnly) != 0;

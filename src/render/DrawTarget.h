@@ -52,6 +52,21 @@ public:
         count = static_cast<int32_t>(end - first);
         return m_memory.data() + first;
     }
+    // The box's top-left pixel when every row of the box lies wholly in memory, else null. Memory is one
+    // piece, so the box is in it when its first and last rows are.
+    [[nodiscard]] uint16_t* BoxInMemory(const Rectangle& box) const
+    {
+        const int32_t width = box.right - box.left;
+        int32_t firstCount = width;
+        int32_t lastCount = width;
+        int32_t skip = 0;
+        uint16_t* const first = Run(box.left, box.top, firstCount, skip);
+        if (first == nullptr || skip != 0 || firstCount != width || box.bottom <= box.top)
+            return nullptr;
+        if (Run(box.left, box.bottom - 1, lastCount, skip) == nullptr || skip != 0 || lastCount != width)
+            return nullptr;
+        return first;
+    }
     // One pixel, or null outside memory.
     [[nodiscard]] uint16_t* Pixel(int32_t x, int32_t y) const;
 

@@ -1,6 +1,7 @@
 #include "render/LandQuadImage.h"
 
 #include "render/DrawTarget.h"
+#include "render/SpanRoutines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,39 +17,6 @@ namespace
 constexpr uint16_t kUnfilled = 0x8000;
 // Columns kept clear around the vertices, more than the one pixel the fill reaches left of its edge.
 constexpr int32_t kMargin = 2;
-
-#if defined(__SSE2__)
-using Wide = __m128i;
-#else
-using Wide = uint64_t;
-#endif
-
-// A row of a few dozen pixels, copied in pieces of one size, the last one overlapping the one before: a call
-// to memcpy would cost more than the copy itself.
-template <typename Piece> inline void CopyInPieces(uint16_t* to, const uint16_t* from, int32_t count)
-{
-    constexpr auto kPixels = static_cast<int32_t>(sizeof(Piece) / sizeof(uint16_t));
-    Piece piece;
-    for (int32_t i = 0; i + kPixels < count; i += kPixels)
-    {
-        std::memcpy(&piece, from + i, sizeof piece);
-        std::memcpy(to + i, &piece, sizeof piece);
-    }
-    std::memcpy(&piece, from + count - kPixels, sizeof piece);
-    std::memcpy(to + count - kPixels, &piece, sizeof piece);
-}
-
-inline void CopyRow(uint16_t* to, const uint16_t* from, int32_t count)
-{
-    if (count >= static_cast<int32_t>(sizeof(Wide) / sizeof(uint16_t)))
-        CopyInPieces<Wide>(to, from, count);
-    else if (count >= 4)
-        CopyInPieces<uint64_t>(to, from, count);
-    else if (count >= 2)
-        CopyInPieces<uint32_t>(to, from, count);
-    else if (count == 1)
-        *to = *from;
-}
 
 uint32_t g_generation = 0;
 std::vector<uint16_t> g_scratch;
@@ -139,19 +107,13 @@ void CLandQuadImage::Draw(int32_t x, int32_t y, const Rectangle& clip) const
         return;
     if (IntersectRect(placed, clip) == placed)
     {
-        // Wholly inside the clip: when the first and the last row are in memory so is all between.
-        int32_t count = placed.Width();
-        int32_t skip = 0;
-        uint16_t* const first = target.Run(placed.left, placed.top, count, skip);
-        int32_t lastCount = placed.Width();
-        if (first != nullptr && skip == 0 && count == placed.Width() &&
-            target.Run(placed.left, placed.bottom - 1, lastCount, skip) != nullptr && skip == 0 &&
-            lastCount == placed.Width())
+        // Wholly inside the clip and the memory: no run needs holding to either.
+        if (uint16_t* const first = target.BoxInMemory(placed))
         {
             const ptrdiff_t pitch = target.Pitch();
             for (const Run& run : m_runs)
-                CopyRow(first + (run.row - m_box.top) * pitch + (run.x - m_box.left),
-                        m_pixels.data() + run.offset, run.count);
+                CopyShortRun(first + (run.row - m_box.top) * pitch + (run.x - m_box.left),
+                             m_pixels.data() + run.offset, run.count);
             return;
         }
     }
@@ -170,6 +132,6 @@ void CLandQuadImage::Draw(int32_t x, int32_t y, const Rectangle& clip) const
         int32_t skip = 0;
         uint16_t* const out = target.Run(from, row, count, skip);
         if (out != nullptr)
-            CopyRow(out, m_pixels.data() + run.offset + (from - left) + skip, count);
+            CopyShortRun(out, m_pixels.data() + run.offset + (from - left) + skip, count);
     }
 }

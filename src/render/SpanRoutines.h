@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 // A span routine writes one run of count pixels, left to right, with one colour rule.
@@ -28,6 +29,34 @@ void SetUse565(bool on);
 void ResetDitherPhase();
 
 void CopyRow(uint16_t* destination, const uint16_t* source, int count);
+// A run of a few dozen pixels at most, copied in pieces of one size, the last one overlapping the one
+// before: a call to memcpy would cost more than the copy itself.
+inline void CopyShortRun(uint16_t* destination, const uint16_t* source, int32_t count)
+{
+    const auto inPieces = [&](auto piece)
+    {
+        constexpr auto kPixels = static_cast<int32_t>(sizeof piece / sizeof(uint16_t));
+        for (int32_t i = 0; i + kPixels < count; i += kPixels)
+        {
+            std::memcpy(&piece, source + i, sizeof piece);
+            std::memcpy(destination + i, &piece, sizeof piece);
+        }
+        std::memcpy(&piece, source + count - kPixels, sizeof piece);
+        std::memcpy(destination + count - kPixels, &piece, sizeof piece);
+    };
+    struct Wide
+    {
+        uint64_t low, high;
+    };
+    if (count >= 8)
+        inPieces(Wide{});
+    else if (count >= 4)
+        inPieces(uint64_t{});
+    else if (count >= 2)
+        inPieces(uint32_t{});
+    else if (count == 1)
+        *destination = *source;
+}
 // Zero pixels are transparent. Sixteen pixels a step where the processor has AVX2, else the baseline's
 // eight (SSE2) or one.
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count);
