@@ -279,7 +279,6 @@ void CBackBuffer::RedrawWholeViewNoBackground()
 
 void CBackBuffer::DrawDirtyRects(const DrawRectFunction& drawer)
 {
-    m_ringCleared = false;
     if (HasBuffer())
     {
         const int64_t size = RingSize();
@@ -297,6 +296,8 @@ void CBackBuffer::DrawDirtyRects(const DrawRectFunction& drawer)
             drawer(rectangle, CDrawTarget(m_pixels, static_cast<ptrdiff_t>(base), m_pitch));
         }
     }
+    // After the drawers, so that a fill one of them started does not count as untouched.
+    m_ringCleared = false;
     m_dirty.clear();
     m_fullRedrawPending = false;
 }

@@ -15,6 +15,17 @@
 namespace
 {
 
+// Flat land: the 44 x 44 diamond drawn row by row from the land art. The lower half drops the first and the
+// last stored pixel of each row, and row 43 is empty, so the diamond has 43 rows of 2, 4, ..., 44, 42,
+// ..., 2.
+struct LandDiamondRow
+{
+    int32_t dataStart; // the row's first drawn pixel in the art
+    int32_t column;
+    int32_t length;
+    int32_t end;
+};
+
 constexpr std::array<LandDiamondRow, kLandSize> MakeLandDiamondRows()
 {
     std::array<LandDiamondRow, kLandSize> rows{};
@@ -42,16 +53,6 @@ constexpr std::array<LandDiamondRow, kLandSize> MakeLandDiamondRows()
 
 constexpr std::array<LandDiamondRow, kLandSize> kRows = MakeLandDiamondRows();
 constexpr int32_t kDrawnRows = kLandSize - 1; // the last row is empty
-
-} // namespace
-
-const LandDiamondRow& GetLandDiamondRow(int32_t row)
-{
-    return kRows[static_cast<size_t>(std::clamp(row, 0, kLandSize - 1))];
-}
-
-namespace
-{
 
 void CopyRowGrey(uint16_t* destination, const uint16_t* source, int count)
 {
@@ -97,19 +98,13 @@ inline void CopyLandRowOf(uint16_t* destination, const uint16_t* source)
     static_assert(kBytes >= 4 && kBytes % 4 == 0);
     auto* const to = reinterpret_cast<unsigned char*>(destination);
     const auto* const from = reinterpret_cast<const unsigned char*>(source);
-    if constexpr (kWide > 16 && kBytes >= kWide)
+    if constexpr (kBytes >= 16)
     {
-        for (size_t at = 0; at + kWide <= kBytes; at += kWide)
-            std::memcpy(to + at, from + at, kWide);
-        if constexpr (kBytes % kWide != 0)
-            std::memcpy(to + kBytes - kWide, from + kBytes - kWide, kWide);
-    }
-    else if constexpr (kBytes >= 16)
-    {
-        for (size_t at = 0; at + 16 <= kBytes; at += 16)
-            std::memcpy(to + at, from + at, 16);
-        if constexpr (kBytes % 16 != 0)
-            std::memcpy(to + kBytes - 16, from + kBytes - 16, 16);
+        constexpr size_t kMove = kBytes >= kWide ? kWide : 16;
+        for (size_t at = 0; at + kMove <= kBytes; at += kMove)
+            std::memcpy(to + at, from + at, kMove);
+        if constexpr (kBytes % kMove != 0)
+            std::memcpy(to + kBytes - kMove, from + kBytes - kMove, kMove);
     }
     else if constexpr (kBytes >= 8)
     {
@@ -153,13 +148,6 @@ __attribute__((target("avx2"))) void CopyWholeDiamondWide(uint16_t* top, ptrdiff
     CopyDiamondRows<true, 32>(top, pitch, art, 0, kDrawnRows, std::make_index_sequence<kDrawnRows>{});
 }
 
-#else
-
-void CopyWholeDiamondWide(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
-{
-    CopyWholeDiamond(top, pitch, art);
-}
-
 #endif
 
 // Whether the count pixels from (x, y) on all lie in the target's memory; the first of them when they do.
@@ -198,8 +186,10 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
             if (firstRow != 0 || endRow != kDrawnRows)
                 CopyDiamondRows<false, 16>(top, pitch, art, firstRow, endRow,
                                            std::make_index_sequence<kDrawnRows>{});
+#if defined(ZQ_WIDE_VECTORS)
             else if (g_wideMovesAllowed && HasWideVectors())
                 CopyWholeDiamondWide(top, pitch, art);
+#endif
             else
                 CopyWholeDiamond(top, pitch, art);
             return;

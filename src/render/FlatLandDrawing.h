@@ -4,18 +4,6 @@
 
 #include <cstdint>
 
-// Flat land: the 44 x 44 diamond drawn row by row from the land art. The lower half drops the first and the
-// last stored pixel of each row, and row 43 is empty, so the diamond has 43 rows of 2, 4, ..., 44, 42,
-// ..., 2.
-struct LandDiamondRow
-{
-    int32_t dataStart; // the row's first drawn pixel in the art
-    int32_t column;
-    int32_t length;
-    int32_t end;
-};
-[[nodiscard]] const LandDiamondRow& GetLandDiamondRow(int32_t row);
-
 // Draws land art with its box's top-left corner at (x, y) (view pixels), clipped, into the draw target.
 // Nothing is drawn without the art.
 void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip);
