@@ -29,18 +29,10 @@ inline uint16_t Halve(uint16_t d)
     return static_cast<uint16_t>((d >> 1) & kHalveMask);
 }
 
-// The run's covered columns [first, first + count) and the source index of column first + i.
-struct RunPlacement
+// The first screen column a run covers from anchor x; mirrored, its pixels then go right to left.
+inline int32_t RunStart(bool mirrored, int32_t x, int32_t column, int32_t count)
 {
-    int32_t first;
-    bool reversed;
-};
-
-inline RunPlacement Place(bool mirrored, int32_t x, int32_t column, int32_t count)
-{
-    if (mirrored)
-        return {x - column - count, true};
-    return {x + column, false};
+    return mirrored ? x - column - count : x + column;
 }
 
 // Runs are short (a few pixels to a few tens), so each operation below takes a run in as few wide steps as
@@ -170,7 +162,7 @@ void ForEachPiece(const CDecodedFrame& frame, bool mirrored, int32_t x, int32_t 
         {
             const DecodedRun& run = runs[r];
             // The run covers [start, start + count) on screen; mirrored, its pixels go right to left.
-            const int32_t start = Place(mirrored, anchorX, run.column, run.count).first;
+            const int32_t start = RunStart(mirrored, anchorX, run.column, run.count);
             const int32_t first = std::max(start, left);
             const int32_t last = std::min(start + run.count, right);
             if (last <= first)
@@ -276,8 +268,8 @@ bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX,
             return false;
         if (row != y)
             continue;
-        const RunPlacement placement = Place(mirrored, anchorX, run.column, run.count);
-        if (x >= placement.first && x < placement.first + run.count)
+        const int32_t start = RunStart(mirrored, anchorX, run.column, run.count);
+        if (x >= start && x < start + run.count)
             return true;
     }
     return false;
