@@ -210,19 +210,6 @@ bool StartGumpManager()
     return true;
 }
 
-// The weather, and the effect sequences that the effect factories record into.
-bool StartWeather()
-{
-    InitEffectSequences();
-    return InitWeather();
-}
-
-void StopWeather()
-{
-    DestroyEffectSequences();
-    DestroyWeatherParticles();
-}
-
 bool StartAnimationData()
 {
     LoadAnimData();
@@ -456,7 +443,8 @@ const StartupStep kClientSteps[] = {
     {"Pathfinder", StartPathfinder, ShutdownPathfinder},
     {"WeaponAbilities", StartWeaponAbilities, nullptr},
     {"UnicodeFonts", nullptr, FreeUnicodeFonts},
-    {"Weather", StartWeather, StopWeather},
+    {"Weather", InitWeather, DestroyWeatherParticles},
+    {"EffectSequences", nullptr, DestroyEffectSequences},
     {"AnimationData", StartAnimationData, FreeAnimData},
     {"LightShapes", StartLightShapes, FreeLightShapes},
     {"MobileTypes", StartMobileTypes, nullptr},

@@ -82,11 +82,6 @@ bool StartRecord(CEffectSequence* sequence, const SequenceRecord& record)
     return CreateEffectOfKind(static_cast<EffectRecordKind>(record.kind), record.effect, sequence) != nullptr;
 }
 
-bool RecordingHook()
-{
-    return IsSequencing();
-}
-
 void AppendRecord(const SequenceRecord& record)
 {
     if (g_recording != nullptr)
@@ -106,15 +101,6 @@ bool CEffectSequence::Append(const SequenceRecord& record)
     }
     m_records.push_back(record);
     return true;
-}
-
-void InitEffectSequences()
-{
-    EffectSequenceHooks hooks;
-    hooks.record = &AppendEffectRecord;
-    hooks.isRecording = &RecordingHook;
-    hooks.advance = &AdvanceEffectSequence;
-    SetEffectSequenceHooks(hooks);
 }
 
 bool IsSequencing()

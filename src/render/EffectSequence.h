@@ -101,9 +101,6 @@ void AppendActionRecord(const SequenceAction& action);
 void AppendSoundRecord(const SequenceSound& sound);
 [[nodiscard]] SequenceMobile NameSequenceMobile(CMobile* mobile);
 
-// Start-up: the effect factories record into the sequences and advance them through their hooks.
-void InitEffectSequences();
-
 // Plays record index (and the ones after it that need no waiting).
 void PlayEffectSequence(CEffectSequence* sequence, int32_t index);
 // The item the current record started has finished: the next record plays, or the chain again, or the

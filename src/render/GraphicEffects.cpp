@@ -5,6 +5,7 @@
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"
 #include "render/ColourTables.h"
+#include "render/EffectSequence.h"
 #include "render/MissileGump.h"
 #include "render/Projection.h"
 #include "render/SpanRoutines.h"
@@ -18,8 +19,6 @@ namespace
 // Static graphics 0..0x3FFF have art ids 0x4000 + graphic.
 constexpr uint32_t kStaticArtBase = 0x4000;
 constexpr uint32_t kStaticGraphicCount = 0x4000;
-
-EffectSequenceHooks g_hooks;
 
 bool HasStaticArtRange(uint16_t graphic)
 {
@@ -40,9 +39,10 @@ void CreateByType(uint8_t type, const EffectArgs& args, bool hued)
     }
     if (type != kEffectLightning && !HasStaticArtRange(args.graphic))
         return;
-    if (g_hooks.record != nullptr && g_hooks.isRecording != nullptr && g_hooks.isRecording())
+    // While a sequence records, the factory call is recorded instead of made.
+    if (IsSequencing())
     {
-        g_hooks.record(kind, args);
+        AppendEffectRecord(kind, args);
         return;
     }
     (void)CreateEffectOfKind(kind, args, nullptr);
@@ -89,16 +89,6 @@ template <typename Visit> void ForEachEffectGump(Visit visit)
 }
 
 } // namespace
-
-void SetEffectSequenceHooks(const EffectSequenceHooks& hooks)
-{
-    g_hooks = hooks;
-}
-
-const EffectSequenceHooks& GetEffectSequenceHooks()
-{
-    return g_hooks;
-}
 
 bool EffectRecordKindFor(uint8_t type, const EffectArgs& args, bool hued, EffectRecordKind& kind)
 {

@@ -61,17 +61,6 @@ enum class EffectRecordKind : int32_t
 };
 inline constexpr int32_t kHuedRecordOffset = 9;
 
-// What the effect sequences plug in: while a sequence records, record takes each factory call (and the
-// factory creates nothing); advance goes on with a sequence when one of its effects has ended.
-struct EffectSequenceHooks
-{
-    void (*record)(EffectRecordKind kind, const EffectArgs& args) = nullptr;
-    bool (*isRecording)() = nullptr;
-    void (*advance)(CEffectSequence* sequence) = nullptr;
-};
-void SetEffectSequenceHooks(const EffectSequenceHooks& hooks);
-[[nodiscard]] const EffectSequenceHooks& GetEffectSequenceHooks();
-
 // The kind an effect of a type becomes (by which ends are mobiles); false for a type that makes nothing.
 [[nodiscard]] bool EffectRecordKindFor(uint8_t type, const EffectArgs& args, bool hued,
                                        EffectRecordKind& kind);

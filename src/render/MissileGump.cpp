@@ -8,6 +8,7 @@
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"
 #include "render/ColourTables.h"
+#include "render/EffectSequence.h"
 #include "render/GraphicEffects.h"
 #include "render/Projection.h"
 #include "world/Mobile.h"
@@ -86,8 +87,7 @@ CMissileGump::~CMissileGump()
         }
     }
     if (m_sequence != nullptr && !g_quitting)
-        if (const auto advance = GetEffectSequenceHooks().advance)
-            advance(m_sequence);
+        AdvanceEffectSequence(m_sequence);
 }
 
 void CMissileGump::PlaceWorldPart(int32_t x, int32_t y, int32_t z)

@@ -205,7 +205,6 @@ TEST_F(PlaySoundPacket, RemapBeforeTheRangeCheckAndRecordWhileSequencing)
 
     // While sequencing the remapped id is recorded with its tile, and nothing plays until the end.
     ResetSound();
-    InitEffectSequences();
     HandleSequencePacket(std::vector<uint8_t>{0x7B, 0});
     HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, 0x06, 0x40, 0, 0, 0, 12, 0, 34, 0, 5});
     HandlePlaySoundPacket(std::vector<uint8_t>{0x54, 1, 0x05, 0xD1, 0, 0, 0, 12, 0, 34, 0, 5});

@@ -154,7 +154,6 @@ TEST_F(SmallWorldTest, EveryPacketPlayedOnRequestIsFramedAsTheClientReadsIt)
 TEST_F(SmallWorldTest, TheAmbienceReachesTheClientsState)
 {
     InitGumpManager();
-    InitEffectSequences();
     (void)InitWeather();
     testshard::SmallWorldOptions options;
     options.playerSerial = 0x1000;

@@ -19,11 +19,6 @@ namespace
 class EffectSequenceTest : public mediatest::SoundTest
 {
 protected:
-    void SetUp() override
-    {
-        SoundTest::SetUp();
-        InitEffectSequences();
-    }
     void TearDown() override
     {
         DestroyEffectSequences();
@@ -192,24 +187,25 @@ TEST_F(EffectSequenceTest, RecordsPastTheLimitAreDroppedWithOneLine)
     EXPECT_NE(log.find("effect sequence"), std::string::npos) << log;
 }
 
-TEST_F(EffectSequenceTest, TheFactoriesRecordThroughTheirHooks)
+TEST_F(EffectSequenceTest, TheFactoriesRecordIntoTheSequence)
 {
+    InitGumpManager();
     CMobile* const mobile = new CMobile(0x2005, 400, 0);
-    const EffectSequenceHooks& hooks = GetEffectSequenceHooks();
-    ASSERT_NE(hooks.isRecording, nullptr);
-    EXPECT_FALSE(hooks.isRecording());
+    EXPECT_FALSE(IsSequencing());
     Sequence(0);
-    EXPECT_TRUE(hooks.isRecording());
+    EXPECT_TRUE(IsSequencing());
     EffectArgs args;
     args.source = mobile;
     args.graphic = 0x36D4;
-    hooks.record(EffectRecordKind::HuedFixedOnObject, args);
+    CreateHuedGraphicEffect(kEffectFixedOnObject, args);
     ASSERT_EQ(GetRecordingSequence()->Records().size(), 1u);
     const SequenceRecord& record = GetRecordingSequence()->Records()[0];
     EXPECT_EQ(record.kind, 10);
     EXPECT_EQ(record.effect.graphic, 0x36D4);
     EXPECT_EQ(record.sourceSerial, 0x2005u);
+    DestroyEffectSequences();
     mobile->Release();
+    ShutdownGumpManager();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "gump/GumpManager.h"
 #include "render/ArtCache.h"
 #include "render/DrawTarget.h"
+#include "render/EffectSequence.h"
 #include "render/MissileGump.h"
 #include "render/Projection.h"
 #include "render/TestImages.h"
@@ -40,7 +41,6 @@ protected:
     }
     void TearDown() override
     {
-        SetEffectSequenceHooks({});
         ShutdownGumpManager();
         g_staticTileData = m_savedTiles;
         g_animData = m_savedAnim;
@@ -434,26 +434,29 @@ TEST_F(GraphicEffectsTest, TypesAndEndsChooseTheKind)
 
 TEST_F(GraphicEffectsTest, WhileASequenceRecordsTheFactoriesCreateNothing)
 {
-    static std::vector<EffectRecordKind> recorded;
-    static bool recording = true;
-    recorded.clear();
-    EffectSequenceHooks hooks;
-    hooks.record = [](EffectRecordKind kind, const EffectArgs&) { recorded.push_back(kind); };
-    hooks.isRecording = [] { return recording; };
-    SetEffectSequenceHooks(hooks);
+    const auto recorded = []
+    {
+        std::vector<int32_t> kinds;
+        for (const SequenceRecord& record : GetRecordingSequence()->Records())
+            kinds.push_back(record.kind);
+        return kinds;
+    };
+    BeginSequencing();
+    ASSERT_NE(GetRecordingSequence(), nullptr);
     EffectArgs args = Tiles(100, 100, 104, 100, 1);
     CreateGraphicEffect(kEffectMoving, args);
     CreateHuedGraphicEffect(kEffectFixedAtLocation, args);
     EXPECT_TRUE(Effects().empty());
-    EXPECT_EQ(recorded, (std::vector<EffectRecordKind>{EffectRecordKind::LocationToLocation,
-                                                       EffectRecordKind::HuedFixedAtLocation}));
+    EXPECT_EQ(recorded(),
+              (std::vector<int32_t>{static_cast<int32_t>(EffectRecordKind::LocationToLocation),
+                                    static_cast<int32_t>(EffectRecordKind::HuedFixedAtLocation)}));
     // A drag is never recorded.
     CreateDragEffectLocToLoc(kGraphic, 100, 100, 0, 102, 100, 0, 5, true, false);
     EXPECT_EQ(Effects().size(), 1u);
-    recording = false;
+    EXPECT_EQ(recorded().size(), 2u);
+    DestroyEffectSequences();
     CreateGraphicEffect(kEffectMoving, args);
     EXPECT_EQ(Effects().size(), 2u);
-    EXPECT_EQ(recorded.size(), 2u);
 }
 
 TEST_F(GraphicEffectsTest, BadGraphicsAndMissingMobilesAreIgnored)

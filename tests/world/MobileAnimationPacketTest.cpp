@@ -18,7 +18,6 @@ protected:
     {
         WorldModelTest::SetUp();
         EnterWorld();
-        InitEffectSequences();
         m_mobile = UpdateObjectFromServer(Item(0x2010, 400, 101, 100));
         (void)UpdateObjectFromServer(Item(0x40000020, 0xF00, 102, 100));
     }

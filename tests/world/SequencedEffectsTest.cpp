@@ -24,13 +24,11 @@ protected:
     {
         InWorldTest::SetUp();
         InitGumpManager();
-        InitEffectSequences();
     }
     void TearDown() override
     {
         DestroyEffectSequences();
         ShutdownGumpManager();
-        SetEffectSequenceHooks({});
         InWorldTest::TearDown();
     }
     // An effect in place at a tile for `duration` updates.
