@@ -78,9 +78,8 @@ void HandleParticleEffectPacket(std::span<const uint8_t> packet)
 {
     CPacketReader reader(packet);
     EffectArgs args;
+    // The particle fields after the hued effect's are not read.
     const uint8_t type = ReadHuedEffect(reader, args);
-    // The particle fields that follow have no use here.
-    (void)reader.GetPacketBytes(13);
     if (args.graphic <= 1)
         return;
     CreateHuedGraphicEffect(type, args);

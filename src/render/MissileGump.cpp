@@ -28,7 +28,6 @@ constexpr uint16_t kTileExplosion = 0x36B1;
 constexpr uint8_t kTileExplosionDuration = 13;
 constexpr uint8_t kExplosionSpeed = 10;
 constexpr double kArrivalDistance = 24.0;
-constexpr uint8_t kSpinStep = 20;
 // The tile's screen point lies at the bottom of its diamond.
 constexpr int32_t kDiamondBottom = 43;
 
@@ -415,8 +414,6 @@ void CMissileGump::Update()
     if (!m_inPlace && (m_targetMobile != nullptr ? MoveHoming() : MoveToTile()))
         return;
     StepFrame();
-    if (m_spinning)
-        m_angle = static_cast<uint8_t>(m_angle + kSpinStep);
     if (!m_inPlace)
     {
         CMissileWorldObject& part = *m_worldPart;

@@ -78,7 +78,6 @@ public:
     uint16_t m_firstGraphic = 0;
     uint16_t m_lastGraphic = 0; // or the frame index of an animated effect
     uint16_t m_currentGraphic = 0;
-    bool m_spinning = false;
     bool m_explode = false;
     bool m_oriented = false;
     bool m_inPlace = false;
