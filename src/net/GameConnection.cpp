@@ -157,6 +157,14 @@ bool SendPacket(const std::span<const uint8_t> packet)
     return g_currentConnection != nullptr && g_currentConnection->QueuePacket(packet);
 }
 
+void SendSerialPacket(PacketSpan (*build)(PacketBuffer, uint32_t), uint32_t serial)
+{
+    std::array<uint8_t, 16> buffer{};
+    const PacketSpan packet = build(buffer, serial);
+    if (!packet.empty())
+        static_cast<void>(SendPacket(packet));
+}
+
 bool ConnectGameConnection(const uint32_t ipv4, const uint16_t port)
 {
     return g_currentConnection != nullptr && g_currentConnection->Connect(ipv4, port);

@@ -50,6 +50,9 @@ void SetCurrentConnection(CGameConnection* connection);
 [[nodiscard]] bool IsConnectionOpen();
 void CloseGameConnection();
 bool SendPacket(std::span<const uint8_t> packet);
+// Builds the packet of one serial (double click, attack request, ...) and sends it; a build that fails
+// sends nothing.
+void SendSerialPacket(std::span<const uint8_t> (*build)(std::span<uint8_t>, uint32_t), uint32_t serial);
 
 // Tests of code that sends: while a sink is set, SendPacket hands every packet to it instead of the current
 // connection, and HasOpenConnection answers the sink's IsOpen.

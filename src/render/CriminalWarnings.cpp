@@ -11,8 +11,6 @@
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"
 
-#include <array>
-
 namespace
 {
 
@@ -32,10 +30,7 @@ void CloseBox(CGump* box)
 
 void AttackConfirmed(CGump* box)
 {
-    std::array<uint8_t, 16> buffer{};
-    const PacketSpan packet = BuildAttackRequestPacket(buffer, g_actionSerial);
-    if (!packet.empty())
-        static_cast<void>(SendPacket(packet));
+    SendSerialPacket(BuildAttackRequestPacket, g_actionSerial);
     CloseBox(box);
 }
 
@@ -69,7 +64,7 @@ bool WouldFlagCriminal(const CWorldObject* object)
 void ConfirmCriminalAction(uint32_t serial)
 {
     g_actionSerial = serial;
-    OpenBox(g_noHighNotorietySeen ? kMayFlagText : kLowersNotorietyText, AttackConfirmed, CloseBox);
+    OpenBox(g_noHighNotorietySeen ? kMayFlagText : kLowersNotorietyText, AttackConfirmed, nullptr);
 }
 
 void ConfirmCriminalTarget(uint32_t serial)

@@ -29,7 +29,6 @@
 #include "world/PropertyLists.h"
 #include "world/Walking.h"
 
-#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -48,14 +47,6 @@ bool MovedFar(int32_t x, int32_t y, int32_t fromX, int32_t fromY)
 bool IsOlderThanDoubleClick(uint32_t since)
 {
     return platform::Ticks() - since > platform::DoubleClickTime();
-}
-
-void SendSerialPacket(PacketSpan (*build)(PacketBuffer, uint32_t), uint32_t serial)
-{
-    std::array<uint8_t, 16> buffer{};
-    const PacketSpan packet = build(buffer, serial);
-    if (!packet.empty())
-        static_cast<void>(SendPacket(packet));
 }
 
 CMobile* AsMobile(CWorldObject* object)
