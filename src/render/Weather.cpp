@@ -223,9 +223,14 @@ void MoveParticle(int32_t slot, bool snow)
     }
 }
 
-void PlayAtStormPosition(int32_t sound)
+// The storm's column, drawn afresh for each strike and sound.
+int32_t StormX()
 {
-    const int32_t x = 22 + RandomInt(30);
+    return 22 + RandomInt(30);
+}
+
+void PlayAtStormPosition(int32_t sound, int32_t x)
+{
     PlayWorldSoundEffect(sound, x, kStormY, 1.0f, false, 0, true);
 }
 
@@ -364,17 +369,19 @@ void ShiftWeatherParticles(int32_t dx, int32_t dy)
 
 void StrikeLightning()
 {
-    const int32_t x = 22 + RandomInt(30);
+    const int32_t x = StormX();
     CreateLightningAtLocation(x, kStormY, kStormZ);
-    PlayWorldSoundEffect(kLightningSound, x, kStormY, 1.0f, false, 0, true);
+    PlayAtStormPosition(kLightningSound, x);
 }
 
 void PlayThunderSound()
 {
-    PlayAtStormPosition(kThunderSound);
+    PlayAtStormPosition(kThunderSound, StormX());
 }
 
 void PlayWindSound()
 {
-    PlayAtStormPosition(kFirstWindSound + RandomInt(3));
+    // The sound is drawn before the column.
+    const int32_t sound = kFirstWindSound + RandomInt(3);
+    PlayAtStormPosition(sound, StormX());
 }
