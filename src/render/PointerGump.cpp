@@ -14,6 +14,7 @@
 #include "world/Mobile.h"
 
 #include <algorithm>
+#include <array>
 
 CPointerGump* g_questArrow = nullptr;
 
@@ -42,14 +43,14 @@ void PlacePointer(int32_t direction, int32_t sx, int32_t sy, int32_t width, int3
     y = sy - height / 2 - static_cast<int32_t>(height * kOffsetY[i] * -0.5);
 }
 
-CPointerGump::CPointerGump(int32_t targetX, int32_t targetY, int32_t style)
-    : m_targetX(targetX), m_targetY(targetY), m_style(style)
+// The style is the server's active byte; no style has art of its own.
+CPointerGump::CPointerGump(int32_t targetX, int32_t targetY, int32_t /*style*/)
+    : m_targetX(targetX), m_targetY(targetY)
 {
     m_debugName = "pointer gump";
-    m_artId = BaseArt();
     int32_t width = 0;
     int32_t height = 0;
-    GetGumpArtSize(BaseArt(), width, height);
+    GetGumpArtSize(kArrowArt, width, height);
     SetSize(width, height);
     SetFrameCount(1);
     (void)MakeFrame(0, width, height);
@@ -60,14 +61,6 @@ CPointerGump::~CPointerGump()
 {
     if (g_questArrow == this)
         g_questArrow = nullptr;
-}
-
-int32_t CPointerGump::BaseArt() const
-{
-    // The style is the server's active byte; every style shares one base.
-    const auto index =
-        static_cast<size_t>(m_style >= 0 && m_style < static_cast<int32_t>(kStyleArt.size()) ? m_style : 0);
-    return kStyleArt[index];
 }
 
 void CPointerGump::Repaint(int32_t direction, bool flash)
@@ -82,10 +75,10 @@ void CPointerGump::Repaint(int32_t direction, bool flash)
     if (flash)
     {
         SetCurrentHueEntry(kFlashHue - 1u);
-        DrawGumpArtToBlock(HueRow, BaseArt() + direction, all, 0, 0, *block);
+        DrawGumpArtToBlock(HueRow, kArrowArt + direction, all, 0, 0, *block);
     }
     else
-        DrawGumpArtToBlock(CopyRow, BaseArt() + direction, all, 0, 0, *block);
+        DrawGumpArtToBlock(CopyRow, kArrowArt + direction, all, 0, 0, *block);
 }
 
 void CPointerGump::Update()
@@ -123,12 +116,6 @@ void CPointerGump::Draw(const Rectangle& clip)
     if (m_visible == 0 || !g_inWorld)
         return;
     DrawOwnPixels(*this, clip);
-}
-
-bool CPointerGump::IsPointInside(int32_t x, int32_t y)
-{
-    const PixelBlock* const block = Frame(0);
-    return block != nullptr && block->Contains(x, y) && block->At(x, y) != 0;
 }
 
 void CPointerGump::OnMouseUp(int32_t, int32_t)

@@ -2,7 +2,6 @@
 
 #include "gump/Gump.h"
 
-#include <array>
 #include <cstdint>
 
 // The quest arrow: one picture over the game area that points from the player toward a map position in one
@@ -11,7 +10,8 @@
 class CPointerGump final : public CGump
 {
 public:
-    static constexpr std::array<int32_t, 3> kStyleArt = {4500, 4500, 4500};
+    // Direction i shows art kArrowArt + i; every style shares this base.
+    static constexpr int32_t kArrowArt = 4500;
     static constexpr uint16_t kFlashHue = 34;
     static constexpr int32_t kFlashUpdates = 10;
 
@@ -19,8 +19,6 @@ public:
     ~CPointerGump() override;
 
     void Draw(const Rectangle& clip) override;
-    // Inside the picture and on a pixel that is not transparent.
-    [[nodiscard]] bool IsPointInside(int32_t x, int32_t y) override;
     void OnMouseUp(int32_t x, int32_t y) override;
     void OnRightMouseUp(int32_t x, int32_t y) override;
     void Update() override;
@@ -39,12 +37,10 @@ public:
     [[nodiscard]] bool Flashed() const { return m_flashed; }
 
 private:
-    [[nodiscard]] int32_t BaseArt() const;
     void Repaint(int32_t direction, bool flash);
 
     int32_t m_targetX = 0;
     int32_t m_targetY = 0;
-    int32_t m_style = 0;
     int32_t m_flashCounter = 0;
     int32_t m_direction = 0;
     bool m_flashed = false;
