@@ -522,9 +522,12 @@ void HandleCharacterListPacket(const std::span<const uint8_t> packet)
     }
     g_startCities.clear();
     const uint8_t cities = reader.ReadByte();
+    // The flag word follows the cities: past a short city list there is none to read.
+    uint32_t flags = 0;
     if (reader.Remaining() < size_t{cities} * (1 + 2 * kCityFieldBytes))
         LogError("login: the character list's cities run past the packet");
     else
+    {
         for (uint8_t i = 0; i < cities; ++i)
         {
             StartCity city;
@@ -534,7 +537,9 @@ void HandleCharacterListPacket(const std::span<const uint8_t> packet)
             city.text = name + ": " + area;
             g_startCities.push_back(std::move(city));
         }
-    ApplyCharacterListFlags(reader.ReadLong());
+        flags = reader.ReadLong();
+    }
+    ApplyCharacterListFlags(flags);
 
     DeleteLoginMessageBox();
     if (g_loginScreens != nullptr)
