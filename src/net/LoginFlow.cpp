@@ -31,6 +31,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "render/BackBuffer.h"
+#include "render/MapGump.h"
 #include "world/DataRepository.h"
 #include "world/Facets.h"
 #include "world/ObjectStore.h"
@@ -207,6 +208,7 @@ bool ReadCharacterSlots(CPacketReader& reader, const uint8_t count)
 void ReturnToFreshMainMenu()
 {
     CloseAllGumpsExceptGameArea();
+    ShowGameArea(false);
     SetWindowTitle(nullptr);
     g_currentShardName.clear();
     g_currentCharacterName.clear();
@@ -637,6 +639,7 @@ void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
         if (code == 9)
             SaveDesktop();
         g_inWorld = false;
+        ShowGameArea(false);
         g_sessionActive = false;
         g_gameLoginSent = false;
         CloseGameConnection();

@@ -22,6 +22,7 @@
 #include "platform/Socket.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
+#include "render/MapGump.h"
 #include "support/ExitTrap.h"
 #include "testshard/LoginRoad.h"
 #include "world/Facets.h"
@@ -398,7 +399,12 @@ TEST_F(LoginFlowTest, BackToTheMenuSendsTheDisconnectNoticeAndEndsEverySession)
     options.characters = {"Hero 0"};
     StartShard(options);
     LoginToCharacterList();
+    // The game area shown in the world is hidden again under the menu, where the login screens take clicks.
+    CreateGameAreaGump();
+    ShowGameArea(true);
     LogoutToMainMenu();
+    ASSERT_NE(g_mapGump, nullptr);
+    EXPECT_EQ(g_mapGump->m_visible, 0);
     EXPECT_TRUE(ShardSessions().empty());
     EXPECT_FALSE(g_sessionActive);
     EXPECT_FALSE(g_gameLoginSent);
