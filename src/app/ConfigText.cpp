@@ -65,12 +65,6 @@ std::optional<uint32_t> ParseIpv4(std::string_view text, size_t& pos)
 }
 } // namespace
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 std::vector<ConfigLine> SplitConfigLines(std::string_view bytes)
 {
     std::vector<ConfigLine> lines;

@@ -20,9 +20,6 @@ struct ConfigLine
     size_t end = 0;        // offset just past its line end (CR, LF, CR LF or LF CR)
 };
 
-// Equal but for the case of ASCII letters.
-[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
-
 // Splits file bytes into lines; a last line without a line end is a line too.
 [[nodiscard]] std::vector<ConfigLine> SplitConfigLines(std::string_view bytes);
 
@@ -45,6 +42,7 @@ struct ConfigKeyValue
 // lines of its own to a file.
 [[nodiscard]] std::string_view OneLineValue(std::string_view value);
 
+// Equal but for the case of ASCII letters.
 [[nodiscard]] bool ConfigWordEquals(std::string_view a, std::string_view b);
 [[nodiscard]] bool ConfigWordStartsWith(std::string_view text, std::string_view prefix);
 

@@ -157,7 +157,7 @@ std::string ResolveUnder(std::string base, std::string_view rest)
             {
                 for (const std::string& name : *names)
                 {
-                    if (EqualsNoCase(name, component))
+                    if (ConfigWordEquals(name, component))
                     {
                         chosen = name;
                         searching = true;

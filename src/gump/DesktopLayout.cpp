@@ -1,6 +1,8 @@
 #include "gump/DesktopLayout.h"
 
 #include "app/GameServices.h"
+#include "app/Log.h"
+#include "app/OptionTables.h"
 #include "net/GameConnection.h"
 #include "world/MultiCache.h"
 
@@ -11,8 +13,10 @@ void LoadDesktop()
 
 void SaveDesktop()
 {
-    // Outside the world there is no character whose desktop this is.
+    CallService(Services().saveDesktop);
+    if (!WriteOptionsFile())
+        LogError("desktop: the options could not all be saved");
+    // Outside the world there is no character whose design cache this is.
     if (g_inWorld)
         g_multiCache.Save();
-    CallService(Services().saveDesktop);
 }

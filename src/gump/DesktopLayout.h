@@ -1,6 +1,6 @@
 #pragma once
 
-// The player's desktop, read at world entry and written whenever the world is left. What is built of it is
+// The player's desktop, read at world entry and written whenever the world is left: the options files and
 // the house design cache; the window layout file is still written through the saveDesktop service.
 
 // World entry, after the world settings are applied.

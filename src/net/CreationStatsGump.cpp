@@ -195,8 +195,8 @@ CCreationStatsGump::CCreationStatsGump()
     {
         const std::string name = SkillName(id);
         // Skills the server does not let a new character start with.
-        if (name.empty() || EqualsNoCase(name, "stealth") || EqualsNoCase(name, "remove trap") ||
-            EqualsNoCase(name, "spellweaving"))
+        if (name.empty() || ConfigWordEquals(name, "stealth") || ConfigWordEquals(name, "remove trap") ||
+            ConfigWordEquals(name, "spellweaving"))
             continue;
         m_skillList->AddChoice(id, name, 0);
     }

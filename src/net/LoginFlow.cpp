@@ -31,6 +31,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "render/BackBuffer.h"
+#include "render/MapGump.h"
 #include "world/DataRepository.h"
 #include "world/Facets.h"
 #include "world/ObjectStore.h"
@@ -207,6 +208,7 @@ bool ReadCharacterSlots(CPacketReader& reader, const uint8_t count)
 void ReturnToFreshMainMenu()
 {
     CloseAllGumpsExceptGameArea();
+    ShowGameArea(false);
     SetWindowTitle(nullptr);
     g_currentShardName.clear();
     g_currentCharacterName.clear();
@@ -522,9 +524,12 @@ void HandleCharacterListPacket(const std::span<const uint8_t> packet)
     }
     g_startCities.clear();
     const uint8_t cities = reader.ReadByte();
+    // The flag word follows the cities: past a short city list there is none to read.
+    uint32_t flags = 0;
     if (reader.Remaining() < size_t{cities} * (1 + 2 * kCityFieldBytes))
         LogError("login: the character list's cities run past the packet");
     else
+    {
         for (uint8_t i = 0; i < cities; ++i)
         {
             StartCity city;
@@ -534,7 +539,9 @@ void HandleCharacterListPacket(const std::span<const uint8_t> packet)
             city.text = name + ": " + area;
             g_startCities.push_back(std::move(city));
         }
-    ApplyCharacterListFlags(reader.ReadLong());
+        flags = reader.ReadLong();
+    }
+    ApplyCharacterListFlags(flags);
 
     DeleteLoginMessageBox();
     if (g_loginScreens != nullptr)
@@ -632,6 +639,7 @@ void HandleErrorMessagePacket(const std::span<const uint8_t> packet)
         if (code == 9)
             SaveDesktop();
         g_inWorld = false;
+        ShowGameArea(false);
         g_sessionActive = false;
         g_gameLoginSent = false;
         CloseGameConnection();

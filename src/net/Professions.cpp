@@ -202,8 +202,9 @@ void CProfessionParser::Keyword(std::string_view keyword, std::string_view rest,
         {"Skill", Kind::Skill},
         {"Stat", Kind::Stat},
     }};
-    const auto found = std::find_if(kKeywords.begin(), kKeywords.end(),
-                                    [&](const auto& entry) { return EqualsNoCase(keyword, entry.first); });
+    const auto found =
+        std::find_if(kKeywords.begin(), kKeywords.end(),
+                     [&](const auto& entry) { return ConfigWordEquals(keyword, entry.first); });
     if (found == kKeywords.end())
         return;
     if (m_current == nullptr)
@@ -251,11 +252,11 @@ void CProfessionParser::Keyword(std::string_view keyword, std::string_view rest,
         return;
     }
     case Kind::TopLevel:
-        if (EqualsNoCase(value, "true"))
+        if (ConfigWordEquals(value, "true"))
             record.topLevel = true;
         return;
     case Kind::Type:
-        record.category = EqualsNoCase(value, "Category");
+        record.category = ConfigWordEquals(value, "Category");
         return;
     case Kind::Desc:
     case Kind::NameId:
@@ -293,11 +294,11 @@ void CProfessionParser::Keyword(std::string_view keyword, std::string_view rest,
             record.skills.push_back({static_cast<uint16_t>(SkillIdFromKeyword(value)), *amount});
             return;
         }
-        if (EqualsNoCase(value, "Str"))
+        if (ConfigWordEquals(value, "Str"))
             record.strength = *amount;
-        else if (EqualsNoCase(value, "Dex"))
+        else if (ConfigWordEquals(value, "Dex"))
             record.dexterity = *amount;
-        else if (EqualsNoCase(value, "Int"))
+        else if (ConfigWordEquals(value, "Int"))
             record.intelligence = *amount;
         else
             Refuse(lineNumber, "a stat other than Str, Dex or Int");
@@ -358,7 +359,7 @@ void LoadProfessions()
 int32_t SkillIdFromKeyword(std::string_view keyword)
 {
     for (size_t id = 0; id < kSkillKeywords.size(); ++id)
-        if (EqualsNoCase(keyword, kSkillKeywords[id]))
+        if (ConfigWordEquals(keyword, kSkillKeywords[id]))
             return static_cast<int32_t>(id);
     return -1;
 }
@@ -366,7 +367,7 @@ int32_t SkillIdFromKeyword(std::string_view keyword)
 ProfessionRecord* FindProfession(std::string_view name)
 {
     for (const std::unique_ptr<ProfessionRecord>& record : g_professions)
-        if (EqualsNoCase(record->name, name))
+        if (ConfigWordEquals(record->name, name))
             return record.get();
     return nullptr;
 }

@@ -245,8 +245,7 @@ void ApplyWorldEntrySettings()
     if (sound)
         SetSoundVolume(GetNumberOption(u"SoundVol"));
     LoadMacros();
-    if (g_mapGump != nullptr)
-        g_mapGump->m_visible = 1;
+    ShowGameArea(true);
     SetToggleOption(u"AllowWindowResize", 1);
     g_playing = true;
     RedrawSpeechEntry();

@@ -150,15 +150,6 @@ __attribute__((target("avx2"))) void CopyWholeDiamondWide(uint16_t* top, ptrdiff
 
 #endif
 
-// Whether the count pixels from (x, y) on all lie in the target's memory; the first of them when they do.
-uint16_t* RunInMemory(const CDrawTarget& target, int32_t x, int32_t y, int32_t count)
-{
-    const int32_t wanted = count;
-    int32_t skip = 0;
-    uint16_t* const first = target.Run(x, y, count, skip);
-    return count == wanted ? first : nullptr;
-}
-
 template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
     const int32_t firstColumn = std::max(clip.left - x, 0);
@@ -175,8 +166,8 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
     const uint16_t* const art = image->pixels.data();
     const int32_t columns = endColumn - firstColumn;
     const ptrdiff_t pitch = target.Pitch();
-    uint16_t* const corner = RunInMemory(target, x + firstColumn, y + firstRow, columns);
-    if (corner != nullptr && RunInMemory(target, x + firstColumn, y + endRow - 1, columns) != nullptr)
+    if (uint16_t* const corner =
+            target.BoxInMemory({x + firstColumn, y + firstRow, x + endColumn, y + endRow}))
     {
         // The clipped box lies in memory (it is contiguous between its first and last rows): no row needs
         // holding to it.

@@ -89,6 +89,9 @@ void CLandQuadImage::Make(const Key& key, std::span<const uint8_t> texels,
 void CLandQuadImage::Draw(int32_t x, int32_t y, const Rectangle& clip) const
 {
     const CDrawTarget& target = GetDrawTarget();
+    const Rectangle placed{x + m_box.left, y + m_box.top, x + m_box.right, y + m_box.bottom};
+    if (m_runs.empty() || IntersectRect(placed, clip).IsEmpty())
+        return;
 #if defined(__SSE2__)
     // The images of a view do not all stay in the cache from frame to frame: all of this one's lines are
     // asked for at once rather than missed one after another.
@@ -102,9 +105,6 @@ void CLandQuadImage::Draw(int32_t x, int32_t y, const Rectangle& clip) const
     fetch(m_runs);
     fetch(m_pixels);
 #endif
-    const Rectangle placed{x + m_box.left, y + m_box.top, x + m_box.right, y + m_box.bottom};
-    if (m_runs.empty() || IntersectRect(placed, clip).IsEmpty())
-        return;
     if (IntersectRect(placed, clip) == placed)
     {
         // Wholly inside the clip and the memory: no run needs holding to either.

@@ -519,9 +519,14 @@ void CreateGameAreaGump()
     if (g_mapGump != nullptr && IsLiveObject(g_mapGump))
         return;
     g_mapGump = new CMapGump();
-    // Hidden until the player enters the world: the login screens take every click before that.
-    g_mapGump->m_visible = 0;
+    g_mapGump->m_visible = 0; // until the player enters the world
     AddGump(g_mapGump, nullptr);
     if (g_clientConfig.allowWindowResize)
         CreateGameAreaEdgeGumps();
+}
+
+void ShowGameArea(bool shown)
+{
+    if (g_mapGump != nullptr && IsLiveObject(g_mapGump))
+        g_mapGump->m_visible = shown ? 1 : 0;
 }

@@ -82,6 +82,8 @@ private:
 // The one game-area window, made at start-up (null before and after).
 extern CMapGump* g_mapGump;
 void CreateGameAreaGump();
+// Shown while the player is in the world; outside it the login screens take every click.
+void ShowGameArea(bool shown);
 
 // The world actions, also used by other windows and by macros.
 void DoubleClickObject(CWorldObject* object);

@@ -22,8 +22,10 @@
 #include "platform/Socket.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
+#include "render/MapGump.h"
 #include "support/ExitTrap.h"
 #include "testshard/LoginRoad.h"
+#include "world/Facets.h"
 #include "world/ObjectStore.h"
 #include "world/Terrain.h"
 
@@ -397,7 +399,12 @@ TEST_F(LoginFlowTest, BackToTheMenuSendsTheDisconnectNoticeAndEndsEverySession)
     options.characters = {"Hero 0"};
     StartShard(options);
     LoginToCharacterList();
+    // The game area shown in the world is hidden again under the menu, where the login screens take clicks.
+    CreateGameAreaGump();
+    ShowGameArea(true);
     LogoutToMainMenu();
+    ASSERT_NE(g_mapGump, nullptr);
+    EXPECT_EQ(g_mapGump->m_visible, 0);
     EXPECT_TRUE(ShardSessions().empty());
     EXPECT_FALSE(g_sessionActive);
     EXPECT_FALSE(g_gameLoginSent);
@@ -546,6 +553,17 @@ TEST_F(LoginFlowTest, ListsWhoseCountsRunPastThePacketAreRefusedWithAMessage)
     HandleCharacterListPacket(characters);
     EXPECT_FALSE(m_screens.Called("character selection"));
     EXPECT_FALSE(BoxText().empty());
+
+    // Five whole entries, then 3 cities announced with only 4 bytes after the count: those bytes are not
+    // the flag word (read as one, 0x00000004 would flag every facet).
+    characters[3] = 5;
+    characters.insert(characters.end(), {3, 0, 0, 0, 4});
+    characters[1] = static_cast<uint8_t>(characters.size() >> 8);
+    characters[2] = static_cast<uint8_t>(characters.size());
+    g_allFacetsFlagged = true;
+    HandleCharacterListPacket(characters);
+    EXPECT_TRUE(g_startCities.empty());
+    EXPECT_FALSE(g_allFacetsFlagged);
     SetProcessedSession(nullptr);
 }
 

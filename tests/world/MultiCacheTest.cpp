@@ -202,6 +202,7 @@ TEST_F(MultiCacheTest, TheDesktopKeepsTheCacheOnlyFromInsideTheWorld)
     g_inWorld = false;
     SaveDesktop();
     EXPECT_FALSE(std::filesystem::exists(file)) << "no character's desktop outside the world";
+    EXPECT_TRUE(std::filesystem::exists(directory / "zq.cfg")) << "the options are written in and out of it";
     g_inWorld = true;
     SaveDesktop();
     EXPECT_TRUE(std::filesystem::exists(file));

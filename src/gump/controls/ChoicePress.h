@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-// The press of a choice window (the scroll and panel choices, the start-location map): a second press
-// within the double-click time makes a double click; a press held past it is a hold; while the button is
-// down, every second hover tick picks again at the point pressed.
+// The press of a choice window (the scroll and panel choices, the start-location map, the text fields): a
+// second press within the double-click time makes a double click; a press held past it is a hold; while the
+// button is down, every second hover tick picks again at the point pressed.
 struct ChoicePress
 {
     // A press: the first of a double click, or its second.
@@ -15,6 +15,8 @@ struct ChoicePress
     bool Release();
     // The list went away under the press: nothing of it may act when the list is shown again.
     void Forget() { *this = {}; }
+    // The mouse left: a first press no longer starts a double click.
+    void CancelClick() { clickState = 0; }
 
     int32_t buttonDown = 0;
     int32_t held = 0;

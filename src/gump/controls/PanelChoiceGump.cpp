@@ -191,7 +191,7 @@ void CPanelChoiceGump::MouseLeave()
         m_hoverRow = -1;
         Render();
     }
-    m_press.clickState = 0;
+    m_press.CancelClick();
 }
 
 void CPanelChoiceGump::OnRightMouseUp(int32_t, int32_t)

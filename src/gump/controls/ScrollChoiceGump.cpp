@@ -316,7 +316,7 @@ void CScrollChoiceGump::MouseLeave()
         m_hoverRow = -1;
         Render();
     }
-    m_press.clickState = 0;
+    m_press.CancelClick();
 }
 
 void CScrollChoiceGump::OnThumbMoved(int32_t position, int32_t range, CGump*)

@@ -585,39 +585,20 @@ template <typename Kind> void CTextInputBase<Kind>::OnMouseDown(int32_t x, int32
         if (!IsLiveObject(self))
             return;
     }
-    m_buttonDown = 1;
-    if (m_clickState == 1)
-        m_clickState = 2;
-    else
-    {
-        m_clickState = 1;
-        m_firstClickTime = platform::Ticks();
-    }
+    m_press.Press();
     m_dragAnchorX = x;
     m_dragAnchorY = y;
 }
 
 template <typename Kind> void CTextInputBase<Kind>::OnHoverTick()
 {
-    if (m_clickState == 1 && platform::Ticks() - m_firstClickTime > platform::DoubleClickTime())
-    {
-        m_clickState = 0;
-        if (m_buttonDown != 0)
-            m_held = 1;
-    }
+    (void)m_press.HoverTick(); // a text field picks nothing while held
 }
 
 template <typename Kind> void CTextInputBase<Kind>::OnMouseUp(int32_t, int32_t)
 {
-    m_buttonDown = 0;
-    if (m_held != 0)
+    if (m_press.Release())
     {
-        m_held = 0;
-        m_clickState = 0;
-    }
-    else if (m_clickState == 2)
-    {
-        m_clickState = 0;
         const CLiveRef<CGump> self(this);
         OnDoubleClickReleased();
         if (!IsLiveObject(self))
@@ -658,7 +639,7 @@ template <typename Kind> void CTextInputBase<Kind>::MouseLeave()
         if (HoverChangesPicture())
             Render();
     }
-    m_clickState = 0;
+    m_press.CancelClick();
 }
 
 template class CTextInputBase<AsciiTextKind>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gump/Gump.h"
+#include "gump/controls/ChoicePress.h"
 
 #include <cstdint>
 #include <string>
@@ -109,10 +110,7 @@ public:
     void OnHoverTick() override;
     void HandleKey(uint32_t code) override;
 
-    int32_t m_held = 0;
-    int32_t m_buttonDown = 0;
-    uint32_t m_firstClickTime = 0;
-    int32_t m_clickState = 0;
+    ChoicePress m_press;
     int32_t m_focusable = 0;
     int32_t m_password = 0;
     int32_t m_readOnly = 0;

@@ -299,7 +299,7 @@ TYPED_TEST(TextFieldTest, DoubleClickIsReported)
     this->Click(this->kFieldX + 16, this->kFieldY + 5);
     EXPECT_EQ(this->CountLog("parent.doubleClicked"), 1);
     EXPECT_EQ(this->CountLog("parent.clicked"), 2);
-    EXPECT_EQ(field->m_clickState, 0);
+    EXPECT_EQ(field->m_press.clickState, 0);
 }
 
 } // namespace
