@@ -117,7 +117,7 @@ void BM_DrawFiftyWindowsFullFrame(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        DrawGumps({0, 0, 640, 480}, true);
+        DrawGumps({0, 0, 640, 480});
         benchmark::DoNotOptimize(scene.frame.data());
     }
     state.SetItemsProcessed(state.iterations() * 50);

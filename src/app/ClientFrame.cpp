@@ -33,7 +33,7 @@ void RedrawGumpsOverGameArea()
     int32_t offsetY = 0;
     GetGameAreaOffset(offsetX, offsetY);
     const Rectangle area{offsetX, offsetY, offsetX + GetGameAreaWidth(), offsetY + GetGameAreaHeight()};
-    DrawGumps(area, true);
+    DrawGumps(area);
     ShowFrame(area);
 }
 
@@ -62,7 +62,7 @@ void DrawClientFrame()
     // The gumps go over the whole window and all of it is presented, every frame: a gump that moved,
     // changed or closed, or a ring that scrolled, leaves nothing stale behind in the window.
     const Rectangle screen{0, 0, GetGumpScreenWidth(), GetGumpScreenHeight()};
-    DrawGumps(screen, true);
+    DrawGumps(screen);
     ShowFrame(screen);
 }
 

@@ -51,10 +51,6 @@ struct ShownCursor
     bool facet = false;
 };
 ShownCursor g_shown;
-// Filled by the before-present hook: the back-buffer pixels under the cursor and where they came from.
-std::vector<uint16_t> g_saveUnder;
-Rectangle g_savedRect;
-bool g_saved = false;
 
 CursorImageBuffers* ImageOf(int32_t artId)
 {
@@ -189,22 +185,6 @@ Rectangle Union(const Rectangle& a, const Rectangle& b)
             std::max(a.bottom, b.bottom)};
 }
 
-// Calls visit(window x, y, ring index) for each pixel of the rectangle (already clipped).
-template <typename Visit> void ForRingPixels(const Rectangle& rect, Visit visit)
-{
-    const int64_t size = int64_t{g_backBuffer.Pitch()} * g_backBuffer.Rows();
-    if (size <= 0 || g_backBuffer.Pixels().size() < static_cast<size_t>(size))
-        return;
-    int64_t start = (g_backBuffer.RingOffset() -
-                     (int64_t{g_backBuffer.ViewY()} * g_backBuffer.Pitch() + g_backBuffer.ViewX())) %
-                    size;
-    if (start < 0)
-        start += size;
-    for (int32_t y = rect.top; y < rect.bottom; ++y)
-        for (int32_t x = rect.left; x < rect.right; ++x)
-            visit(x, y, static_cast<size_t>((start + int64_t{y} * g_backBuffer.Pitch() + x) % size));
-}
-
 } // namespace
 
 void LoadCursorImages()
@@ -251,22 +231,18 @@ void LoadCursorImages()
         }
     g_facetBuffersMade = false;
     g_shown = {};
-    g_saved = false;
-    g_backBuffer.SetPresentHooks(DrawCursorIntoBackBuffer, EndCursorFrame);
+    g_backBuffer.SetTopOverlay(DrawCursorOverPresent);
     g_hooksInstalled = true;
 }
 
 void FreeCursorImages()
 {
     if (g_hooksInstalled)
-        g_backBuffer.SetPresentHooks(nullptr, nullptr);
+        g_backBuffer.SetTopOverlay(nullptr);
     g_hooksInstalled = false;
     for (CursorImageBuffers& image : g_images)
         image = {};
-    g_saveUnder.clear();
-    g_saveUnder.shrink_to_fit();
     g_shown = {};
-    g_saved = false;
 }
 
 bool HasCursorImages()
@@ -320,47 +296,27 @@ void PollMouse()
     if (area.IsEmpty())
         return;
     // The gumps are drawn again over the area; the present puts the cursor in at its new place.
-    DrawGumps(area, true);
+    DrawGumps(area);
     const platform::Rect rects[1] = {{area.left, area.top, area.Width(), area.Height()}};
     platform::Backend().PresentRects(rects);
 }
 
-void DrawCursorIntoBackBuffer()
+void DrawCursorOverPresent(const PresentTarget& target, const Rectangle& area)
 {
-    g_saved = false;
     if (!IsCursorPolling() || g_quitting)
         return;
     const CursorPixels image = GetCursorPixels(g_shown.art, g_shown.facet);
     if (image.width == 0)
         return;
     const Rectangle whole{g_shown.x, g_shown.y, g_shown.x + image.width, g_shown.y + image.height};
-    const Rectangle rect = IntersectRect(whole, ClientClip());
+    const Rectangle rect = IntersectRect(IntersectRect(whole, ClientClip()), area);
     if (rect.IsEmpty())
         return;
-    g_saveUnder.resize(static_cast<size_t>(rect.Width()) * rect.Height());
-    std::span<uint16_t> pixels = g_backBuffer.Pixels();
-    size_t saved = 0;
-    ForRingPixels(rect,
-                  [&](int32_t x, int32_t y, size_t index)
-                  {
-                      g_saveUnder[saved++] = pixels[index];
-                      const uint16_t pixel =
-                          image.pixels[static_cast<size_t>(y - whole.top) * image.width + (x - whole.left)];
-                      if (pixel != 0)
-                          pixels[index] = pixel;
-                  });
-    g_savedRect = rect;
-    g_saved = saved == g_saveUnder.size();
-}
-
-void EndCursorFrame()
-{
-    if (!g_saved)
-        return;
-    g_saved = false;
-    std::span<uint16_t> pixels = g_backBuffer.Pixels();
-    size_t saved = 0;
-    ForRingPixels(g_savedRect, [&](int32_t, int32_t, size_t index) { pixels[index] = g_saveUnder[saved++]; });
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+        CopyRowTransparent(target.pixels + ptrdiff_t{y} * target.pitch + rect.left,
+                           image.pixels.data() + size_t(y - whole.top) * size_t(image.width) +
+                               size_t(rect.left - whole.left),
+                           rect.Width());
 }
 
 void MouseTimerProc()

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "app/CursorState.h"
+#include "render/BackBuffer.h"
 #include "render/ImageFormats.h"
+#include "render/Rectangle.h"
 
 #include <cstdint>
 #include <span>
 
 // The game's own cursor: the 39 cursor images decoded once from the static art (hot spots marked by green
 // pixels inside them, the war set tinted with CombatHueColor, peace images recoloured on facets other than
-// 0), drawn into the back buffer inside every present and taken out again after it, so the back buffer never
-// holds a cursor. The window system's cursor stays hidden over the window.
+// 0), drawn into the window's frame last in every present, over the world and the gumps, so the back buffer
+// never holds a cursor. The window system's cursor stays hidden over the window.
 
 // Decodes the images, finds the records' hot spots and sizes, and installs the present hooks.
 void LoadCursorImages();
@@ -22,9 +24,8 @@ void FreeCursorImages();
 // changed, redraws the old and the new rectangle so the cursor shows at its new place.
 void PollMouse();
 
-// The present hooks: the cursor goes into the back buffer before the copy and comes out after it.
-void DrawCursorIntoBackBuffer();
-void EndCursorFrame();
+// The present's top overlay: the cursor drawn into the frame inside the presented area.
+void DrawCursorOverPresent(const PresentTarget& target, const Rectangle& area);
 
 // The 25 ms mouse timer (MouseThread on): between frames it keeps the pointer position current; choosing and
 // drawing wait for the main thread's next pass.

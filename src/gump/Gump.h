@@ -42,7 +42,6 @@ public:
     [[nodiscard]] virtual CGump* HitTest(int32_t x, int32_t y, const CGump* exclude);
     // Frame 0's pixels, null without a picture.
     [[nodiscard]] virtual uint16_t* GetPixels();
-    virtual void SaveBackground(const Rectangle& clip);
     virtual void Draw(const Rectangle& clip);
     [[nodiscard]] virtual bool IsPointInside(int32_t x, int32_t y);
     virtual void OnMouseDown(int32_t x, int32_t y);
@@ -150,7 +149,6 @@ public:
     CGump* m_lastChild = nullptr;
     int32_t m_artId = -1;
     uint8_t m_group = 0;
-    int32_t m_savedThisFrame = 0;
     int32_t m_minimized = 0;
     int32_t m_visible = 1;
     int32_t m_dragAnchorX = 0;

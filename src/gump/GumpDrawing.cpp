@@ -9,7 +9,6 @@
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
-#include "gump/SavedPixels.h"
 #include "gump/TooltipGump.h"
 #include "platform/Clock.h"
 #include "render/SpanRoutines.h"
@@ -25,18 +24,12 @@ namespace
 
 struct DrawingState
 {
+    bool ready = false;
     bool suspended = true;
     int32_t screenWidth = 640;
     int32_t screenHeight = 480;
     PresentTarget frame;
-    std::vector<uint16_t> saveUnder;
-    CSavedPixels saved;
-    size_t savedAreas = 0;              // since the last restore, up to kSaveListCapacity
-    std::vector<Rectangle> areasToSave; // taken by the gumps of a piece, saved together before drawing
-    size_t unsaved = 0;
     CDrawTarget screenTarget;
-    CDrawTarget saveTarget;
-    Rectangle pendingPresent;
     Rectangle presentRect;
     // Tooltip: the gump and text at the last change (the gump is only compared) and when it changed.
     CLiveHandle toolTipGump;
@@ -56,21 +49,6 @@ bool SameText(const CWideString& a, const CWideString& b)
     static constexpr char16_t kEmpty[1] = {0};
     return WideCompare(a.GetText() != nullptr ? a.GetText() : kEmpty,
                        b.GetText() != nullptr ? b.GetText() : kEmpty) == 0;
-}
-
-// Nothing saved is put back (the buffers were made again).
-void ForgetSavedAreas()
-{
-    DrawingState& state = State();
-    state.saved.Forget();
-    state.savedAreas = 0;
-}
-
-void RestoreSavedAreas()
-{
-    DrawingState& state = State();
-    state.saved.Restore(g_backBuffer.Pixels(), state.saveUnder);
-    state.savedAreas = 0;
 }
 
 void KeepMenubar()
@@ -136,27 +114,17 @@ CGump* MakeToolTip()
     return toolTip;
 }
 
-void DrawPiece(const Rectangle& rect, ptrdiff_t base)
+// Over the world just copied into the window's frame: every gump, bottom to top, inside the area.
+void DrawGumpsOverPresent(const PresentTarget& frame, const Rectangle& area)
 {
     DrawingState& state = State();
-    const int32_t pitch = g_backBuffer.Pitch();
-    state.screenTarget = CDrawTarget(g_backBuffer.Pixels(), base, pitch);
-    state.saveTarget = CDrawTarget(state.saveUnder, base, pitch);
-
+    state.screenTarget = CDrawTarget(frame.pixels, frame.pitch, frame.height);
     CGump* const toolTip = MakeToolTip();
-    state.areasToSave.clear();
     for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
-        gump->SaveBackground(rect);
-    if (state.saveUnder.size() == g_backBuffer.Pixels().size())
-        state.saved.SaveAreas(state.areasToSave, state.screenTarget, g_backBuffer.Pixels(), state.saveUnder);
-    state.areasToSave.clear();
-    for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
-        gump->Draw(rect);
+        gump->Draw(area);
     if (IsLiveObject(toolTip))
         toolTip->Destroy(1);
-
     state.screenTarget = {};
-    state.saveTarget = {};
 }
 
 } // namespace
@@ -164,26 +132,22 @@ void DrawPiece(const Rectangle& rect, ptrdiff_t base)
 void InitGumpDrawing()
 {
     DrawingState& state = State();
+    state.ready = true;
     state.suspended = true;
-    state.saveUnder.assign(size_t{640} * 480, 0);
-    ForgetSavedAreas();
     state.toolTipGump = {};
     state.toolTipText = u"";
     state.nameLabelsShown = false;
-    state.pendingPresent = {};
 }
 
 bool IsGumpDrawingReady()
 {
-    return !State().saveUnder.empty();
+    return State().ready;
 }
 
 void ShutdownGumpDrawing()
 {
     DrawingState& state = State();
-    state.saveUnder.clear();
-    state.saveUnder.shrink_to_fit();
-    ForgetSavedAreas();
+    state.ready = false;
     state.suspended = true;
     state.frame = {};
     g_backBuffer.FreeBackBufferBitmap();
@@ -197,8 +161,6 @@ void SelectGumpDC(int32_t screenWidth, int32_t screenHeight, const PresentTarget
     state.frame = frame;
     if (!g_backBuffer.HasBuffer())
         g_backBuffer.CreateBackBuffer();
-    state.saveUnder.assign(g_backBuffer.Pixels().size(), 0);
-    ForgetSavedAreas();
     state.suspended = false;
 
     // The game area stays inside the window.
@@ -234,79 +196,14 @@ const CDrawTarget& GetGumpScreenTarget()
     return State().screenTarget;
 }
 
-const CDrawTarget& GetSaveUnderTarget()
+void DrawGumps(const Rectangle& asked)
 {
-    return State().saveTarget;
-}
-
-void DrawGumps(const Rectangle& asked, bool present)
-{
-    DrawingState& state = State();
     KeepMenubar();
     if (!g_backBuffer.HasBuffer())
         return;
-    if (state.saveUnder.size() != g_backBuffer.Pixels().size())
-    {
-        // The back buffer was made again: nothing saved before belongs to it.
-        state.saveUnder.assign(g_backBuffer.Pixels().size(), 0);
-        ForgetSavedAreas();
-    }
-    const int32_t pitch = g_backBuffer.Pitch();
-    const int32_t rows = g_backBuffer.Rows();
-    const Rectangle rect =
-        IntersectRect(asked, {0, 0, std::min(pitch, state.screenWidth), std::min(rows, state.screenHeight)});
-    if (rect.IsEmpty())
-    {
-        if (present)
-        {
-            const Rectangle pending = state.pendingPresent;
-            state.pendingPresent = {};
-            PresentGumpArea(pending);
-            RestoreSavedAreas();
-        }
-        return;
-    }
-
-    // The screen's top-left pixel inside the ring, and the ring's wrap point seen from the screen.
-    const int64_t ringSize = int64_t{pitch} * rows;
-    int64_t start =
-        (g_backBuffer.RingOffset() - (int64_t{g_backBuffer.ViewY()} * pitch + g_backBuffer.ViewX())) %
-        ringSize;
-    if (start < 0)
-        start += ringSize;
-    const int64_t first = int64_t{rect.top} * pitch + rect.left;
-    const int64_t last = int64_t{rect.bottom - 1} * pitch + rect.right - 1;
-    const int64_t wrapPoint = ringSize - start;
-    if ((first < wrapPoint) != (last < wrapPoint))
-    {
-        const auto wrapRow = static_cast<int32_t>(wrapPoint / pitch);
-        const auto wrapCol = static_cast<int32_t>(wrapPoint % pitch);
-        if (rect.left < wrapCol && wrapCol < rect.right)
-        {
-            DrawGumps({rect.left, rect.top, wrapCol, wrapRow + 1}, false);
-            DrawGumps({wrapCol, rect.top, rect.right, wrapRow}, false);
-            DrawGumps({wrapCol, wrapRow, rect.right, rect.bottom}, false);
-            DrawGumps({rect.left, wrapRow + 1, wrapCol, rect.bottom}, present);
-        }
-        else
-        {
-            const int32_t cutRow = wrapCol <= rect.left ? wrapRow : wrapRow + 1;
-            DrawGumps({rect.left, rect.top, rect.right, cutRow}, false);
-            DrawGumps({rect.left, cutRow, rect.right, rect.bottom}, present);
-        }
-        return;
-    }
-
-    const ptrdiff_t base = static_cast<ptrdiff_t>(first < wrapPoint ? start : start - ringSize);
-    DrawPiece(rect, base);
-    UnionRect(&state.pendingPresent, &rect);
-    if (present)
-    {
-        const Rectangle pending = state.pendingPresent;
-        state.pendingPresent = {};
-        PresentGumpArea(pending);
-        RestoreSavedAreas();
-    }
+    const DrawingState& state = State();
+    PresentGumpArea(IntersectRect(asked, {0, 0, std::min(g_backBuffer.Pitch(), state.screenWidth),
+                                          std::min(g_backBuffer.Rows(), state.screenHeight)}));
 }
 
 void PresentGumpArea(const Rectangle& rect)
@@ -323,7 +220,7 @@ void PresentGumpArea(const Rectangle& rect)
     if (state.presentRect.IsEmpty())
         return;
     const Rectangle areas[1] = {state.presentRect};
-    g_backBuffer.PresentBackBuffer(state.frame, areas);
+    g_backBuffer.PresentBackBuffer(state.frame, areas, DrawGumpsOverPresent);
 }
 
 bool RectsOverlap(const Rectangle& a, const Rectangle& b)
@@ -401,12 +298,7 @@ void ShowNameLabels(bool on)
             plate->Destroy(1);
 }
 
-size_t GetUnsavedAreaCount()
-{
-    return State().unsaved;
-}
-
-// The base drawing of a gump: save the world pixels under it, then draw its current frame and its children.
+// The base drawing of a gump: its current frame, then its children.
 namespace
 {
 
@@ -418,45 +310,7 @@ Rectangle ScreenRectOf(const CGump& gump)
     return {x, y, x + gump.CurrentWidth(), y + gump.CurrentHeight()};
 }
 
-void SaveArea(const Rectangle& area)
-{
-    DrawingState& state = State();
-    if (state.savedAreas >= kSaveListCapacity)
-    {
-        // Nothing could put the world back here: let the world view redraw it instead.
-        ++state.unsaved;
-        const int32_t vx = g_backBuffer.ViewX();
-        const int32_t vy = g_backBuffer.ViewY();
-        InvalidateScreenRect({area.left - vx, area.top - vy, area.right - vx, area.bottom - vy});
-        return;
-    }
-    // Nothing draws before the piece's areas are saved together.
-    state.areasToSave.push_back(area);
-    ++state.savedAreas;
-}
-
 } // namespace
-
-void CGump::SaveBackground(const Rectangle& clip)
-{
-    if (m_visible == 0)
-        return;
-    const Rectangle screen{0, 0, GetGumpScreenWidth(), GetGumpScreenHeight()};
-    const Rectangle own = IntersectRect(ScreenRectOf(*this), screen);
-    const Rectangle area = IntersectRect(own, clip);
-    if (!area.IsEmpty())
-    {
-        m_savedThisFrame = 1;
-        SaveArea(area);
-    }
-    // Children that reach outside this gump need their own areas saved.
-    for (CGump* child = m_lastChild; child != nullptr && IsLiveObject(child); child = child->m_prev)
-    {
-        const Rectangle childArea = IntersectRect(ScreenRectOf(*child), screen);
-        if (IntersectRect(childArea, own) != childArea)
-            child->SaveBackground(clip);
-    }
-}
 
 void CGump::Draw(const Rectangle& clip)
 {

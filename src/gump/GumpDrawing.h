@@ -9,13 +9,13 @@
 class CGump;
 struct PixelBlock;
 
-// Gumps are drawn over the world view every frame and never into it: for each rectangle shown, the world
-// pixels under every gump are saved, the gumps are drawn bottom to top, the rectangle is presented, and the
-// world pixels are put back.
+// Gumps are drawn over the world view every frame and never into it: for each rectangle shown, the world is
+// copied from the back buffer into the window's frame and the gumps are drawn over it there, bottom to top,
+// so the back buffer only ever holds the world.
 
 void InitGumpDrawing();
 void ShutdownGumpDrawing();
-// Between the two: the save-under buffer exists, so gumps can be drawn.
+// Between the two, gumps can be drawn.
 [[nodiscard]] bool IsGumpDrawingReady();
 
 // The window's client size and frame; the shell calls it when the back buffer is made or resized. It also
@@ -26,14 +26,15 @@ void SelectGumpDC(int32_t screenWidth, int32_t screenHeight, const PresentTarget
 // The game area's offset in the window (the world view's position).
 void GetGameAreaOffset(int32_t& x, int32_t& y);
 
-// Draws every gump over the screen rectangle; with present it also presents the rectangle and restores the
-// world pixels. A rectangle that crosses the ring's wrap point is drawn in pieces and presented once.
-void DrawGumps(const Rectangle& rect, bool present);
+// Presents the screen rectangle (clipped to the back buffer): the world copied into the window's frame with
+// every gump over it. The menu bar is made or removed first, as its option says.
+void DrawGumps(const Rectangle& rect);
+// The same without the menu bar: the status bars are redrawn, then the rectangle (clipped to the screen) is
+// presented; nothing while presentation is suspended.
 void PresentGumpArea(const Rectangle& rect);
 
-// While DrawGumps runs: screen pixel (x, y) of the back buffer, and the same place in the save-under buffer.
+// While DrawGumps runs: screen pixel (x, y) of the window's frame.
 [[nodiscard]] const CDrawTarget& GetGumpScreenTarget();
-[[nodiscard]] const CDrawTarget& GetSaveUnderTarget();
 
 [[nodiscard]] bool RectsOverlap(const Rectangle& a, const Rectangle& b);
 // For two rectangles known to overlap.
@@ -47,10 +48,6 @@ void CopyPixelRows(int32_t count, int32_t pixels, uint16_t* destination, const u
 [[nodiscard]] bool PlaceToolTip(CGump* toolTip, int32_t mouseX, int32_t mouseY, int32_t cursorWidth);
 // The Ctrl+Shift name labels on or off.
 void ShowNameLabels(bool on);
-
-// The save list's capacity, and how many areas could not be saved since start (they are redrawn instead).
-inline constexpr size_t kSaveListCapacity = 32768;
-[[nodiscard]] size_t GetUnsavedAreaCount();
 
 // The own-pixels draw and hit test that most controls share: frame 0 (its size from its picture) at the
 // gump's absolute position, clipped, zero pixels transparent, no children; the hit test is true inside frame

@@ -405,7 +405,7 @@ void ReconnectToLoginServer(CGump* current)
         CWaitingGump* const box = ShowMessageBox("Connecting... ", GetMainMenu(), false, false);
         g_loginMessageBox = box;
         if (IsGumpDrawingReady())
-            DrawGumps({0, 0, GetGumpScreenWidth(), GetGumpScreenHeight()}, true);
+            DrawGumps({0, 0, GetGumpScreenWidth(), GetGumpScreenHeight()});
         const bool connected = ConnectToLoginServer() != 0;
         if (IsLiveObject(box))
             box->Destroy(1);

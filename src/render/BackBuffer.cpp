@@ -341,45 +341,42 @@ void CBackBuffer::SetViewPosition(int32_t x, int32_t y)
     m_viewY = y;
 }
 
-void CBackBuffer::SetPresentHooks(std::function<void()> beforePresent, std::function<void()> afterPresent)
+void CBackBuffer::SetTopOverlay(PresentOverlay overlay)
 {
     const std::lock_guard lock(m_presentLock);
-    m_beforePresent = std::move(beforePresent);
-    m_afterPresent = std::move(afterPresent);
+    m_topOverlay = std::move(overlay);
 }
 
-void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles)
+void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles,
+                                    const PresentOverlay& overlay)
 {
     const std::lock_guard lock(m_presentLock);
-    m_ringCleared = false; // the hooks draw the cursor into the ring
-    if (m_beforePresent)
-        m_beforePresent();
-    if (HasBuffer() && target.pixels != nullptr && target.pitch > 0)
+    if (!HasBuffer() || target.pixels == nullptr || target.pitch <= 0)
+        return;
+    const int64_t start = Wrap(m_ringOffset - (int64_t{m_viewY} * m_pitch + m_viewX));
+    const int64_t size = RingSize();
+    const Rectangle frame{0, 0, std::min({m_pitch, target.width, target.pitch}),
+                          std::min(m_rows, target.height)};
+    const Rectangle whole[1] = {frame};
+    for (const Rectangle& asked : rectangles.empty() ? std::span<const Rectangle>(whole) : rectangles)
     {
-        const int64_t start = Wrap(m_ringOffset - (int64_t{m_viewY} * m_pitch + m_viewX));
-        const int64_t size = RingSize();
-        const Rectangle frame{0, 0, std::min({m_pitch, target.width, target.pitch}),
-                              std::min(m_rows, target.height)};
-        const Rectangle whole[1] = {frame};
-        for (const Rectangle& asked : rectangles.empty() ? std::span<const Rectangle>(whole) : rectangles)
+        const Rectangle area = IntersectRect(asked, frame);
+        if (area.IsEmpty())
+            continue;
+        if (area.Width() == m_pitch && m_pitch == target.pitch)
         {
-            const Rectangle area = IntersectRect(asked, frame);
-            if (area.IsEmpty())
-                continue;
-            if (area.Width() == m_pitch && m_pitch == target.pitch)
-            {
-                // Whole rows lie one after another in both: one copy up to the ring's end, one after it.
-                int64_t from = start + int64_t{area.top} * m_pitch;
-                if (from >= size)
-                    from -= size;
-                const int64_t count = int64_t{area.Height()} * m_pitch;
-                const int64_t first = std::min(count, size - from);
-                uint16_t* const out = target.pixels + ptrdiff_t{area.top} * target.pitch;
-                std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
-                if (first < count)
-                    std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
-                continue;
-            }
+            // Whole rows lie one after another in both: one copy up to the ring's end, one after it.
+            int64_t from = start + int64_t{area.top} * m_pitch;
+            if (from >= size)
+                from -= size;
+            const int64_t count = int64_t{area.Height()} * m_pitch;
+            const int64_t first = std::min(count, size - from);
+            uint16_t* const out = target.pixels + ptrdiff_t{area.top} * target.pitch;
+            std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
+            if (first < count)
+                std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
+        }
+        else
             for (int32_t y = area.top; y < area.bottom; ++y)
             {
                 uint16_t* out = target.pixels + ptrdiff_t{y} * target.pitch + area.left;
@@ -393,10 +390,11 @@ void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const
                 if (first < count)
                     std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
             }
-        }
+        if (overlay)
+            overlay(target, area);
+        if (m_topOverlay)
+            m_topOverlay(target, area);
     }
-    if (m_afterPresent)
-        m_afterPresent();
 }
 
 void InvalidateScreenRect(const Rectangle& rectangle)

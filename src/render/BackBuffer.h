@@ -102,11 +102,15 @@ public:
     void SetViewPosition(int32_t x, int32_t y);
     [[nodiscard]] int32_t ViewX() const { return m_viewX; }
     [[nodiscard]] int32_t ViewY() const { return m_viewY; }
+    // Draws into the target over what a present copied there, inside one area (window pixels, held to the
+    // target).
+    using PresentOverlay = std::function<void(const PresentTarget& target, const Rectangle& area)>;
     // Copies the window's pixels inside each rectangle (window pixels; the whole frame when none) to the
-    // target, under the present lock. beforePresent and afterPresent run inside the lock (the software
-    // cursor's hooks).
-    void PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles = {});
-    void SetPresentHooks(std::function<void()> beforePresent, std::function<void()> afterPresent);
+    // target, under the present lock; over each area the overlay is drawn (the gumps), then the top overlay
+    // (the software cursor). The ring itself is only read.
+    void PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles = {},
+                           const PresentOverlay& overlay = {});
+    void SetTopOverlay(PresentOverlay overlay);
     // Recursive: the present path enters it again through the cursor code.
     [[nodiscard]] std::recursive_mutex& PresentLock() { return m_presentLock; }
 
@@ -148,8 +152,7 @@ private:
     bool m_ringCleared = false; // every pixel 0 since the last fill: nothing has written into the ring since
     int32_t m_deathFadeStep = 0;
     std::recursive_mutex m_presentLock;
-    std::function<void()> m_beforePresent;
-    std::function<void()> m_afterPresent;
+    PresentOverlay m_topOverlay;
 };
 
 // The client's one back buffer and the entry points the rest of the client calls.

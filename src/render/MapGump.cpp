@@ -101,14 +101,6 @@ GumpKindSet CMapGump::Kinds() const
 
 void CMapGump::Draw(const Rectangle&) {}
 
-void CMapGump::SaveBackground(const Rectangle& clip)
-{
-    if (m_visible == 0)
-        return;
-    for (CGump* child = m_lastChild; child != nullptr && IsLiveObject(child); child = child->m_prev)
-        child->SaveBackground(clip);
-}
-
 void CMapGump::FitToGameArea()
 {
     SetSize(GetGameAreaWidth(), GetGameAreaHeight());

@@ -21,8 +21,6 @@ public:
     [[nodiscard]] bool UsesTransparency() const override { return false; }
     [[nodiscard]] bool IsDisposable() const override { return false; }
     void Draw(const Rectangle& clip) override;
-    // The game area draws nothing of its own over the world: only what its children cover is saved.
-    void SaveBackground(const Rectangle& clip) override;
     // The whole game area, whatever size it has now.
     [[nodiscard]] bool IsPointInside(int32_t x, int32_t y) override;
 

@@ -41,7 +41,6 @@ public:
     void InitLightningOnObject(CMobile* mobile, uint32_t hue, uint32_t mode);
     void InitLightningAtLocation(int32_t x, int32_t y, int32_t z);
 
-    void SaveBackground(const Rectangle&) override {}
     void Draw(const Rectangle&) override {}
     [[nodiscard]] bool IsPointInside(int32_t, int32_t) override { return false; }
     // Moves the effect, steps its frames and ends it; may delete this gump.

@@ -190,7 +190,7 @@ TEST_F(BarkGumpTest, ABarkUnderAnotherIsDrawnHalfOverTheView)
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
             g_backBuffer.ViewPixel(x, y) = 0;
-    DrawGumps({0, 0, kWidth, kHeight}, true);
+    DrawGumps({0, 0, kWidth, kHeight});
     const auto shown = [this](int32_t x, int32_t y) { return m_frame[size_t(y) * kWidth + size_t(x)]; };
     // The block glyphs are 0x4210: half over black is ((0 + 0x4210) >> 1) | 1 = 0x2109; the top bark is
     // copied as it is.

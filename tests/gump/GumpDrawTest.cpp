@@ -1,5 +1,5 @@
 // Drawing over the world view: order, children, clipping to the rectangle, the ring's wrap point, and the
-// world pixels put back after presentation.
+// world pixels left as they were.
 
 #include "GumpTestSupport.h"
 #include "render/BackBuffer.h"
@@ -25,14 +25,14 @@ protected:
         GumpFixture::SetUp();
         g_backBuffer.ResizeGameArea(kW, kH);
         g_backBuffer.SetViewPosition(0, 0);
-        g_backBuffer.SetPresentHooks([this] { ++m_presents; }, nullptr);
+        g_backBuffer.SetTopOverlay([this](const PresentTarget&, const Rectangle&) { ++m_presents; });
         m_frame.assign(size_t{kW} * kH, 0);
         SelectGumpDC(kW, kH, {m_frame.data(), kW, kW, kH});
         FillWorld();
     }
     void TearDown() override
     {
-        g_backBuffer.SetPresentHooks(nullptr, nullptr);
+        g_backBuffer.SetTopOverlay(nullptr);
         GumpFixture::TearDown();
     }
     void FillWorld()
@@ -68,10 +68,10 @@ protected:
     int32_t m_presents = 0;
 };
 
-TEST_F(GumpDrawTest, GumpsAreDrawnBottomToTopAndTheWorldIsPutBack)
+TEST_F(GumpDrawTest, GumpsAreDrawnBottomToTopAndTheWorldIsLeftAlone)
 {
     AddScene();
-    DrawGumps({0, 0, kW, kH}, true);
+    DrawGumps({0, 0, kW, kH});
     EXPECT_EQ(m_presents, 1);
     EXPECT_EQ(Shown(20, 20), 0x001F);
     EXPECT_EQ(Shown(60, 60), 0x03E0);
@@ -86,19 +86,19 @@ TEST_F(GumpDrawTest, GumpsAreDrawnBottomToTopAndTheWorldIsPutBack)
 TEST_F(GumpDrawTest, OnlyTheAskedRectangleIsDrawnAndPresented)
 {
     AddScene();
-    DrawGumps({0, 0, 30, 30}, true);
+    DrawGumps({0, 0, 30, 30});
     EXPECT_EQ(Shown(20, 20), 0x001F);
     EXPECT_EQ(Shown(60, 60), 0); // not presented
     EXPECT_EQ(WorldMismatches(), 0);
-    // An empty rectangle draws nothing but still restores.
-    DrawGumps({50, 50, 50, 90}, true);
+    // An empty rectangle draws and presents nothing.
+    DrawGumps({50, 50, 50, 90});
     EXPECT_EQ(WorldMismatches(), 0);
 }
 
-TEST_F(GumpDrawTest, ARectangleAcrossTheRingWrapIsDrawnInPiecesAndPresentedOnce)
+TEST_F(GumpDrawTest, ARectangleAcrossTheRingWrapIsPresentedOnceAsTheSamePicture)
 {
     AddScene();
-    DrawGumps({0, 0, kW, kH}, true);
+    DrawGumps({0, 0, kW, kH});
     const std::vector<uint16_t> straight = m_frame;
     // Move the ring so that its wrap point falls in the middle of a row under the gumps.
     struct Scroll
@@ -115,7 +115,7 @@ TEST_F(GumpDrawTest, ARectangleAcrossTheRingWrapIsDrawnInPiecesAndPresentedOnce)
         FillWorld();
         std::fill(m_frame.begin(), m_frame.end(), uint16_t{0});
         m_presents = 0;
-        DrawGumps({0, 0, kW, kH}, true);
+        DrawGumps({0, 0, kW, kH});
         EXPECT_EQ(m_presents, 1) << scroll.dx << "," << scroll.dy;
         EXPECT_TRUE(m_frame == straight) << scroll.dx << "," << scroll.dy;
         EXPECT_EQ(WorldMismatches(), 0) << scroll.dx << "," << scroll.dy;
@@ -129,31 +129,28 @@ TEST_F(GumpDrawTest, SizesAndPositionsFarOutsideTheScreenAreClipped)
     Add("far", INT32_MAX - 10, INT32_MIN + 10, 100, 100);
     CProbeGump* parent = Add("parent", INT32_MAX, INT32_MAX, 10, 10);
     Add("farChild", INT32_MAX, INT32_MAX, 10, 10, parent);
-    DrawGumps({0, 0, kW, kH}, true);
+    DrawGumps({0, 0, kW, kH});
     EXPECT_EQ(Shown(0, 0), 0x7FFF);
     EXPECT_EQ(Shown(kW - 1, kH - 1), 0x7FFF);
     EXPECT_EQ(WorldMismatches(), 0);
     // Rectangles outside the screen.
-    DrawGumps({-1000, -1000, 100000, 100000}, true);
+    DrawGumps({-1000, -1000, 100000, 100000});
     EXPECT_EQ(WorldMismatches(), 0);
 }
 
-TEST_F(GumpDrawTest, AreasPastTheSaveListAreLeftToTheWorldViewToRedraw)
+TEST_F(GumpDrawTest, TensOfThousandsOfGumpsAreAllShownAndLeaveTheWorldAlone)
 {
     g_backBuffer.DrawDirtyRects([](const Rectangle&, const CDrawTarget&) {});
-    const size_t before = GetUnsavedAreaCount();
-    for (size_t i = 0; i < kSaveListCapacity + 5; ++i)
-        Add("tiny", static_cast<int32_t>(i % 600), static_cast<int32_t>(i / 600), 1, 1);
-    DrawGumps({0, 0, kW, kH}, true);
-    EXPECT_EQ(GetUnsavedAreaCount() - before, 5u);
-    // Those areas are waiting for the world view, which will draw the world over them.
-    EXPECT_FALSE(g_backBuffer.DirtyRects().empty());
-    // The top-most five (saved last) are the ones left over.
-    constexpr auto kFirstUnsaved = static_cast<int32_t>(kSaveListCapacity);
-    for (int32_t i = kFirstUnsaved; i < kFirstUnsaved + 5; ++i)
-        EXPECT_EQ(g_backBuffer.ViewPixel(i % 600, i / 600), 0x7FFF) << i;
-    EXPECT_EQ(g_backBuffer.ViewPixel((kFirstUnsaved - 1) % 600, (kFirstUnsaved - 1) / 600),
-              WorldPixel((kFirstUnsaved - 1) % 600, (kFirstUnsaved - 1) / 600));
+    constexpr int32_t kCount = 32768 + 5;
+    for (int32_t i = 0; i < kCount; ++i)
+        Add("tiny", i % 600, i / 600, 1, 1);
+    DrawGumps({0, 0, kW, kH});
+    for (const int32_t i : {0, kCount - 5, kCount - 1})
+        EXPECT_EQ(Shown(i % 600, i / 600), 0x7FFF) << i;
+    EXPECT_EQ(Shown(kCount % 600, kCount / 600), WorldPixel(kCount % 600, kCount / 600));
+    // Nothing is left for the world view to draw again.
+    EXPECT_TRUE(g_backBuffer.DirtyRects().empty());
+    EXPECT_EQ(WorldMismatches(), 0);
 }
 
 TEST_F(GumpDrawTest, ToolTipsOpenOnTheSideAwayFromTheEdges)

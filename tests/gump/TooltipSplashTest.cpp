@@ -44,13 +44,12 @@ protected:
         m_art.AddSolid(CTooltipGump::kBackgroundArt, 8, 8, kBackground);
         g_backBuffer.ResizeGameArea(kW, kH);
         g_backBuffer.SetViewPosition(0, 0);
-        g_backBuffer.SetPresentHooks([] {}, nullptr);
+
         m_frame.assign(size_t{kW} * kH, 0);
         SelectGumpDC(kW, kH, {m_frame.data(), kW, kW, kH});
     }
     void TearDown() override
     {
-        g_backBuffer.SetPresentHooks(nullptr, nullptr);
         GumpFixture::TearDown();
         FreeUnicodeFonts();
         ResetUnicodeFontStateForTests();
@@ -76,13 +75,13 @@ TEST_F(TooltipTest, AppearsOnlyAfterItsDelayWhileTheTextStaysTheSame)
     const Rectangle near{100, 100, 160, 130};
 
     g_testTicks = 1000; // first seen: the delay (1000 ms) starts
-    DrawGumps({0, 0, kW, kH}, true);
+    DrawGumps({0, 0, kW, kH});
     EXPECT_EQ(CountShown(kBackground, near), 0);
     g_testTicks = 2000; // not more than the delay yet
-    DrawGumps({0, 0, kW, kH}, true);
+    DrawGumps({0, 0, kW, kH});
     EXPECT_EQ(CountShown(kBackground, near), 0);
     g_testTicks = 2001;
-    DrawGumps({0, 0, kW, kH}, true);
+    DrawGumps({0, 0, kW, kH});
     EXPECT_GT(CountShown(kBackground, near), 0);
     EXPECT_GT(CountShown(0x7FFF, near), 0); // the text, in the tooltip text colour
     // The tooltip lives for its frame only.
@@ -93,7 +92,7 @@ TEST_F(TooltipTest, AppearsOnlyAfterItsDelayWhileTheTextStaysTheSame)
     // A new text starts the delay again.
     under->m_tip = u"Other";
     g_testTicks = 2500;
-    DrawGumps({0, 0, kW, kH}, true);
+    DrawGumps({0, 0, kW, kH});
     EXPECT_EQ(CountShown(kBackground, near), 0);
 }
 

@@ -177,10 +177,10 @@ TEST_F(SkillChooserTest, AHiddenListDrawsNothing)
     SelectGumpDC(640, 480, {frame.data(), 640, 640, 480});
     const auto listPixel = [&] { return frame[size_t{kListY + 2} * 640 + size_t{kListX + 2}]; };
     m_list->m_visible = 0;
-    DrawGumps({0, 0, 640, 480}, true);
+    DrawGumps({0, 0, 640, 480});
     EXPECT_EQ(listPixel(), 0);
     m_list->m_visible = 1;
-    DrawGumps({0, 0, 640, 480}, true);
+    DrawGumps({0, 0, 640, 480});
     EXPECT_EQ(listPixel(), 0x1111) << "the frame's corner piece";
 }
 

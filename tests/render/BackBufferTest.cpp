@@ -158,22 +158,35 @@ TEST(Present, EveryWindowPixelComesFromItsRingPixelOnce)
     }
 }
 
-TEST(Present, OnlyTheGivenRectanglesAreCopied)
+TEST(Present, OnlyTheGivenRectanglesAreCopiedEachWithItsOverlaysOverIt)
 {
     Fixture f(8, 4, 8, 4);
     CBackBuffer& b = f.buffer;
     std::fill(b.Pixels().begin(), b.Pixels().end(), uint16_t{5});
     std::vector<uint16_t> window(10 * 5, 9);
     const Rectangle rectangles[] = {{1, 1, 3, 2}, {6, 3, 20, 20}};
-    int hooks = 0;
-    b.SetPresentHooks([&hooks] { hooks += 1; }, [&hooks] { hooks += 10; });
-    b.PresentBackBuffer({window.data(), 10, 10, 5}, rectangles);
-    EXPECT_EQ(hooks, 11);
+    // The overlay marks each area's first pixel over the copy; the top overlay comes after it and sees it.
+    std::vector<Rectangle> overlaid;
+    std::vector<uint16_t> seenByTop;
+    b.SetTopOverlay(
+        [&](const PresentTarget& target, const Rectangle& area)
+        {
+            overlaid.push_back(area);
+            seenByTop.push_back(target.pixels[size_t(area.top) * size_t(target.pitch) + size_t(area.left)]);
+        });
+    b.PresentBackBuffer({window.data(), 10, 10, 5}, rectangles,
+                        [](const PresentTarget& target, const Rectangle& area)
+                        { target.pixels[size_t(area.top) * size_t(target.pitch) + size_t(area.left)] = 7; });
+    b.SetTopOverlay(nullptr);
+    // The second rectangle is held to the ring's 8 x 4.
+    EXPECT_EQ(overlaid, (std::vector<Rectangle>{{1, 1, 3, 2}, {6, 3, 8, 4}}));
+    EXPECT_EQ(seenByTop, (std::vector<uint16_t>{7, 7}));
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 10; ++x)
         {
             const bool copied = (y == 1 && x >= 1 && x < 3) || (y == 3 && x >= 6 && x < 8);
-            EXPECT_EQ(window[size_t(y) * 10 + size_t(x)], copied ? 5 : 9) << x << "," << y;
+            const bool marked = (y == 1 && x == 1) || (y == 3 && x == 6);
+            EXPECT_EQ(window[size_t(y) * 10 + size_t(x)], marked ? 7 : (copied ? 5 : 9)) << x << "," << y;
         }
 }
 
@@ -189,17 +202,6 @@ TEST(ClearAndDraw, NothingWrittenIntoTheRingSinceTheFullRedrawsFillStaysInARecta
     const Case cases[] = {
         {"through the pixels", [](CBackBuffer& b) { std::ranges::fill(b.Pixels(), uint16_t{5}); }},
         {"through a view pixel", [](CBackBuffer& b) { b.ViewPixel(2, 1) = 5; }},
-        {"by a present hook through pixels taken before the redraw",
-         [](CBackBuffer& b)
-         {
-             const std::span<uint16_t> kept = b.Pixels();
-             b.DrawDirtyRects([](const Rectangle&, const CDrawTarget&) {});
-             b.RedrawWholeView();
-             b.SetPresentHooks([kept] { std::ranges::fill(kept, uint16_t{5}); }, [] {});
-             std::vector<uint16_t> window(8 * 4, 0);
-             b.PresentBackBuffer({window.data(), 8, 8, 4});
-             b.SetPresentHooks({}, {});
-         }},
         {"by drawing the rectangles",
          [](CBackBuffer& b)
          {

@@ -276,7 +276,7 @@ TEST_F(WorldViewSampleTest, RainFallsOverTheStartScene)
         StepWeather();
     // A rain start shows 23 particles and then adds one a step toward the count of 30.
     EXPECT_EQ(g_weather.particleCount, 27);
-    DrawGumps({0, 0, kWidth, kHeight}, true);
+    DrawGumps({0, 0, kWidth, kHeight});
 
     // Every particle shows the 3 x 3 rain picture at its place; everywhere else the world shows through.
     constexpr uint16_t kRain[9] = {0x01A5, 0x001E, 0x001E, 0x01A5, 0x001E, 0x01A5, 0x001E, 0x001E, 0x01A5};

@@ -114,7 +114,7 @@ protected:
         for (int32_t y = 0; y < kScreenHeight; ++y)
             for (int32_t x = 0; x < kScreenWidth; ++x)
                 g_backBuffer.ViewPixel(x, y) = kWorldColour;
-        DrawGumps({0, 0, kScreenWidth, kScreenHeight}, true);
+        DrawGumps({0, 0, kScreenWidth, kScreenHeight});
         std::vector<uint16_t> pixels;
         for (int32_t y = area.top; y < area.bottom; ++y)
             for (int32_t x = area.left; x < area.right; ++x)
