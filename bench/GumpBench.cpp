@@ -1,6 +1,6 @@
-// Drawing the gump layer over a full frame: 50 open windows, each with a nine-piece background and a few
-// controls, saved, drawn, presented and restored, straight and across the ring's wrap point; in gump pixels
-// per second beside a memcpy of the same pixels and of one whole frame.
+// Drawing the gump layer over a full frame: the world copied into the window's frame and 50 open windows
+// drawn over it, each with a nine-piece background and a few controls, straight and across the ring's wrap
+// point; in gump pixels per second beside a memcpy of the same pixels and of one whole frame.
 
 #include "FrameBaseline.h"
 #include "gump/Gump.h"
