@@ -16,6 +16,13 @@ const RecordHolder* Fetch(RecordHolder& holder, int indexRow, int dataRow, int32
     return holder.data != nullptr ? &holder : nullptr;
 }
 
+// Process-wide, so that a key is never given twice.
+uint64_t NextFrameKey()
+{
+    static uint64_t key = 0;
+    return ++key;
+}
+
 } // namespace
 
 const RecordHolder* CArtLoader::GetLandArtEntry(int32_t id)
@@ -92,7 +99,7 @@ const AnimationFrame* CArtLoader::DecodeAnimationFrame(std::span<const uint8_t> 
                generation,
                ++m_clock,
                AnimationFrame{frame->palette, frame->centreX, frame->centreY, frame->width, frame->height,
-                              frame->runs}};
+                              frame->runs, NextFrameKey()}};
     return &victim->frame;
 }
 

@@ -28,6 +28,9 @@ struct AnimationFrame
     int32_t width = 0;
     int32_t height = 0;
     AnimationFrameRuns runs; // the frame's runs, checked
+    // Stands for this palette and these runs: no other bytes are ever given the same key, so what was
+    // derived from them under it needs no comparison.
+    uint64_t key = 0;
 };
 
 inline constexpr int32_t kLandArtCount = 0x4000;

@@ -384,7 +384,8 @@ std::vector<uint8_t> TwoPixelGroup(uint16_t first, uint16_t second, uint8_t left
 TEST(RewrittenGroupTest, AGroupRewrittenAtItsOldPlaceDrawsItsNewPixels)
 {
     // Each rewrite keeps the record's length, so its bytes stay where the old ones were: in the data file
-    // mapped again, then in the record kept for the session (the data file made unwritable), twice.
+    // mapped again, then in the record kept for the session (the data file made unwritable), twice. Between
+    // the two draws of each, its runs are drawn in another palette given without the frame.
     datatest::DataDirectory directory;
     const std::vector<uint8_t> original = TwoPixelGroup(0x0011, 0x0022, 1, 2);
     directory.Write("anim.idx", datatest::IndexBytes({{0, int32_t(original.size()), 0}}));
@@ -424,7 +425,14 @@ TEST(RewrittenGroupTest, AGroupRewrittenAtItsOldPlaceDrawsItsNewPixels)
             ASSERT_NE(frame, nullptr);
             Canvas canvas(2, 1, kBack);
             SetDrawTarget(canvas.pixels.data(), 2, 1);
-            DrawAnimationFrame(false, 0, 0, 0, {0, 0, 2, 1}, frame->palette, frame->runs);
+            if (draw == 1)
+            {
+                std::array<uint16_t, 256> red{};
+                red.fill(0x7C00);
+                DrawAnimationFrame(false, 0, 0, 0, {0, 0, 2, 1}, red, frame->runs);
+                EXPECT_EQ(canvas.pixels, (std::vector<uint16_t>{0x7C00, 0x7C00}));
+            }
+            DrawAnimationFrame(false, 0, 0, 0, {0, 0, 2, 1}, *frame);
             EXPECT_EQ(canvas.pixels, c.pixels) << c.pixels[0] << " draw " << draw;
         }
     }
