@@ -17,6 +17,8 @@ namespace
 constexpr const char* kFileErrorCaption = "File Error";
 constexpr size_t kErrorTextSize = 256;
 
+uint64_t g_viewChanges = 0;
+
 int32_t MeasureSize(const std::string& path)
 {
     const auto status = platform::StatPath(path);
@@ -31,8 +33,7 @@ void CMappedFile::Init(const char* path)
 {
     if (path == nullptr)
         LogFatal("CMappedFile::Init(): no path given");
-    m_view.Close();
-    m_size = 0;
+    Close();
     m_path = path;
 }
 
@@ -49,6 +50,7 @@ const uint8_t* CMappedFile::Open(bool reportErrors)
     case platform::MappedView::Failure::None:
         // The view's own length: the file may have changed since it was measured.
         m_size = static_cast<int32_t>(std::min<size_t>(m_view.Size(), INT32_MAX));
+        ++g_viewChanges;
         return m_view.Data();
     case platform::MappedView::Failure::Open:
         if (errorCode == ENOMEM)
@@ -70,6 +72,7 @@ void CMappedFile::Close()
         return;
     m_view.Close();
     m_size = 0;
+    ++g_viewChanges;
 }
 
 void CMappedFile::Destroy()
@@ -77,6 +80,11 @@ void CMappedFile::Destroy()
     Close();
     m_path.clear();
     m_path.shrink_to_fit();
+}
+
+uint64_t CMappedFile::ViewChanges()
+{
+    return g_viewChanges;
 }
 
 void CMappedFile::ReportError(bool reportErrors, const char* format, int errorCode) const

@@ -34,6 +34,11 @@ public:
     [[nodiscard]] int32_t GetSize() const { return m_size; }
     [[nodiscard]] const std::string& GetPath() const { return m_path; }
 
+    // How many views all mapped files have made or dropped. While it stays the same, every view still shows
+    // the bytes it showed: the client never writes a mapped file in place, it renames a new file over it,
+    // which leaves the old view as it was.
+    [[nodiscard]] static uint64_t ViewChanges();
+
 private:
     void ReportError(bool reportErrors, const char* format, int errorCode) const;
 

@@ -16,6 +16,13 @@ const RecordHolder* Fetch(RecordHolder& holder, int indexRow, int dataRow, int32
     return holder.data != nullptr ? &holder : nullptr;
 }
 
+// Process-wide, so that a key is never given twice.
+uint64_t NextFrameKey()
+{
+    static uint64_t key = 0;
+    return ++key;
+}
+
 } // namespace
 
 const RecordHolder* CArtLoader::GetLandArtEntry(int32_t id)
@@ -46,8 +53,8 @@ const RecordHolder* CArtLoader::GetGumpArtEntry(int32_t id)
 std::span<const uint8_t> CArtLoader::FetchAnimationGroup(int32_t groupIndex, int32_t body)
 {
     int32_t length = 0;
-    uint32_t extra = 0;
-    const uint8_t* group = GetIndexedRecord(datarow::kAnimIndex, datarow::kAnim, groupIndex, &length, &extra);
+    const uint8_t* group =
+        GetIndexedRecord(datarow::kAnimIndex, datarow::kAnim, groupIndex, &length, nullptr);
     if (group == nullptr)
         return {};
     if (length < kAnimationGroupHeaderSize)
@@ -55,43 +62,45 @@ std::span<const uint8_t> CArtLoader::FetchAnimationGroup(int32_t groupIndex, int
         ReportDamagedBody(body, groupIndex, "shorter than its palette and frame count");
         return {};
     }
-    m_frame.groupLength = length;
-    m_frame.groupExtra = extra;
     return {group, static_cast<size_t>(length)};
 }
 
 const AnimationFrame* CArtLoader::DecodeAnimationFrame(std::span<const uint8_t> group, int32_t frameNumber,
                                                        int32_t groupIndex, int32_t body)
 {
+    const uint64_t generation = GetDataFilesGeneration();
+    const auto number = static_cast<uint32_t>(frameNumber);
+    auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(group.data())) + number;
+    v = (v ^ (v >> 29)) * 0x9E3779B97F4A7C15u;
+    const std::span<KeptFrame, 2> set(m_kept.data() + 2 * (static_cast<size_t>(v >> 32) % kKeptSets), 2);
+    KeptFrame* victim = &set[0];
+    for (KeptFrame& kept : set)
+    {
+        if (kept.group == group.data() && kept.groupSize == group.size() && kept.frameNumber == number &&
+            kept.generation == generation)
+        {
+            kept.lastUse = ++m_clock;
+            return &kept.frame;
+        }
+        if (kept.lastUse < victim->lastUse)
+            victim = &kept;
+    }
     const char* refusal = nullptr;
-    const auto frame = ReadAnimationFrame(group, static_cast<uint32_t>(frameNumber), &refusal);
+    const auto frame = ReadAnimationFrame(group, number, &refusal);
     if (!frame)
     {
         if (refusal != nullptr)
             ReportDamagedBody(body, groupIndex, refusal);
         return nullptr;
     }
-    m_frame.palette = frame->palette;
-    m_frame.centreX = frame->centreX;
-    m_frame.centreY = frame->centreY;
-    m_frame.width = frame->width;
-    m_frame.height = frame->height;
-    m_frame.runs = frame->runs;
-    m_frame.pixelData = frame->runs.data.data();
-    return &m_frame;
-}
-
-void CArtLoader::ClearFrame()
-{
-    // Everything but the palette, which the next decoded frame overwrites whole.
-    m_frame.pixelData = nullptr;
-    m_frame.groupLength = 0;
-    m_frame.groupExtra = 0;
-    m_frame.centreX = 0;
-    m_frame.centreY = 0;
-    m_frame.width = 0;
-    m_frame.height = 0;
-    m_frame.runs = {};
+    *victim = {group.data(),
+               group.size(),
+               number,
+               generation,
+               ++m_clock,
+               AnimationFrame{frame->palette, frame->centreX, frame->centreY, frame->width, frame->height,
+                              frame->runs, NextFrameKey()}};
+    return &victim->frame;
 }
 
 void CArtLoader::ReportDamagedBody(int32_t body, int32_t groupIndex, const char* why)
@@ -103,7 +112,6 @@ void CArtLoader::ReportDamagedBody(int32_t body, int32_t groupIndex, const char*
 const AnimationFrame* CArtLoader::LoadAnimationGroupFrame(int32_t groupIndex, int32_t& frameNumber,
                                                           uint32_t& frameCount)
 {
-    ClearFrame();
     frameCount = 0;
     const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, -1);
     if (group.empty())
@@ -117,7 +125,6 @@ const AnimationFrame* CArtLoader::LoadAnimationGroupFrame(int32_t groupIndex, in
 const AnimationFrame* CArtLoader::LoadBodyGroupFrame(int32_t groupIndex, int32_t frameNumber,
                                                      uint32_t& frameCount, int32_t body)
 {
-    ClearFrame();
     frameCount = 0;
     const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, body);
     if (group.empty())
@@ -135,9 +142,8 @@ const AnimationFrame* CArtLoader::LoadAnimationFrame(const BodyAnimationRequest&
     const int32_t body = ResolveBodyAnimation(request, action, mobile, groupIndex, frame);
     if (resolvedBody != nullptr)
         *resolvedBody = body;
-    ClearFrame();
-    IndexEntry entry{};
-    const bool indexed = ReadIndexEntry(GetAnimIndexRowForLookup(), groupIndex, entry);
+    // Taken before the group's fetch disarms the alternate file selector.
+    const int indexRow = GetAnimIndexRowForLookup();
     const int32_t firstGroup = groupIndex;
     const std::span<const uint8_t> group = FetchAnimationGroup(groupIndex, body);
     if (group.empty())
@@ -159,7 +165,8 @@ const AnimationFrame* CArtLoader::LoadAnimationFrame(const BodyAnimationRequest&
         }
         // A group past the end of the index is a body that no table serves (an absent group within the index
         // is ordinary, and a damaged one has been reported where it was read).
-        if (result == nullptr && !indexed)
+        IndexEntry entry{};
+        if (result == nullptr && !ReadIndexEntry(indexRow, firstGroup, entry))
             ReportDamagedBody(body, firstGroup, "lies past the animation index");
         return result;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_set>
+#include <vector>
 
 class CMobile;
 
@@ -18,18 +19,18 @@ struct RecordHolder
     uint32_t extra = 0;
 };
 
-// One animation frame; overwritten by the next frame load.
+// One animation frame; valid until the next frame load.
 struct AnimationFrame
 {
-    const uint8_t* pixelData = nullptr; // the frame's runs, after its header
-    int32_t groupLength = 0;
-    uint32_t groupExtra = 0;
     std::array<uint16_t, 256> palette{};
     int32_t centreX = 0;
     int32_t centreY = 0;
     int32_t width = 0;
     int32_t height = 0;
     AnimationFrameRuns runs; // the frame's runs, checked
+    // Stands for this palette and these runs: no other bytes are ever given the same key, so what was
+    // derived from them under it needs no comparison.
+    uint64_t key = 0;
 };
 
 inline constexpr int32_t kLandArtCount = 0x4000;
@@ -65,18 +66,32 @@ public:
 
 private:
     static constexpr int32_t kAnimationGroupHeaderSize = 516; // the palette and the frame count
+    // A frame read from a group record, kept while the data files' generation stands: until it moves, the
+    // bytes at the record's address stay as they were, so the frame read from them would be the same.
+    struct KeptFrame
+    {
+        const uint8_t* group = nullptr;
+        size_t groupSize = 0;
+        uint32_t frameNumber = 0;
+        uint64_t generation = 0;
+        uint64_t lastUse = 0;
+        AnimationFrame frame;
+    };
+    // Two entries for each of kKeptSets buckets of record address and frame number.
+    static constexpr size_t kKeptSets = 256;
+
     // The group record, empty when there is none or it is too short to hold its header.
     [[nodiscard]] std::span<const uint8_t> FetchAnimationGroup(int32_t groupIndex, int32_t body);
     [[nodiscard]] const AnimationFrame* DecodeAnimationFrame(std::span<const uint8_t> group,
                                                              int32_t frameNumber, int32_t groupIndex,
                                                              int32_t body);
     void ReportDamagedBody(int32_t body, int32_t groupIndex, const char* why);
-    void ClearFrame();
 
     RecordHolder m_land;
     RecordHolder m_static;
     RecordHolder m_gump;
-    AnimationFrame m_frame;
+    std::vector<KeptFrame> m_kept = std::vector<KeptFrame>(2 * kKeptSets);
+    uint64_t m_clock = 0;
     std::unordered_set<int32_t> m_reportedBodies;
 };
 

@@ -100,6 +100,8 @@ struct State
     bool opened = false;
     std::string cacheFilePath;
     std::array<std::map<int32_t, OverlayRecord>, kDataFileCount> overlays;
+    // Each overlay set, dropped or cleared (their bytes may be rewritten in place or freed).
+    uint64_t overlayChanges = 0;
     // Corrupt entries already reported, so that a picture drawn every frame is reported once.
     std::set<uint64_t> reported;
     struct
@@ -254,6 +256,7 @@ void CloseDataFiles()
     }
     for (auto& overlay : state.overlays)
         overlay.clear();
+    ++state.overlayChanges;
     if (!state.cacheFilePath.empty())
         std::remove(FileManager::ResolvePath(state.cacheFilePath).c_str());
     state.cacheFilePath.clear();
@@ -366,6 +369,12 @@ const uint8_t* GetIndexedRecord(int indexRow, int dataRow, int32_t n, int32_t* l
     return g_dataFileViews[dataRow] + entry.offset;
 }
 
+uint64_t GetDataFilesGeneration()
+{
+    // Both counts only grow, so their sum moves whenever either does.
+    return S().overlayChanges + CMappedFile::ViewChanges();
+}
+
 int GetAnimIndexRowForLookup()
 {
     int altIndex = 0;
@@ -408,6 +417,7 @@ bool WriteIndexedRecord(int indexRow, int dataRow, int32_t n, uint32_t extra, co
         overlay.bytes.assign(data, data + length);
     else
         overlay.bytes.clear();
+    ++S().overlayChanges;
 
     const int32_t indexSize = GetDataFileSize(indexRow);
     const int32_t dataSize = GetDataFileSize(dataRow);
@@ -468,6 +478,7 @@ bool WriteIndexedRecord(int indexRow, int dataRow, int32_t n, uint32_t extra, co
     MapRow(indexRow);
     MapRow(dataRow);
     S().overlays[indexRow].erase(n);
+    ++S().overlayChanges;
     return true;
 }
 

@@ -103,6 +103,10 @@ void CloseDataFiles();
 [[nodiscard]] const uint8_t* GetIndexedRecord(int indexRow, int dataRow, int32_t n, int32_t* length,
                                               uint32_t* extra);
 
+// Moves on whenever a served record may have changed: a row mapped or unmapped, a session record set or
+// dropped. While it stays the same, the bytes at every record served meanwhile stay as they were.
+[[nodiscard]] uint64_t GetDataFilesGeneration();
+
 // Replaces record n of an index/data pair: at once for this session, and in both files on disk (each
 // replaced atomically). True when both files were rewritten. Every pointer previously served from the
 // pair is invalid afterwards. Entry numbers must already exist in the index.

@@ -111,13 +111,16 @@ void CDefTable::Load(const std::string& path)
 
 bool CDefTable::Has(int32_t id) const
 {
-    // Asked for every tile drawn, and most tables are empty: no hashing then.
-    return !m_entries.empty() && m_entries.contains(static_cast<uint16_t>(id));
+    const auto key = static_cast<uint16_t>(id);
+    return !m_listed.empty() && ((m_listed[key / 64] >> (key % 64)) & 1) != 0;
 }
 
 void CDefTable::Add(uint16_t id, DefEntry entry)
 {
     m_entries[id] = std::move(entry);
+    if (m_listed.empty())
+        m_listed.assign(0x10000 / 64, 0);
+    m_listed[id / 64] |= uint64_t{1} << (id % 64);
 }
 
 const DefEntry* CDefTable::Find(int32_t id) const

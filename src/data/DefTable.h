@@ -43,6 +43,11 @@ public:
 
 protected:
     std::unordered_map<uint16_t, DefEntry> m_entries;
+
+private:
+    // One bit for each listed id, so that Has (asked for every tile and body drawn) does not hash; empty
+    // while nothing is listed.
+    std::vector<uint64_t> m_listed;
 };
 
 // Bodies: an id below 2048 that an available optional animation file serves is not listed.

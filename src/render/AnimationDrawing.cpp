@@ -1,5 +1,6 @@
 #include "render/AnimationDrawing.h"
 
+#include "data/ArtLoader.h"
 #include "render/DecodedFrameCache.h"
 #include "render/DrawTarget.h"
 #include "render/PixelFormat.h"
@@ -207,17 +208,16 @@ void DrawPicture(const CDecodedFrame& frame, bool mirrored, int32_t x, int32_t y
         op(origin + run.row * pitch + run.offset[m], run.pixel, run.count);
 }
 
-} // namespace
-
-void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
-                        const std::array<uint16_t, 256>& palette, const AnimationFrameRuns& runs)
+// Key 0: nothing stands for the palette and runs, so what is kept of them is compared with them.
+void DrawFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
+               const std::array<uint16_t, 256>& palette, const AnimationFrameRuns& runs, uint64_t key)
 {
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
     std::optional<CDecodedFrame> large;
-    CDecodedFrame& frame = DecodedFrameOf(runs, large);
-    const uint16_t* const colours = frame.Colours(mode, palette, HueRamp(mode & 0x3FFF)).data();
+    CDecodedFrame& frame = DecodedFrameOf(runs, key, large);
+    const uint16_t* const colours = frame.Colours(mode, palette, key, HueRamp(mode & 0x3FFF)).data();
     // Each op writes n pixels from d with the colours [pixel, pixel + n), right to left when mirrored.
     const bool darken = (mode & 0x3FFF) != 0 && (mode & kFrameModeDarken) != 0;
     if (!darken)
@@ -245,15 +245,41 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
                        });
 }
 
-void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
-                              const AnimationFrameRuns& runs)
+void DrawShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, const AnimationFrameRuns& runs,
+                uint64_t key)
 {
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
     std::optional<CDecodedFrame> large;
-    DrawPicture<true>(DecodedFrameOf(runs, large), mirrored, x, y, clip, area,
+    DrawPicture<true>(DecodedFrameOf(runs, key, large), mirrored, x, y, clip, area,
                       [](uint16_t* d, uint32_t, int32_t n) { HalvePixels(d, n); });
+}
+
+} // namespace
+
+void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
+                        const std::array<uint16_t, 256>& palette, const AnimationFrameRuns& runs)
+{
+    DrawFrame(mirrored, mode, x, y, clip, palette, runs, 0);
+}
+
+void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
+                              const AnimationFrameRuns& runs)
+{
+    DrawShadow(mirrored, x, y, clip, runs, 0);
+}
+
+void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
+                        const AnimationFrame& frame)
+{
+    DrawFrame(mirrored, mode, x, y, clip, frame.palette, frame.runs, frame.key);
+}
+
+void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
+                              const AnimationFrame& frame)
+{
+    DrawShadow(mirrored, x, y, clip, frame.runs, frame.key);
 }
 
 bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX, int32_t anchorY,

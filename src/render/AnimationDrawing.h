@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+struct AnimationFrame;
+
 // Animation frames into the draw target (SetDrawTarget). The anchor (x, y) is in target pixels: the caller
 // has already taken the view scroll off the world position.
 
@@ -19,6 +21,11 @@ void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, cons
 // The frame's even rows at half height, sheared left by half the frame row, each covered pixel halved.
 void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
                               const AnimationFrameRuns& runs);
+// A loaded frame's palette and runs: its key finds what was kept of them without comparing their bytes.
+void DrawAnimationFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectangle& clip,
+                        const AnimationFrame& frame);
+void DrawAnimationFrameShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip,
+                              const AnimationFrame& frame);
 // True when a run covers the point (x, y) for a frame anchored at (anchorX, anchorY).
 [[nodiscard]] bool HitTestAnimationFrame(int32_t x, int32_t y, bool mirrored, int32_t anchorX,
                                          int32_t anchorY, const AnimationFrameRuns& runs);

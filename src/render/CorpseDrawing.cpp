@@ -114,7 +114,7 @@ void CCorpse::Draw(const Rectangle& clip)
     }
     const bool deadPlayer = IsDeadPlayer();
     const uint32_t hue = deadPlayer || (m_statusFlags & kHiddenStatus) != 0 ? kGhostHue : baseHue;
-    DrawAnimationFrame(mirrored, hue, x, y, area, picture.frame->palette, picture.frame->runs);
+    DrawAnimationFrame(mirrored, hue, x, y, area, *picture.frame);
     if (!IsHumanCorpseBody(body))
         return;
     const std::span<const uint8_t, 25> order =
@@ -143,7 +143,7 @@ void CCorpse::Draw(const Rectangle& clip)
             itemHue = kGhostHue;
         else if (itemHue != kGhostHue && HasPartialHueTile(item))
             itemHue |= kPartialHueBit;
-        DrawAnimationFrame(mirrored, itemHue, x, y, area, worn.frame->palette, worn.frame->runs);
+        DrawAnimationFrame(mirrored, itemHue, x, y, area, *worn.frame);
     }
 }
 

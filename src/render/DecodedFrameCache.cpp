@@ -90,14 +90,24 @@ void PlaceInBox(PlacedRuns& placed, int32_t top, int32_t bottom)
 
 } // namespace
 
-bool CDecodedFrame::Holds(std::span<const uint8_t> runBytes) const
+bool CDecodedFrame::Holds(std::span<const uint8_t> runBytes, uint64_t key)
 {
-    return m_address != nullptr && runBytes.data() == m_address && SameBytes(runBytes, m_source);
+    if (m_address == nullptr || runBytes.data() != m_address || runBytes.size() != m_source.size())
+        return false;
+    if (key != 0 && key == m_key)
+        return true;
+    if (!SameBytes(runBytes, m_source))
+        return false;
+    // The same bytes: the key, which never stands for others, now finds them.
+    if (key != 0)
+        m_key = key;
+    return true;
 }
 
-void CDecodedFrame::Decode(const AnimationFrameRuns& runs)
+void CDecodedFrame::Decode(const AnimationFrameRuns& runs, uint64_t key)
 {
     m_address = runs.data.data();
+    m_key = key;
     m_source.assign(runs.data.begin(), runs.data.end());
     m_indices.clear();
     m_indices.reserve(m_source.size());
@@ -185,18 +195,23 @@ size_t CDecodedFrame::KeptColourings() const
 void CDecodedFrame::DropColourings()
 {
     m_hasPalette = false;
+    m_paletteKey = 0;
     for (Colouring& colouring : m_colourings)
         colouring.used = false;
 }
 
 std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array<uint16_t, 256>& palette,
-                                                 std::span<const uint16_t, 32> ramp)
+                                                 uint64_t paletteKey, std::span<const uint16_t, 32> ramp)
 {
-    if (!m_hasPalette || m_palette != palette)
+    if (paletteKey == 0 || paletteKey != m_paletteKey)
     {
-        DropColourings();
-        m_palette = palette;
-        m_hasPalette = true;
+        if (!m_hasPalette || m_palette != palette)
+        {
+            DropColourings();
+            m_palette = palette;
+            m_hasPalette = true;
+        }
+        m_paletteKey = paletteKey;
     }
     ++m_uses;
     const size_t kept = KeptColourings();
@@ -237,19 +252,20 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
     return c.colours;
 }
 
-CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, std::optional<CDecodedFrame>& large)
+CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, uint64_t key,
+                              std::optional<CDecodedFrame>& large)
 {
     Cache& cache = TheCache();
     if (runs.data.size() > kLargestKeptFrame)
     {
-        large.emplace().Decode(runs);
+        large.emplace().Decode(runs, key);
         return *large;
     }
     const std::span<CDecodedFrame, 2> set = SetOf(runs.data.data());
     CDecodedFrame* victim = &set[0];
     for (CDecodedFrame& entry : set)
     {
-        if (entry.Holds(runs.data))
+        if (entry.Holds(runs.data, key))
         {
             entry.lastUse = ++cache.clock;
             return entry;
@@ -263,7 +279,7 @@ CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, std::optional<CDec
         if (entry.lastUse < victim->lastUse)
             victim = &entry;
     }
-    victim->Decode(runs);
+    victim->Decode(runs, key);
     if (victim->DecodedBytes() > kKeptDecodedBytes)
     {
         // Too much to keep: the caller's, the entry left empty.
@@ -285,11 +301,11 @@ size_t DecodedFramesHeldBytes()
 
 std::optional<AnimationFrameRuns> FindCheckedFrameRuns(std::span<const uint8_t> data)
 {
-    for (const CDecodedFrame& entry : SetOf(data.data()))
+    for (CDecodedFrame& entry : SetOf(data.data()))
     {
         const size_t size = entry.Size();
         if (entry.Address() == data.data() && entry.IsWholeRunList() && data.size() >= size + 4 &&
-            ReadLe32(data.data() + size) == kFrameRunsEnd && entry.Holds(data.first(size)))
+            ReadLe32(data.data() + size) == kFrameRunsEnd && entry.Holds(data.first(size), 0))
             return AnimationFrameRuns{data.first(size)};
     }
     return std::nullopt;

@@ -11,7 +11,8 @@
 // Animation frames as the drivers draw them: the runs grouped by row and their colours looked up once, kept
 // for the frames drawn again and again. An entry is found by the address of its runs and used only while
 // its copy of the run bytes (and of the palette and hue ramp its colours came from) still equals what it is
-// asked for, so new data at an old address is decoded afresh. Main thread only.
+// asked for, so new data at an old address is decoded afresh. A loaded frame's key (see AnimationFrame)
+// stands for its bytes: an entry that holds them under that key needs no comparison. Main thread only.
 
 struct DecodedRun
 {
@@ -55,17 +56,20 @@ struct PlacedRuns
 class CDecodedFrame
 {
 public:
-    [[nodiscard]] bool Holds(std::span<const uint8_t> runBytes) const;
-    void Decode(const AnimationFrameRuns& runs);
+    // Holds exactly these bytes: known by the key (0 for none) they were decoded or last compared under,
+    // else by comparing them.
+    [[nodiscard]] bool Holds(std::span<const uint8_t> runBytes, uint64_t key);
+    void Decode(const AnimationFrameRuns& runs, uint64_t key);
 
     [[nodiscard]] std::span<const DecodedRow> Rows() const { return m_rows; }
     [[nodiscard]] std::span<const DecodedRun> Runs() const { return m_runs; }
     [[nodiscard]] const PlacedRuns& Body() const { return m_body; }
     [[nodiscard]] const PlacedRuns& Shadow() const { return m_shadow; }
     // The colour of every covered pixel, in run order, by the mode's colour rule (see DrawAnimationFrame);
-    // the darkening modes keep the palette colour, as their rule needs the destination.
+    // the darkening modes keep the palette colour, as their rule needs the destination. The palette's key
+    // (0 for none) spares comparing it with the one the colourings came from.
     [[nodiscard]] std::span<const uint16_t> Colours(uint32_t mode, const std::array<uint16_t, 256>& palette,
-                                                    std::span<const uint16_t, 32> ramp);
+                                                    uint64_t paletteKey, std::span<const uint16_t, 32> ramp);
 
     // The runs tile their bytes exactly, with no end marker among them: what the reader would accept.
     [[nodiscard]] bool IsWholeRunList() const { return m_whole; }
@@ -94,6 +98,7 @@ private:
     void DropColourings();
 
     const uint8_t* m_address = nullptr;
+    uint64_t m_key = 0;
     std::vector<uint8_t> m_source;
     std::vector<uint8_t> m_indices;
     std::vector<DecodedRow> m_rows;
@@ -103,13 +108,14 @@ private:
     bool m_whole = false;
     std::array<uint16_t, 256> m_palette{};
     bool m_hasPalette = false;
+    uint64_t m_paletteKey = 0;
     std::array<Colouring, kColourings> m_colourings;
     uint64_t m_uses = 0;
 };
 
-// The decoded form of the runs, decoded now unless a kept entry still holds exactly these bytes. A frame
-// too large to keep is decoded into `large`, which the caller frees when it is done.
-[[nodiscard]] CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs,
+// The decoded form of the runs, decoded now unless a kept entry still holds exactly these bytes (key as for
+// Holds). A frame too large to keep is decoded into `large`, which the caller frees when it is done.
+[[nodiscard]] CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, uint64_t key,
                                             std::optional<CDecodedFrame>& large);
 // The heap memory the kept entries hold, all told.
 [[nodiscard]] size_t DecodedFramesHeldBytes();

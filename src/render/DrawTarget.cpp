@@ -14,7 +14,7 @@ ptrdiff_t FloorDiv(ptrdiff_t a, ptrdiff_t b)
 
 } // namespace
 
-Rectangle CDrawTarget::Bounds() const
+Rectangle CDrawTarget::MemoryBounds() const
 {
     if (!IsValid())
         return {};

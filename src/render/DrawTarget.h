@@ -14,20 +14,20 @@ class CDrawTarget
 public:
     CDrawTarget() = default;
     CDrawTarget(std::span<uint16_t> memory, ptrdiff_t baseOffset, int32_t pitch)
-        : m_memory(memory), m_baseOffset(baseOffset), m_pitch(pitch > 0 ? pitch : 0)
+        : m_memory(memory), m_baseOffset(baseOffset), m_pitch(pitch > 0 ? pitch : 0), m_bounds(MemoryBounds())
     {
     }
     // A plain pixel array of pitch x height pixels.
     CDrawTarget(uint16_t* pixels, int32_t pitch, int32_t height)
         : m_memory(pixels, pixels != nullptr && pitch > 0 && height > 0 ? size_t(pitch) * size_t(height) : 0),
-          m_baseOffset(0), m_pitch(pitch > 0 ? pitch : 0)
+          m_baseOffset(0), m_pitch(pitch > 0 ? pitch : 0), m_bounds(MemoryBounds())
     {
     }
 
     [[nodiscard]] int32_t Pitch() const { return m_pitch; }
     [[nodiscard]] bool IsValid() const { return m_pitch > 0 && !m_memory.empty(); }
     // Columns 0..pitch and every row that has any pixel in memory.
-    [[nodiscard]] Rectangle Bounds() const;
+    [[nodiscard]] Rectangle Bounds() const { return m_bounds; }
 
     // The run of count pixels at (x, y) held to memory: returns the first writable pixel and sets skip to the
     // number of pixels cut from the run's start and count to what remains; null when nothing remains.
@@ -71,9 +71,13 @@ public:
     [[nodiscard]] uint16_t* Pixel(int32_t x, int32_t y) const;
 
 private:
+    [[nodiscard]] Rectangle MemoryBounds() const;
+
     std::span<uint16_t> m_memory;
     ptrdiff_t m_baseOffset = 0;
     int32_t m_pitch = 0;
+    // Asked for every picture drawn: worked out once with the target.
+    Rectangle m_bounds;
 };
 
 // Fills the rectangle with 0 (nothing drawn), held to the target's memory.

@@ -419,7 +419,7 @@ void DrawMobile(CMobile& mobile, const Rectangle& clip)
     const Rectangle area = ClipAtFeet(mobile, clip, anchor.baseLine, mounted ? &mount : nullptr);
     const bool shadow = !IsShadowlessBody(body) && !(player && (hidden || mobile.IsDead()));
     if (shadow)
-        DrawAnimationFrameShadow(mirrored, x, y, area, frame->runs);
+        DrawAnimationFrameShadow(mirrored, x, y, area, *frame);
 
     int32_t lift = 0;
     if (mounted && mount.action != kHiddenMountAction)
@@ -432,8 +432,8 @@ void DrawMobile(CMobile& mobile, const Rectangle& clip)
                 hue = hidden ? kGhostHue : mount.hue;
             else if (hues.hasOverride)
                 hue = hues.overrideHue;
-            DrawAnimationFrameShadow(mirrored, x, y, area, mountFrame->runs);
-            DrawAnimationFrame(mirrored, hue, x, y, area, mountFrame->palette, mountFrame->runs);
+            DrawAnimationFrameShadow(mirrored, x, y, area, *mountFrame);
+            DrawAnimationFrame(mirrored, hue, x, y, area, *mountFrame);
         }
         frame = LoadBodyFrame(mobile, body); // the mount's load replaced it
         if (frame == nullptr)
@@ -443,7 +443,7 @@ void DrawMobile(CMobile& mobile, const Rectangle& clip)
         lift = mount.riderLift;
 
     const uint16_t bodyHue = hues.ghost ? kGhostHue : (hues.hasOverride ? hues.overrideHue : hues.base);
-    DrawAnimationFrame(mirrored, bodyHue, x, y - lift, area, frame->palette, frame->runs);
+    DrawAnimationFrame(mirrored, bodyHue, x, y - lift, area, *frame);
 
     if (!IsHumanMobile(mobile))
         return;
@@ -477,7 +477,7 @@ void DrawMobile(CMobile& mobile, const Rectangle& clip)
             hue = kGhostHue;
         else if (hue != kGhostHue && HasPartialHueTile(item))
             hue |= kPartialHueBit;
-        DrawAnimationFrame(mirrored, hue, x, y - lift, area, wornFrame->palette, wornFrame->runs);
+        DrawAnimationFrame(mirrored, hue, x, y - lift, area, *wornFrame);
     }
 }
 

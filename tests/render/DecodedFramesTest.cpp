@@ -1,6 +1,9 @@
 // Frames are kept decoded between draws; whatever changes under them (the bytes at the same address, the
 // palette, the hue table, the mode) must show at once, and the wide steps must cover each pixel once.
 #include "TestImages.h"
+#include "data/ArtLoader.h"
+#include "data/DataFiles.h"
+#include "data/DataTestSupport.h"
 #include "render/AnimationDrawing.h"
 #include "render/ColourTables.h"
 #include "render/DecodedFrameCache.h"
@@ -357,6 +360,83 @@ TEST_F(DecodedFramesTest, OverlappingRunsAreDrawnInTheirOrder)
                                               canvas.At(mirrored ? 5 : 10, 1)};
         EXPECT_EQ(shadow, (std::vector<uint16_t>{0x3DEF, 0x1CE7, 0x3DEF})) << mirrored;
     }
+}
+
+// A group of one frame: two palette colours and a run of two pixels at the anchor's row and column.
+std::vector<uint8_t> TwoPixelGroup(uint16_t first, uint16_t second, uint8_t left, uint8_t right)
+{
+    std::vector<uint8_t> bytes(512, 0);
+    bytes[2] = static_cast<uint8_t>(first);
+    bytes[3] = static_cast<uint8_t>(first >> 8);
+    bytes[4] = static_cast<uint8_t>(second);
+    bytes[5] = static_cast<uint8_t>(second >> 8);
+    datatest::Put32(bytes, 1);           // frames
+    datatest::Put32(bytes, 8);           // the frame's header, from byte 512
+    datatest::Put32(bytes, 0);           // centre 0, 0
+    datatest::Put32(bytes, 2 | 1 << 16); // width 2, height 1
+    datatest::Put32(bytes, 2);           // row 0, column 0, two pixels
+    bytes.push_back(left);
+    bytes.push_back(right);
+    datatest::Put32(bytes, kFrameRunsEnd);
+    return bytes;
+}
+
+TEST(RewrittenGroupTest, AGroupRewrittenAtItsOldPlaceDrawsItsNewPixels)
+{
+    // Each rewrite keeps the record's length, so its bytes stay where the old ones were: in the data file
+    // mapped again, then in the record kept for the session (the data file made unwritable), twice. Between
+    // the two draws of each, its runs are drawn in another palette given without the frame.
+    datatest::DataDirectory directory;
+    const std::vector<uint8_t> original = TwoPixelGroup(0x0011, 0x0022, 1, 2);
+    directory.Write("anim.idx", datatest::IndexBytes({{0, int32_t(original.size()), 0}}));
+    directory.Write("anim.mul", original);
+    datatest::OpenedDataFiles files(directory.Path());
+    struct Case
+    {
+        bool keptForTheSession;
+        std::vector<uint8_t> group;
+        std::vector<uint16_t> pixels;
+    };
+    const Case cases[] = {
+        {false, original, {0x0011, 0x0022}},
+        {false, TwoPixelGroup(0x0033, 0x0044, 2, 1), {0x0044, 0x0033}},
+        {true, TwoPixelGroup(0x0055, 0x0066, 1, 1), {0x0055, 0x0055}},
+        {true, TwoPixelGroup(0x0077, 0x0066, 2, 1), {0x0066, 0x0077}},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.keptForTheSession && !std::filesystem::is_directory(directory.Path() / "anim.mul"))
+        {
+            std::filesystem::remove(directory.Path() / "anim.mul");
+            std::filesystem::create_directory(directory.Path() / "anim.mul");
+        }
+        if (&c != &cases[0])
+        {
+            EXPECT_EQ(WriteIndexedRecord(datarow::kAnimIndex, datarow::kAnim, 0, 0, c.group.data(),
+                                         int32_t(c.group.size())),
+                      !c.keptForTheSession);
+        }
+        for (int draw = 0; draw < 2; ++draw)
+        {
+            int32_t frameNumber = 0;
+            uint32_t frameCount = 0;
+            const AnimationFrame* const frame =
+                GetArtLoader().LoadAnimationGroupFrame(0, frameNumber, frameCount);
+            ASSERT_NE(frame, nullptr);
+            Canvas canvas(2, 1, kBack);
+            SetDrawTarget(canvas.pixels.data(), 2, 1);
+            if (draw == 1)
+            {
+                std::array<uint16_t, 256> red{};
+                red.fill(0x7C00);
+                DrawAnimationFrame(false, 0, 0, 0, {0, 0, 2, 1}, red, frame->runs);
+                EXPECT_EQ(canvas.pixels, (std::vector<uint16_t>{0x7C00, 0x7C00}));
+            }
+            DrawAnimationFrame(false, 0, 0, 0, {0, 0, 2, 1}, *frame);
+            EXPECT_EQ(canvas.pixels, c.pixels) << c.pixels[0] << " draw " << draw;
+        }
+    }
+    SetDrawTarget(CDrawTarget());
 }
 
 } // namespace
