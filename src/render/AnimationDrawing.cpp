@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -215,7 +215,8 @@ void DrawFrame(bool mirrored, uint32_t mode, int32_t x, int32_t y, const Rectang
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    std::optional<CDecodedFrame> large;
+    // Made only for a frame too large to keep: an empty frame held in place cost clearing 2.5 KB a draw.
+    std::unique_ptr<CDecodedFrame> large;
     CDecodedFrame& frame = DecodedFrameOf(runs, key, large);
     const uint16_t* const colours = frame.Colours(mode, palette, key, HueRamp(mode & 0x3FFF)).data();
     // Each op writes n pixels from d with the colours [pixel, pixel + n), right to left when mirrored.
@@ -251,7 +252,8 @@ void DrawShadow(bool mirrored, int32_t x, int32_t y, const Rectangle& clip, cons
     const Rectangle area = IntersectRect(clip, GetDrawTarget().Bounds());
     if (area.IsEmpty())
         return;
-    std::optional<CDecodedFrame> large;
+    // Made only for a frame too large to keep: an empty frame held in place cost clearing 2.5 KB a draw.
+    std::unique_ptr<CDecodedFrame> large;
     DrawPicture<true>(DecodedFrameOf(runs, key, large), mirrored, x, y, clip, area,
                       [](uint16_t* d, uint32_t, int32_t n) { HalvePixels(d, n); });
 }

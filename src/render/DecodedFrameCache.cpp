@@ -253,12 +253,13 @@ std::span<const uint16_t> CDecodedFrame::Colours(uint32_t mode, const std::array
 }
 
 CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, uint64_t key,
-                              std::optional<CDecodedFrame>& large)
+                              std::unique_ptr<CDecodedFrame>& large)
 {
     Cache& cache = TheCache();
     if (runs.data.size() > kLargestKeptFrame)
     {
-        large.emplace().Decode(runs, key);
+        large = std::make_unique<CDecodedFrame>();
+        large->Decode(runs, key);
         return *large;
     }
     const std::span<CDecodedFrame, 2> set = SetOf(runs.data.data());
@@ -283,7 +284,7 @@ CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, uint64_t key,
     if (victim->DecodedBytes() > kKeptDecodedBytes)
     {
         // Too much to keep: the caller's, the entry left empty.
-        large.emplace(std::move(*victim));
+        large = std::make_unique<CDecodedFrame>(std::move(*victim));
         *victim = CDecodedFrame();
         return *large;
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -116,7 +117,7 @@ private:
 // The decoded form of the runs, decoded now unless a kept entry still holds exactly these bytes (key as for
 // Holds). A frame too large to keep is decoded into `large`, which the caller frees when it is done.
 [[nodiscard]] CDecodedFrame& DecodedFrameOf(const AnimationFrameRuns& runs, uint64_t key,
-                                            std::optional<CDecodedFrame>& large);
+                                            std::unique_ptr<CDecodedFrame>& large);
 // The heap memory the kept entries hold, all told.
 [[nodiscard]] size_t DecodedFramesHeldBytes();
 // The runs a kept entry checked at the start of data, if their bytes and the end marker after them are
