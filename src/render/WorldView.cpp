@@ -38,10 +38,19 @@ template <typename Visit> void ForEachObjectInOrder(Visit visit)
 {
     const int32_t cornerX = GetGridCornerX();
     const int32_t cornerY = GetGridCornerY();
-    for (const uint16_t entry : g_drawOrder)
+    const auto headOf = [cornerX, cornerY](uint16_t entry)
+    { return CellHead(CellIndexOf(cornerX + (entry & 63), cornerY + (entry >> 6))); };
+    // The objects of a cell lie wherever their pools put them: the next cell's first one is fetched while
+    // this cell draws.
+    const size_t count = g_drawOrder.size();
+    CWorldObject* next = count > 0 ? headOf(g_drawOrder[0]) : nullptr;
+    for (size_t i = 0; i < count; ++i)
     {
-        const int32_t cell = CellIndexOf(cornerX + (entry & 63), cornerY + (entry >> 6));
-        for (CWorldObject* object = CellHead(cell); object != nullptr; object = object->GetNext())
+        CWorldObject* const head = next;
+        next = i + 1 < count ? headOf(g_drawOrder[i + 1]) : nullptr;
+        if (next != nullptr)
+            __builtin_prefetch(next);
+        for (CWorldObject* object = head; object != nullptr; object = object->GetNext())
             visit(*object);
     }
 }
