@@ -64,6 +64,9 @@ public:
     [[nodiscard]] const AnimationFrame* LoadBodyGroupFrame(int32_t groupIndex, int32_t frameNumber,
                                                            uint32_t& frameCount, int32_t body);
 
+    // Tests: a body reported damaged in files since closed is reported again.
+    void ForgetReportedBodiesForTests() { m_reportedBodies.clear(); }
+
 private:
     static constexpr int32_t kAnimationGroupHeaderSize = 516; // the palette and the frame count
     // A frame read from a group record, kept while the data files' generation stands: until it moves, the

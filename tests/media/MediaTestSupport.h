@@ -83,7 +83,8 @@ protected:
         ShutdownSound();
         m_files.reset();
         m_directory.reset();
-        ResetOptionsToDefaults();
+        // Left as a fresh start has them, not as the defaults the sounds were opened with.
+        ResetOptionTables();
     }
 
     void Open(const std::vector<SoundRecord>& records, int32_t indexEntries)

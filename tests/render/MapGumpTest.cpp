@@ -70,6 +70,8 @@ protected:
     void SetUp() override
     {
         WorldModelTest::SetUp();
+        // The options as a fresh start has them: an earlier test may have left the defaults set.
+        ResetOptionTables();
         auto backend = std::make_unique<platform::headless::CHeadlessBackend>();
         m_backend = backend.get();
         platform::SetBackend(std::move(backend));

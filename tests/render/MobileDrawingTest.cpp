@@ -106,6 +106,7 @@ protected:
         GetMobTypeTable().Clear();
         CloseDataFiles();
         ResetDataFilesForTests();
+        GetArtLoader().ForgetReportedBodiesForTests();
         FileManager::Shutdown();
         g_mobileHueSources = {};
     }
