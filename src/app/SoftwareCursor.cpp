@@ -37,7 +37,7 @@ struct CursorImageBuffers
 
 std::array<CursorImageBuffers, kCursorImageCount> g_images;
 bool g_facetBuffersMade = false;
-bool g_hooksInstalled = false;
+bool g_overlayInstalled = false;
 // The timer's re-entry flag.
 std::atomic<bool> g_inTimer{false};
 
@@ -232,14 +232,14 @@ void LoadCursorImages()
     g_facetBuffersMade = false;
     g_shown = {};
     g_backBuffer.SetTopOverlay(DrawCursorOverPresent);
-    g_hooksInstalled = true;
+    g_overlayInstalled = true;
 }
 
 void FreeCursorImages()
 {
-    if (g_hooksInstalled)
+    if (g_overlayInstalled)
         g_backBuffer.SetTopOverlay(nullptr);
-    g_hooksInstalled = false;
+    g_overlayInstalled = false;
     for (CursorImageBuffers& image : g_images)
         image = {};
     g_shown = {};
@@ -250,7 +250,7 @@ bool HasCursorImages()
     const CursorImageBuffers* const pointer = ImageOf(CursorRecordAt(kCursorTypeNormal).firstArt);
     const CursorImageBuffers* const peacePointer =
         ImageOf(CursorRecordAt(kCursorTypeNormal + kCursorTypesPerStance).firstArt);
-    return g_hooksInstalled && pointer != nullptr && pointer->width > 0 && peacePointer != nullptr &&
+    return g_overlayInstalled && pointer != nullptr && pointer->width > 0 && peacePointer != nullptr &&
            peacePointer->width > 0;
 }
 

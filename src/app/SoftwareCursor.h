@@ -13,9 +13,10 @@
 // 0), drawn into the window's frame last in every present, over the world and the gumps, so the back buffer
 // never holds a cursor. The window system's cursor stays hidden over the window.
 
-// Decodes the images, finds the records' hot spots and sizes, and installs the present hooks.
+// Decodes the images, finds the records' hot spots and sizes, and installs the cursor as the present's top
+// overlay.
 void LoadCursorImages();
-// Exit handler: frees the images and removes the hooks.
+// Exit handler: frees the images and removes the overlay.
 void FreeCursorImages();
 // Whether the pointer and the arrows have images: without them the window system's own cursor stays shown.
 [[nodiscard]] bool HasCursorImages();
