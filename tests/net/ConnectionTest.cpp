@@ -11,6 +11,7 @@
 #include "net/ShardSession.h"
 #include "platform/Clock.h"
 #include "platform/Socket.h"
+#include "support/ClosedTcpPort.h"
 #include "testshard/TestShard.h"
 
 #include <algorithm>
@@ -297,14 +298,10 @@ TEST_F(ConnectionTest, AFloodOfGoodPacketsIsDeliveredWhole)
 
 TEST_F(ConnectionTest, ConnectingToAClosedPortFailsAtOnce)
 {
-    uint16_t port = 0;
-    {
-        testshard::CTestShard probe;
-        ASSERT_TRUE(probe.Listen());
-        port = probe.Port();
-    }
+    const testsupport::ClosedTcpPort closed;
+    ASSERT_NE(closed.Port(), 0);
     CGameConnection* const connection = CreateGameConnection();
-    EXPECT_FALSE(connection->Connect(kLoopback, port));
+    EXPECT_FALSE(connection->Connect(kLoopback, closed.Port()));
     EXPECT_FALSE(connection->IsOpen());
 }
 

@@ -23,6 +23,7 @@
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/MapGump.h"
+#include "support/ClosedTcpPort.h"
 #include "support/ExitTrap.h"
 #include "testshard/LoginRoad.h"
 #include "world/Facets.h"
@@ -442,13 +443,9 @@ TEST_F(LoginFlowTest, ARefusedConnectionSaysSoAndTheNextTryWorks)
     testshard::RoadOptions options;
     StartShard(options);
     const uint16_t goodPort = m_shard.LoginPort();
-    uint16_t closedPort = 0;
-    {
-        platform::CSocketHandle probe;
-        ASSERT_TRUE(platform::OpenUdp(probe, 0));
-        closedPort = platform::LocalPort(probe); // a port no TCP server listens on
-    }
-    g_clientConfig.loginServers = {ServerAddress{kLoopback, closedPort, {}}};
+    const testsupport::ClosedTcpPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    g_clientConfig.loginServers = {ServerAddress{kLoopback, closed.Port(), {}}};
     Login();
     EXPECT_NE(BoxText().find("Couldn't connect"), std::string::npos) << BoxText();
     g_loginMessageBox->Destroy(1);
@@ -496,13 +493,9 @@ TEST_F(LoginFlowTest, AServerThatClosesAtOnceOrSendsGarbageLeavesTheClientAbleTo
 TEST_F(LoginFlowTest, ARelayToAGameServerThatDoesNotAnswerEndsInAMessage)
 {
     testshard::RoadOptions options;
-    uint16_t closedPort = 0;
-    {
-        platform::CSocketHandle probe;
-        ASSERT_TRUE(platform::OpenUdp(probe, 0));
-        closedPort = platform::LocalPort(probe);
-    }
-    options.relayPort = closedPort;
+    const testsupport::ClosedTcpPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    options.relayPort = closed.Port();
     StartShard(options);
     Login();
     ASSERT_TRUE(PumpUntil([this] { return m_screens.Called("server list"); }));
