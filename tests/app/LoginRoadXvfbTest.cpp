@@ -25,7 +25,7 @@ road_server
 sleep 2
 shot 4-character-list
 road_play
-sleep 2
+road_world
 shot 5-world-entry
 echo done >> "$ZQ_SCRATCH/steps.txt"
 finish

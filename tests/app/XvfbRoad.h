@@ -13,6 +13,7 @@
 //   road_server         presses OK on the server list, waits for "game login"
 //   road_play           selects the first character row, presses OK, waits for "play 0"
 //   road_world          waits until the window has the game area's size and the map fills the frame
+//   grab FILE           the window's image into FILE, taken again while the X server refuses it
 //   shot NAME           screenshot "$ZQ_SHOT_PREFIX-NAME.png" beside the build, its mean into means.txt
 //   poll TEXT [TENTHS]  polls the shard's log for TEXT (default 15 s); the status says whether it came
 //   await TEXT [TENTHS] poll, writing "missed: TEXT" into steps.txt when it did not come
@@ -49,9 +50,21 @@ id=
 pid=
 shard=
 miss() { echo "missed: $1" >> "$ZQ_SCRATCH/steps.txt"; }
+# The X server refuses a window's image now and then (while it is mapped or resized): take it again.
+grab() {
+  g=0
+  until import -window "$id" "$1" 2>>"$ZQ_SCRATCH/import-stderr.txt"; do
+    g=$((g + 1))
+    [ $g -lt 10 ] || return 1
+    sleep 0.2
+  done
+}
 shot() {
-  import -window "$id" "$ZQ_SHOTS/$ZQ_SHOT_PREFIX-$1.png"
-  convert "$ZQ_SHOTS/$ZQ_SHOT_PREFIX-$1.png" -format "$1 %[fx:mean]\n" info: >> "$ZQ_SCRATCH/means.txt"
+  if grab "$ZQ_SHOTS/$ZQ_SHOT_PREFIX-$1.png"; then
+    convert "$ZQ_SHOTS/$ZQ_SHOT_PREFIX-$1.png" -format "$1 %[fx:mean]\n" info: >> "$ZQ_SCRATCH/means.txt"
+  else
+    miss "shot $1"
+  fi
 }
 poll() {
   i=0
@@ -112,8 +125,8 @@ road_start() {
   # The splash comes first: wait until the frame is not all black. It stays 5 s before the menu opens.
   i=0
   while [ $i -lt 50 ]; do
-    import -window "$id" "$ZQ_SCRATCH/probe.png"
-    mean=$(convert "$ZQ_SCRATCH/probe.png" -format '%[fx:mean]' info:)
+    mean=0
+    grab "$ZQ_SCRATCH/probe.png" && mean=$(convert "$ZQ_SCRATCH/probe.png" -format '%[fx:mean]' info:)
     [ "$mean" != 0 ] && break
     sleep 0.2; i=$((i + 1))
   done
@@ -149,8 +162,7 @@ road_world() {
   i=0
   while [ $i -lt 150 ]; do
     width=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
-    if [ "$width" = 800 ]; then
-      import -window "$id" "$ZQ_SCRATCH/probe.png"
+    if [ "$width" = 800 ] && grab "$ZQ_SCRATCH/probe.png"; then
       mean=$(convert "$ZQ_SCRATCH/probe.png" -format '%[fx:mean > 0.2]' info:)
       [ "$mean" = 1 ] && break
     fi
@@ -212,6 +224,12 @@ protected:
                                        const std::string& characters, std::chrono::seconds limit)
     {
         m_shotPrefix = shotPrefix;
+        // Shots left by an earlier run would pass for this run's.
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(ZQ_BUILD_DIR, ignored))
+            if (entry.path().extension() == ".png" &&
+                entry.path().filename().string().starts_with(shotPrefix + "-"))
+                std::filesystem::remove(entry.path(), ignored);
         const std::string script = std::string(kRoadPrelude) + steps;
         std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                                 "HOME=" + m_root.string(),
@@ -250,6 +268,8 @@ protected:
     {
         const std::string means = Scratch("means.txt");
         EXPECT_EQ(means.find(" 0\n"), std::string::npos) << means;
+        EXPECT_EQ(Scratch("steps.txt").find("missed: shot"), std::string::npos)
+            << Scratch("import-stderr.txt");
         for (const char* name : shots)
             EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ZQ_BUILD_DIR) /
                                                 (m_shotPrefix + "-" + name + ".png")))
