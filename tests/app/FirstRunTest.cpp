@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "sampledata/SampleData.h"
+#include "support/OwnDisplay.h"
 #include "support/ProgramRun.h"
 
 #include <algorithm>
@@ -569,7 +570,7 @@ class FirstRunXvfbTest : public FirstRunTest
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import"})
+        for (const char* tool : {"Xvfb", "xwininfo", "xdotool", "import"})
             if (!testsupport::FindInPath(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/deps installs it)";
         FirstRunTest::SetUp();
@@ -608,30 +609,13 @@ wait "$pid"
         environment.push_back("ZQ_WINDOW=" + window);
         environment.push_back("ZQ_SHOT=" + (fs::path(ZQ_BUILD_DIR) / shotName).string());
         environment.push_back(std::string("ZQ_PRESS_RETURN=") + (pressReturn ? "1" : "0"));
-        // xvfb-run -a takes the first free display from its start number; two runs that start at once (other
-        // tests, other checkouts on the machine) can pick the same one, and the loser's client finds no
-        // display. A random start number makes that rare, and a run that lost is made again.
-        std::random_device random;
-        ProgramResult result;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            std::vector<std::string> xvfbArguments = {"-a",
-                                                      "-n",
-                                                      std::to_string(200 + random() % 5000),
-                                                      "-s",
-                                                      "-screen 0 1024x768x24",
-                                                      "/bin/sh",
-                                                      "-c",
-                                                      script,
-                                                      "sh",
-                                                      ZQ_CLIENT_BINARY};
-            xvfbArguments.insert(xvfbArguments.end(), arguments.begin(), arguments.end());
-            result = testsupport::RunProgram("xvfb-run", xvfbArguments, environment, m_root / "cwd",
-                                             m_root / "scratch", 60s);
-            result.err = testsupport::ReadTextFile(m_root / "scratch" / "client-stderr.txt");
-            if (result.err.find(kNoDisplayLine) == std::string::npos)
-                break;
-        }
+        std::vector<std::string> command = {ZQ_CLIENT_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ProgramResult result = testsupport::RunUnderOwnDisplay(script, command, environment, m_root / "cwd",
+                                                               m_root / "scratch", 60s);
+        EXPECT_EQ(result.err.find(testsupport::kNoXServerLine), std::string::npos)
+            << testsupport::ReadTextFile(m_root / "scratch" / "xvfb-stderr.txt");
+        result.err = testsupport::ReadTextFile(m_root / "scratch" / "client-stderr.txt");
         m_windows = testsupport::ReadTextFile(m_root / "scratch" / "windows.txt");
         m_shownSomething = testsupport::ReadTextFile(m_root / "scratch" / "mean.txt") != "0\n";
         return result;

@@ -27,6 +27,7 @@
 // (360, 356), the OK arrow at (620, 445), the first character row at (300, 160)); the world is 800 x 600.
 
 #include "sampledata/SampleData.h"
+#include "support/OwnDisplay.h"
 #include "support/ProgramRun.h"
 
 #include <chrono>
@@ -35,7 +36,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <random>
 #include <stdlib.h>
 #include <string>
 #include <vector>
@@ -190,7 +190,7 @@ class XvfbRoadTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"xvfb-run", "xwininfo", "xdotool", "import", "convert"})
+        for (const char* tool : {"Xvfb", "xwininfo", "xdotool", "import", "convert"})
             if (!testsupport::FindInPath(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/deps installs it)";
         m_root = MakeTempDirectory("zq-xvfb-road");
@@ -224,12 +224,6 @@ protected:
                                        const std::string& characters, std::chrono::seconds limit)
     {
         m_shotPrefix = shotPrefix;
-        // Shots left by an earlier run would pass for this run's.
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(ZQ_BUILD_DIR, ignored))
-            if (entry.path().extension() == ".png" &&
-                entry.path().filename().string().starts_with(shotPrefix + "-"))
-                std::filesystem::remove(entry.path(), ignored);
         const std::string script = std::string(kRoadPrelude) + steps;
         std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
                                                 "HOME=" + m_root.string(),
@@ -247,18 +241,16 @@ protected:
         for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(pass))
                 environment.emplace_back(std::string(pass) + "=" + value);
-        // A random display start number keeps parallel runs apart; a run that found no display goes again.
-        std::random_device random;
-        testsupport::ProgramResult result;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            result = testsupport::RunProgram("xvfb-run",
-                                             {"-a", "-n", std::to_string(200 + random() % 5000), "-s",
-                                              "-screen 0 1024x768x24", "/bin/sh", "-c", script, "sh"},
-                                             environment, m_root / "cwd", m_root / "scratch", limit);
-            if (Scratch("client-stderr.txt").find("no display") == std::string::npos)
-                break;
-        }
+        // Shots left by an earlier run would pass for this run's.
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(ZQ_BUILD_DIR, ignored))
+            if (entry.path().extension() == ".png" &&
+                entry.path().filename().string().starts_with(shotPrefix + "-"))
+                std::filesystem::remove(entry.path(), ignored);
+        testsupport::ProgramResult result = testsupport::RunUnderOwnDisplay(
+            script, {}, environment, m_root / "cwd", m_root / "scratch", limit);
+        EXPECT_EQ(result.err.find(testsupport::kNoXServerLine), std::string::npos)
+            << Scratch("xvfb-stderr.txt");
         return result;
     }
 

@@ -1,0 +1,51 @@
+#pragma once
+
+// Runs a shell script under an X server of its own, for the tests of the real client on a display. The
+// server takes the first free display number itself and writes it once it takes connections, so runs
+// side by side (other tests, other checkouts on the machine) never meet on one display, and nothing
+// starts before the server is ready.
+
+#include "support/ProgramRun.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+
+// What the script's shell writes to standard error when no X server came up.
+inline constexpr const char* kNoXServerLine = "no X server";
+
+// Runs /bin/sh -c script with its arguments, DISPLAY set to a 1024 x 768 x 24 server that is stopped when
+// the script ends. The display number and the server's own messages go into `scratch`.
+inline ProgramResult RunUnderOwnDisplay(const std::string& script, const std::vector<std::string>& arguments,
+                                        std::vector<std::string> environment,
+                                        const std::filesystem::path& workingDirectory,
+                                        const std::filesystem::path& scratch, std::chrono::milliseconds limit)
+{
+    const std::string start = R"SH(
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ZQ_DISPLAY_DIR/display.txt" \
+  2>"$ZQ_DISPLAY_DIR/xvfb-stderr.txt" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null' EXIT
+n=0
+while [ $n -lt 150 ] && ! grep -q '[0-9]' "$ZQ_DISPLAY_DIR/display.txt" && kill -0 "$xvfb" 2>/dev/null; do
+  sleep 0.1; n=$((n + 1))
+done
+if ! grep -q '[0-9]' "$ZQ_DISPLAY_DIR/display.txt"; then
+  echo ")SH" + std::string(kNoXServerLine) +
+                              R"SH(" >&2
+  exit 125
+fi
+DISPLAY=:$(head -n 1 "$ZQ_DISPLAY_DIR/display.txt")
+export DISPLAY
+)SH";
+    environment.push_back("ZQ_DISPLAY_DIR=" + scratch.string());
+    std::vector<std::string> shellArguments = {"-c", start + script, "sh"};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return RunProgram("/bin/sh", shellArguments, environment, workingDirectory, scratch, limit);
+}
+
+} // namespace testsupport
