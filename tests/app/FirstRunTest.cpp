@@ -590,8 +590,9 @@ xwininfo -root -tree > "$ZQ_SCRATCH/windows.txt"
 # The first frame comes a moment after the window: wait until the screen is not all black.
 i=0
 while [ $i -lt 30 ]; do
-  import -window root "$ZQ_SHOT"
-  mean=$(convert "$ZQ_SHOT" -format '%[fx:mean]' info:)
+  # An image the X server refused counts as black.
+  mean=0
+  import -window root "$ZQ_SHOT" && mean=$(convert "$ZQ_SHOT" -format '%[fx:mean]' info:)
   [ "$mean" != 0 ] && break
   sleep 0.2; i=$((i + 1))
 done
