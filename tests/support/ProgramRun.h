@@ -66,30 +66,41 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    // A process group of its own, so that whatever the program started in the background (an X server, a
+    // client, a shard) ends with it, also when the time limit kills it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int failed = program.find('/') == std::string::npos
-                           ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data())
-                           : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int failed =
+        program.find('/') == std::string::npos
+            ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data())
+            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (failed != 0)
         return result;
     result.started = true;
-    int status = 0;
+    // The program is reaped only after its group is killed: until then its number, the group's, cannot be
+    // given to another process.
     for (;;)
     {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid)
             break;
         if (std::chrono::steady_clock::now() - start > limit)
         {
             result.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
     result.took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
