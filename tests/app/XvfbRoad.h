@@ -31,6 +31,7 @@
 #include "support/ProgramRun.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -241,17 +242,37 @@ protected:
         for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(pass))
                 environment.emplace_back(std::string(pass) + "=" + value);
-        // Shots left by an earlier run would pass for this run's.
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(ZQ_BUILD_DIR, ignored))
-            if (entry.path().extension() == ".png" &&
-                entry.path().filename().string().starts_with(shotPrefix + "-"))
-                std::filesystem::remove(entry.path(), ignored);
-        testsupport::ProgramResult result = testsupport::RunUnderOwnDisplay(
-            script, {}, environment, m_root / "cwd", m_root / "scratch", limit);
+        // Now and then the client finds no display on a server that said it was ready (a few times in
+        // hundreds of runs under load): such a run is made again from a clean start.
+        testsupport::ProgramResult result;
+        for (int attempt = 1; attempt <= 3; ++attempt)
+        {
+            StartAfresh();
+            result = testsupport::RunUnderOwnDisplay(script, {}, environment, m_root / "cwd",
+                                                     m_root / "scratch", limit);
+            if (Scratch("client-stderr.txt").find("no display") == std::string::npos)
+                break;
+            std::fprintf(stderr, "try %d: the client found no display\n", attempt);
+        }
         EXPECT_EQ(result.err.find(testsupport::kNoXServerLine), std::string::npos)
             << Scratch("xvfb-stderr.txt");
         return result;
+    }
+
+    // A run starts from nothing an earlier one left: steps, logs and settings, and its shots, which would
+    // pass for this run's.
+    void StartAfresh() const
+    {
+        std::error_code ignored;
+        for (const char* name : {"scratch", "config"})
+        {
+            std::filesystem::remove_all(m_root / name, ignored);
+            std::filesystem::create_directories(m_root / name, ignored);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(ZQ_BUILD_DIR, ignored))
+            if (entry.path().extension() == ".png" &&
+                entry.path().filename().string().starts_with(m_shotPrefix + "-"))
+                std::filesystem::remove(entry.path(), ignored);
     }
 
     // Every screenshot named exists and none is all black; the client ended by the script, not by a crash

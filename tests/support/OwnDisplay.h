@@ -3,7 +3,9 @@
 // Runs a shell script under an X server of its own, for the tests of the real client on a display. The
 // server takes the first free display number itself and writes it once it takes connections, so runs
 // side by side (other tests, other checkouts on the machine) never meet on one display, and nothing
-// starts before the server is ready.
+// starts before the server is ready. It never resets: by default an X server resets when its last
+// client leaves, and a client connecting meanwhile (the client under test, while a script's xwininfo
+// polls for its window) is turned away.
 
 #include "support/ProgramRun.h"
 
@@ -26,7 +28,7 @@ inline ProgramResult RunUnderOwnDisplay(const std::string& script, const std::ve
                                         const std::filesystem::path& scratch, std::chrono::milliseconds limit)
 {
     const std::string start = R"SH(
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ZQ_DISPLAY_DIR/display.txt" \
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$ZQ_DISPLAY_DIR/display.txt" \
   2>"$ZQ_DISPLAY_DIR/xvfb-stderr.txt" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null' EXIT
