@@ -41,16 +41,14 @@ template <typename Visit> void ForEachObjectInOrder(Visit visit)
     const auto headOf = [cornerX, cornerY](uint16_t entry)
     { return CellHead(CellIndexOf(cornerX + (entry & 63), cornerY + (entry >> 6))); };
     // The objects of a cell lie wherever their pools put them: the next cell's first one is fetched while
-    // this cell draws.
+    // this cell draws. Each cell's list is still read when its turn comes, after the cells before it.
     const size_t count = g_drawOrder.size();
-    CWorldObject* next = count > 0 ? headOf(g_drawOrder[0]) : nullptr;
     for (size_t i = 0; i < count; ++i)
     {
-        CWorldObject* const head = next;
-        next = i + 1 < count ? headOf(g_drawOrder[i + 1]) : nullptr;
-        if (next != nullptr)
-            __builtin_prefetch(next);
-        for (CWorldObject* object = head; object != nullptr; object = object->GetNext())
+        if (i + 1 < count)
+            if (const CWorldObject* const next = headOf(g_drawOrder[i + 1]))
+                __builtin_prefetch(next);
+        for (CWorldObject* object = headOf(g_drawOrder[i]); object != nullptr; object = object->GetNext())
             visit(*object);
     }
 }
