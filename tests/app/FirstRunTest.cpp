@@ -9,7 +9,6 @@
 #include "support/ProgramRun.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -613,20 +612,9 @@ wait "$pid"
         environment.push_back(std::string("ZQ_PRESS_RETURN=") + (pressReturn ? "1" : "0"));
         std::vector<std::string> command = {ZQ_CLIENT_BINARY};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        // Now and then the client finds no display on a server that said it was ready (a few times in
-        // hundreds of runs under load): such a run is made again.
-        ProgramResult result;
-        for (int attempt = 1; attempt <= 3; ++attempt)
-        {
-            result = testsupport::RunUnderOwnDisplay(script, command, environment, m_root / "cwd",
-                                                     m_root / "scratch", 60s);
-            EXPECT_EQ(result.err.find(testsupport::kNoXServerLine), std::string::npos)
-                << testsupport::ReadTextFile(m_root / "scratch" / "xvfb-stderr.txt");
-            result.err = testsupport::ReadTextFile(m_root / "scratch" / "client-stderr.txt");
-            if (result.err.find(kNoDisplayLine) == std::string::npos)
-                break;
-            std::fprintf(stderr, "try %d: the client found no display\n", attempt);
-        }
+        ProgramResult result = testsupport::RunUnderOwnDisplay(script, command, environment, m_root / "cwd",
+                                                               m_root / "scratch", 60s);
+        result.err = testsupport::ReadTextFile(m_root / "scratch" / "client-stderr.txt");
         m_windows = testsupport::ReadTextFile(m_root / "scratch" / "windows.txt");
         m_shownSomething = testsupport::ReadTextFile(m_root / "scratch" / "mean.txt") != "0\n";
         return result;

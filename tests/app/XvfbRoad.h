@@ -31,7 +31,6 @@
 #include "support/ProgramRun.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -242,21 +241,8 @@ protected:
         for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(pass))
                 environment.emplace_back(std::string(pass) + "=" + value);
-        // Now and then the client finds no display on a server that said it was ready (a few times in
-        // hundreds of runs under load): such a run is made again from a clean start.
-        testsupport::ProgramResult result;
-        for (int attempt = 1; attempt <= 3; ++attempt)
-        {
-            StartAfresh();
-            result = testsupport::RunUnderOwnDisplay(script, {}, environment, m_root / "cwd",
-                                                     m_root / "scratch", limit);
-            if (Scratch("client-stderr.txt").find("no display") == std::string::npos)
-                break;
-            std::fprintf(stderr, "try %d: the client found no display\n", attempt);
-        }
-        EXPECT_EQ(result.err.find(testsupport::kNoXServerLine), std::string::npos)
-            << Scratch("xvfb-stderr.txt");
-        return result;
+        return testsupport::RunUnderOwnDisplay(script, {}, environment, m_root / "cwd", m_root / "scratch",
+                                               limit, [this] { StartAfresh(); });
     }
 
     // A run starts from nothing an earlier one left: steps, logs and settings, and its shots, which would

@@ -10,22 +10,26 @@
 #include "support/ProgramRun.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace testsupport
 {
 
-// What the script's shell writes to standard error when no X server came up.
-inline constexpr const char* kNoXServerLine = "no X server";
-
 // Runs /bin/sh -c script with its arguments, DISPLAY set to a 1024 x 768 x 24 server that is stopped when
-// the script ends. The display number and the server's own messages go into `scratch`.
+// the script ends; the display number and the server's own messages go into `scratch`. The script writes
+// the client's standard error to scratch/client-stderr.txt: now and then a client finds no display on a
+// server that said it was ready (a few times in hundreds of runs under load), and such a run is made
+// again, up to three tries, each after `prepare` (which clears what the lost try left).
 inline ProgramResult RunUnderOwnDisplay(const std::string& script, const std::vector<std::string>& arguments,
                                         std::vector<std::string> environment,
                                         const std::filesystem::path& workingDirectory,
-                                        const std::filesystem::path& scratch, std::chrono::milliseconds limit)
+                                        const std::filesystem::path& scratch, std::chrono::milliseconds limit,
+                                        const std::function<void()>& prepare = {})
 {
     const std::string start = R"SH(
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$ZQ_DISPLAY_DIR/display.txt" \
@@ -37,8 +41,7 @@ while [ $n -lt 150 ] && ! grep -q '[0-9]' "$ZQ_DISPLAY_DIR/display.txt" && kill 
   sleep 0.1; n=$((n + 1))
 done
 if ! grep -q '[0-9]' "$ZQ_DISPLAY_DIR/display.txt"; then
-  echo ")SH" + std::string(kNoXServerLine) +
-                              R"SH(" >&2
+  echo "no X server" >&2
   exit 125
 fi
 DISPLAY=:$(head -n 1 "$ZQ_DISPLAY_DIR/display.txt")
@@ -47,7 +50,18 @@ export DISPLAY
     environment.push_back("ZQ_DISPLAY_DIR=" + scratch.string());
     std::vector<std::string> shellArguments = {"-c", start + script, "sh"};
     shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
-    return RunProgram("/bin/sh", shellArguments, environment, workingDirectory, scratch, limit);
+    ProgramResult result;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        if (prepare)
+            prepare();
+        result = RunProgram("/bin/sh", shellArguments, environment, workingDirectory, scratch, limit);
+        if (ReadTextFile(scratch / "client-stderr.txt").find("no display") == std::string::npos)
+            break;
+        std::fprintf(stderr, "try %d: the client found no display\n", attempt);
+    }
+    EXPECT_EQ(result.err.find("no X server"), std::string::npos) << ReadTextFile(scratch / "xvfb-stderr.txt");
+    return result;
 }
 
 } // namespace testsupport
