@@ -118,7 +118,14 @@ road_start() {
   done
   id=$(xwininfo -root -tree | grep '"Vantor Online' | head -n 1 | awk '{print $1}')
   if [ -z "$id" ]; then
-    echo "no window" >> "$ZQ_SCRATCH/steps.txt"
+    # Whether the client had ended, and how: a crash writes nothing to its standard error.
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "no window" >> "$ZQ_SCRATCH/steps.txt"
+    else
+      wait "$pid"
+      echo "no window: the client ended with status $?" >> "$ZQ_SCRATCH/steps.txt"
+      pid=
+    fi
     finish
   fi
   xwininfo -root -tree > "$ZQ_SCRATCH/windows.txt"
