@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -207,6 +208,31 @@ __attribute__((target("avx2"))) void TransparentSixteens(uint16_t* destination, 
         TransparentSixteen(destination + count - 16, source + count - 16);
 }
 
+// Thirty-two pixels a move, the clear ones masked out of the store: what lies under them is never read.
+__attribute__((target("avx512bw"))) void TransparentMasked(uint16_t* destination, const uint16_t* source,
+                                                           int count)
+{
+    int i = 0;
+    for (; i + 32 <= count; i += 32)
+    {
+        const __m512i pixels = _mm512_loadu_si512(source + i);
+        _mm512_mask_storeu_epi16(destination + i, _mm512_test_epi16_mask(pixels, pixels), pixels);
+    }
+    if (i < count)
+    {
+        // Fewer than 32 left: the load and the store both stop at the row's end.
+        const auto row = static_cast<__mmask32>((1u << (count - i)) - 1u);
+        const __m512i pixels = _mm512_maskz_loadu_epi16(row, source + i);
+        _mm512_mask_storeu_epi16(destination + i, _mm512_test_epi16_mask(pixels, pixels), pixels);
+    }
+}
+
+bool HasMaskedStores()
+{
+    static const bool has = __builtin_cpu_supports("avx512bw") != 0;
+    return has;
+}
+
 } // namespace
 
 #endif
@@ -219,7 +245,9 @@ using TransparentCopy = void (*)(uint16_t* destination, const uint16_t* source, 
 TransparentCopy ChosenTransparentCopy()
 {
 #if defined(ZQ_WIDE_VECTORS)
-    static const TransparentCopy copy = HasWideVectors() ? TransparentSixteens : TransparentBaseline;
+    static const TransparentCopy copy = HasMaskedStores()  ? TransparentMasked
+                                        : HasWideVectors() ? TransparentSixteens
+                                                           : TransparentBaseline;
     return copy;
 #else
     return TransparentBaseline;
@@ -233,9 +261,21 @@ void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count
     ChosenTransparentCopy()(destination, source, count);
 }
 
-void CopyRowTransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
+std::span<const SpanForm> TransparentCopyForms()
 {
-    TransparentBaseline(destination, source, count);
+    static const std::vector<SpanForm> forms = []
+    {
+        std::vector<SpanForm> all;
+#if defined(ZQ_WIDE_VECTORS)
+        if (HasMaskedStores())
+            all.push_back({"masked stores", TransparentMasked});
+        if (HasWideVectors())
+            all.push_back({"sixteens", TransparentSixteens});
+#endif
+        all.push_back({"baseline", TransparentBaseline});
+        return all;
+    }();
+    return forms;
 }
 
 void CopyRowDithered(uint16_t* destination, const uint16_t* source, int count)

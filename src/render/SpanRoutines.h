@@ -57,10 +57,16 @@ inline void CopyShortRun(uint16_t* destination, const uint16_t* source, int32_t 
     else if (count == 1)
         *destination = *source;
 }
-// Zero pixels are transparent. Sixteen pixels a step where the processor has AVX2, else the baseline's
-// eight (SSE2) or one.
+// Zero pixels are transparent. Thirty-two pixels a step with masked stores where the processor has
+// AVX-512, sixteen where it has AVX2, else the baseline's eight (SSE2) or one.
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count);
-void CopyRowTransparentBaseline(uint16_t* destination, const uint16_t* source, int count);
+struct SpanForm
+{
+    const char* name;
+    SpanRoutine routine;
+};
+// Every form of the transparent copy this processor can run, the one CopyRowTransparent uses first.
+[[nodiscard]] std::span<const SpanForm> TransparentCopyForms();
 void CopyRowDithered(uint16_t* destination, const uint16_t* source, int count);
 void BlendRowHalf(uint16_t* destination, const uint16_t* source, int count);
 void BlendRow75(uint16_t* destination, const uint16_t* source, int count);

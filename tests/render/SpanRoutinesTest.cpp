@@ -165,14 +165,11 @@ TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
 {
     // Runs of opaque and transparent pixels of every length from 1 to 19 (or none transparent), starting
     // anywhere in the row and rows of many lengths, so that run edges and row ends fall on and off every
-    // boundary of the routine's blocks. Both forms: the one this processor runs and the baseline every
-    // processor has.
-    struct Form
-    {
-        const char* name;
-        SpanRoutine routine;
-    };
-    for (const Form form : {Form{"chosen", CopyRowTransparent}, Form{"baseline", CopyRowTransparentBaseline}})
+    // boundary of the routine's blocks. Every form this processor can run, the baseline among them.
+    const std::span<const SpanForm> forms = TransparentCopyForms();
+    ASSERT_FALSE(forms.empty());
+    EXPECT_STREQ(forms.back().name, "baseline");
+    for (const SpanForm& form : forms)
         for (int offset = 0; offset < 17; ++offset)
             for (const int length : {70 - offset, 1, 7, 8, 15, 16, 17, 31, 32, 33, 47, 48})
                 for (int opaque = 1; opaque < 20; ++opaque)
@@ -202,8 +199,11 @@ TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
     const uint16_t other = 0x5555;
     CopyRowTransparent(&one, &other, 0);
     EXPECT_EQ(one, 0x1234);
-    CopyRowTransparentBaseline(&one, &other, 0);
-    EXPECT_EQ(one, 0x1234);
+    for (const SpanForm& form : forms)
+    {
+        form.routine(&one, &other, 0);
+        EXPECT_EQ(one, 0x1234) << form.name;
+    }
 }
 
 } // namespace
