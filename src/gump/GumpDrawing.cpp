@@ -6,6 +6,7 @@
 #include "app/WideString.h"
 #include "app/WideText.h"
 #include "gump/Gump.h"
+#include "gump/GumpCovers.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpNeeds.h"
@@ -120,8 +121,17 @@ void DrawGumpsOverPresent(const PresentTarget& frame, const Rectangle& area)
     DrawingState& state = State();
     state.screenTarget = CDrawTarget(frame.pixels, frame.pitch, frame.height);
     CGump* const toolTip = MakeToolTip();
+    BeginCoverChecks(area);
     for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
         gump->Draw(area);
+    EndCoverChecks();
+    // A cover that did not hold left the world out where it shows: that rectangle is drawn again whole.
+    for (const Rectangle& again : TakeFailedCovers())
+    {
+        g_backBuffer.CopyViewTo(frame, again);
+        for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
+            gump->Draw(again);
+    }
     if (IsLiveObject(toolTip))
         toolTip->Destroy(1);
     state.screenTarget = {};
@@ -220,7 +230,8 @@ void PresentGumpArea(const Rectangle& rect)
     if (state.presentRect.IsEmpty())
         return;
     const Rectangle areas[1] = {state.presentRect};
-    g_backBuffer.PresentBackBuffer(state.frame, areas, DrawGumpsOverPresent);
+    g_backBuffer.PresentBackBuffer(state.frame, areas, DrawGumpsOverPresent,
+                                   CollectGumpCovers(state.presentRect));
 }
 
 bool RectsOverlap(const Rectangle& a, const Rectangle& b)
@@ -298,11 +309,7 @@ void ShowNameLabels(bool on)
             plate->Destroy(1);
 }
 
-// The base drawing of a gump: its current frame, then its children.
-namespace
-{
-
-Rectangle ScreenRectOf(const CGump& gump)
+Rectangle GumpScreenRect(const CGump& gump)
 {
     int32_t x = 0;
     int32_t y = 0;
@@ -310,14 +317,13 @@ Rectangle ScreenRectOf(const CGump& gump)
     return {x, y, x + gump.CurrentWidth(), y + gump.CurrentHeight()};
 }
 
-} // namespace
-
+// The base drawing of a gump: its current frame, then its children.
 void CGump::Draw(const Rectangle& clip)
 {
     if (m_visible == 0)
         return;
     const CDrawTarget& target = GetGumpScreenTarget();
-    const Rectangle rect = ScreenRectOf(*this);
+    const Rectangle rect = GumpScreenRect(*this);
     const PixelBlock* block = Frame(m_currentFrame);
     if (block != nullptr && !block->pixels.empty() && target.IsValid())
     {
@@ -326,19 +332,32 @@ void CGump::Draw(const Rectangle& clip)
                                 rect.top + std::min<int32_t>(block->height, rect.Height())};
         const Rectangle area = IntersectRect(IntersectRect(picture, clip), target.Bounds());
         const bool transparent = UsesTransparency();
+        // Where the world was left out under this gump's cover, every row across it must be written whole.
+        const Rectangle* const cover = CoverToCheck(*this);
+        bool held = true;
         for (int32_t y = area.top; y < area.bottom && area.left < area.right; ++y)
         {
             int32_t count = area.Width();
             int32_t skip = 0;
             uint16_t* out = target.Run(area.left, y, count, skip);
+            const bool crossesCover = cover != nullptr && y >= cover->top && y < cover->bottom;
             if (out == nullptr)
+            {
+                held = held && !crossesCover;
                 continue;
+            }
             const uint16_t* in = block->Row(y - rect.top) + (area.left - rect.left) + skip;
             if (transparent)
-                CopyRowTransparent(out, in, count);
+            {
+                const bool opaque = CopyRowTransparentOpaque(out, in, count);
+                held = held && (opaque || !crossesCover);
+            }
             else
                 CopyRow(out, in, count);
+            held = held && (!crossesCover || (skip == 0 && count == area.Width()));
         }
+        if (cover != nullptr)
+            ReportCoverDrawn(*this, clip, area, held);
     }
     for (CGump* child = m_lastChild; child != nullptr && IsLiveObject(child); child = child->m_prev)
         child->Draw(clip);

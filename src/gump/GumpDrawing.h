@@ -35,6 +35,8 @@ void PresentGumpArea(const Rectangle& rect);
 
 // While DrawGumps runs: screen pixel (x, y) of the window's frame.
 [[nodiscard]] const CDrawTarget& GetGumpScreenTarget();
+// The gump's place on screen at its current size.
+[[nodiscard]] Rectangle GumpScreenRect(const CGump& gump);
 
 [[nodiscard]] bool RectsOverlap(const Rectangle& a, const Rectangle& b);
 // For two rectangles known to overlap.

@@ -1,5 +1,7 @@
 #include "render/BackBuffer.h"
 
+#include "render/RectangleCover.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -348,52 +350,75 @@ void CBackBuffer::SetTopOverlay(PresentOverlay overlay)
 }
 
 void CBackBuffer::PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles,
-                                    const PresentOverlay& overlay)
+                                    const PresentOverlay& overlay, std::span<const Rectangle> covered)
 {
     const std::lock_guard lock(m_presentLock);
     if (!HasBuffer() || target.pixels == nullptr || target.pitch <= 0)
         return;
-    const int64_t start = Wrap(m_ringOffset - (int64_t{m_viewY} * m_pitch + m_viewX));
-    const int64_t size = RingSize();
-    const Rectangle frame{0, 0, std::min({m_pitch, target.width, target.pitch}),
-                          std::min(m_rows, target.height)};
+    const Rectangle frame = PresentFrame(target);
     const Rectangle whole[1] = {frame};
     for (const Rectangle& asked : rectangles.empty() ? std::span<const Rectangle>(whole) : rectangles)
     {
         const Rectangle area = IntersectRect(asked, frame);
         if (area.IsEmpty())
             continue;
-        if (area.Width() == m_pitch && m_pitch == target.pitch)
-        {
-            // Whole rows lie one after another in both: one copy up to the ring's end, one after it.
-            int64_t from = start + int64_t{area.top} * m_pitch;
-            if (from >= size)
-                from -= size;
-            const int64_t count = int64_t{area.Height()} * m_pitch;
-            const int64_t first = std::min(count, size - from);
-            uint16_t* const out = target.pixels + ptrdiff_t{area.top} * target.pitch;
-            std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
-            if (first < count)
-                std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
-        }
+        // Covers are known for a present of one rectangle only.
+        if (covered.empty() || rectangles.size() != 1)
+            CopyView(target, area);
         else
-            for (int32_t y = area.top; y < area.bottom; ++y)
-            {
-                uint16_t* out = target.pixels + ptrdiff_t{y} * target.pitch + area.left;
-                // start and the row's place are each below the size: one subtraction wraps the sum.
-                int64_t from = start + int64_t{y} * m_pitch + area.left;
-                if (from >= size)
-                    from -= size;
-                const int64_t count = area.right - area.left;
-                const int64_t first = std::min(count, size - from);
-                std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
-                if (first < count)
-                    std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
-            }
+            ForEachUncoveredPiece(area, covered, [&](const Rectangle& piece) { CopyView(target, piece); });
         if (overlay)
             overlay(target, area);
         if (m_topOverlay)
             m_topOverlay(target, area);
+    }
+}
+
+void CBackBuffer::CopyViewTo(const PresentTarget& target, const Rectangle& rectangle)
+{
+    const std::lock_guard lock(m_presentLock);
+    if (!HasBuffer() || target.pixels == nullptr || target.pitch <= 0)
+        return;
+    const Rectangle area = IntersectRect(rectangle, PresentFrame(target));
+    if (!area.IsEmpty())
+        CopyView(target, area);
+}
+
+Rectangle CBackBuffer::PresentFrame(const PresentTarget& target) const
+{
+    return {0, 0, std::min({m_pitch, target.width, target.pitch}), std::min(m_rows, target.height)};
+}
+
+void CBackBuffer::CopyView(const PresentTarget& target, const Rectangle& area) const
+{
+    const int64_t start = Wrap(m_ringOffset - (int64_t{m_viewY} * m_pitch + m_viewX));
+    const int64_t size = RingSize();
+    if (area.Width() == m_pitch && m_pitch == target.pitch)
+    {
+        // Whole rows lie one after another in both: one copy up to the ring's end, one after it.
+        int64_t from = start + int64_t{area.top} * m_pitch;
+        if (from >= size)
+            from -= size;
+        const int64_t count = int64_t{area.Height()} * m_pitch;
+        const int64_t first = std::min(count, size - from);
+        uint16_t* const out = target.pixels + ptrdiff_t{area.top} * target.pitch;
+        std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
+        if (first < count)
+            std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
+        return;
+    }
+    for (int32_t y = area.top; y < area.bottom; ++y)
+    {
+        uint16_t* out = target.pixels + ptrdiff_t{y} * target.pitch + area.left;
+        // start and the row's place are each below the size: one subtraction wraps the sum.
+        int64_t from = start + int64_t{y} * m_pitch + area.left;
+        if (from >= size)
+            from -= size;
+        const int64_t count = area.right - area.left;
+        const int64_t first = std::min(count, size - from);
+        std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
+        if (first < count)
+            std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
     }
 }
 

@@ -107,9 +107,12 @@ public:
     using PresentOverlay = std::function<void(const PresentTarget& target, const Rectangle& area)>;
     // Copies the window's pixels inside each rectangle (window pixels; the whole frame when none) to the
     // target, under the present lock; over each area the overlay is drawn (the gumps), then the top overlay
-    // (the software cursor). The ring itself is only read.
+    // (the software cursor). When one rectangle is asked, nothing is copied inside the covered ones: the
+    // overlay draws all of them. The ring itself is only read.
     void PresentBackBuffer(const PresentTarget& target, std::span<const Rectangle> rectangles = {},
-                           const PresentOverlay& overlay = {});
+                           const PresentOverlay& overlay = {}, std::span<const Rectangle> covered = {});
+    // The window's pixels inside the rectangle, copied as a present copies them.
+    void CopyViewTo(const PresentTarget& target, const Rectangle& rectangle);
     void SetTopOverlay(PresentOverlay overlay);
     // Recursive: the present path enters it again through the cursor code.
     [[nodiscard]] std::recursive_mutex& PresentLock() { return m_presentLock; }
@@ -131,6 +134,9 @@ public:
 
 private:
     [[nodiscard]] int64_t RingSize() const { return int64_t{m_pitch} * m_rows; }
+    // The part of the target a present fills.
+    [[nodiscard]] Rectangle PresentFrame(const PresentTarget& target) const;
+    void CopyView(const PresentTarget& target, const Rectangle& area) const;
     [[nodiscard]] int64_t Wrap(int64_t index) const;
     void ResetRingAndInvalidateAll();
     void ClearViewRect(const Rectangle& rectangle);

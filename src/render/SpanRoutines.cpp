@@ -102,19 +102,22 @@ void CopyRow(uint16_t* destination, const uint16_t* source, int count)
 namespace
 {
 
-void TransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
+// Each form answers whether every pixel of the row was opaque.
+bool TransparentBaseline(uint16_t* destination, const uint16_t* source, int count)
 {
     int i = 0;
+    bool opaque = true;
 #if defined(__SSE2__)
     // Eight pixels at a time: an opaque stretch is copied whole, a transparent one skipped, and only a
     // stretch with both keeps its transparent pixels' destination.
     const __m128i zero = _mm_setzero_si128();
-    const auto eight = [zero](uint16_t* to, const uint16_t* from)
+    const auto eight = [zero, &opaque](uint16_t* to, const uint16_t* from)
     {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         const __m128i clear = _mm_cmpeq_epi16(pixels, zero);
         const int mask = _mm_movemask_epi8(clear);
         auto* const out = reinterpret_cast<__m128i*>(to);
+        opaque = opaque && mask == 0;
         if (mask == 0)
             _mm_storeu_si128(out, pixels);
         else if (mask != 0xFFFF)
@@ -144,12 +147,15 @@ void TransparentBaseline(uint16_t* destination, const uint16_t* source, int coun
     if (i < count && count >= 8)
     {
         eight(destination + count - 8, source + count - 8);
-        return;
+        return opaque;
     }
 #endif
     for (; i < count; ++i)
         if (source[i] != 0)
             destination[i] = source[i];
+        else
+            opaque = false;
+    return opaque;
 }
 
 } // namespace
@@ -160,7 +166,8 @@ namespace
 {
 
 // Sixteen pixels: copied whole when opaque, skipped when clear, blended by the mask when mixed.
-__attribute__((target("avx2"))) inline void TransparentSixteen(uint16_t* to, const uint16_t* from)
+// Answers whether all sixteen were opaque.
+__attribute__((target("avx2"))) inline bool TransparentSixteen(uint16_t* to, const uint16_t* from)
 {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     const __m256i clear = _mm256_cmpeq_epi16(pixels, _mm256_setzero_si256());
@@ -170,18 +177,17 @@ __attribute__((target("avx2"))) inline void TransparentSixteen(uint16_t* to, con
         _mm256_storeu_si256(out, pixels);
     else if (mask != -1)
         _mm256_storeu_si256(out, _mm256_blendv_epi8(pixels, _mm256_loadu_si256(out), clear));
+    return mask == 0;
 }
 
-__attribute__((target("avx2"))) void TransparentSixteens(uint16_t* destination, const uint16_t* source,
+__attribute__((target("avx2"))) bool TransparentSixteens(uint16_t* destination, const uint16_t* source,
                                                          int count)
 {
     if (count < 16)
-    {
-        TransparentBaseline(destination, source, count);
-        return;
-    }
+        return TransparentBaseline(destination, source, count);
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
+    bool opaque = true;
     for (; i + 32 <= count; i += 32)
     {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
@@ -195,36 +201,44 @@ __attribute__((target("avx2"))) void TransparentSixteens(uint16_t* destination, 
             _mm256_storeu_si256(out + 1, second);
             continue;
         }
+        opaque = false; // one of the thirty-two is clear
         TransparentSixteen(destination + i, source + i);
         TransparentSixteen(destination + i + 16, source + i + 16);
     }
     if (i + 16 <= count)
     {
-        TransparentSixteen(destination + i, source + i);
+        opaque = TransparentSixteen(destination + i, source + i) && opaque;
         i += 16;
     }
     // As in the baseline: the last few pixels as the sixteen that end the row.
     if (i < count)
-        TransparentSixteen(destination + count - 16, source + count - 16);
+        opaque = TransparentSixteen(destination + count - 16, source + count - 16) && opaque;
+    return opaque;
 }
 
 // Thirty-two pixels a move, the clear ones masked out of the store: what lies under them is never read.
-__attribute__((target("avx512bw"))) void TransparentMasked(uint16_t* destination, const uint16_t* source,
+__attribute__((target("avx512bw"))) bool TransparentMasked(uint16_t* destination, const uint16_t* source,
                                                            int count)
 {
     int i = 0;
+    __mmask32 clear = 0;
     for (; i + 32 <= count; i += 32)
     {
         const __m512i pixels = _mm512_loadu_si512(source + i);
-        _mm512_mask_storeu_epi16(destination + i, _mm512_test_epi16_mask(pixels, pixels), pixels);
+        const __mmask32 shown = _mm512_test_epi16_mask(pixels, pixels);
+        _mm512_mask_storeu_epi16(destination + i, shown, pixels);
+        clear |= static_cast<__mmask32>(~shown);
     }
     if (i < count)
     {
         // Fewer than 32 left: the load and the store both stop at the row's end.
         const auto row = static_cast<__mmask32>((1u << (count - i)) - 1u);
         const __m512i pixels = _mm512_maskz_loadu_epi16(row, source + i);
-        _mm512_mask_storeu_epi16(destination + i, _mm512_test_epi16_mask(pixels, pixels), pixels);
+        const __mmask32 shown = _mm512_test_epi16_mask(pixels, pixels);
+        _mm512_mask_storeu_epi16(destination + i, shown, pixels);
+        clear |= static_cast<__mmask32>(row & ~shown);
     }
+    return clear == 0;
 }
 
 bool HasMaskedStores()
@@ -240,14 +254,12 @@ bool HasMaskedStores()
 namespace
 {
 
-using TransparentCopy = void (*)(uint16_t* destination, const uint16_t* source, int count);
-
-TransparentCopy ChosenTransparentCopy()
+TransparentRowCopy ChosenTransparentCopy()
 {
 #if defined(ZQ_WIDE_VECTORS)
-    static const TransparentCopy copy = HasMaskedStores()  ? TransparentMasked
-                                        : HasWideVectors() ? TransparentSixteens
-                                                           : TransparentBaseline;
+    static const TransparentRowCopy copy = HasMaskedStores()  ? TransparentMasked
+                                           : HasWideVectors() ? TransparentSixteens
+                                                              : TransparentBaseline;
     return copy;
 #else
     return TransparentBaseline;
@@ -258,7 +270,12 @@ TransparentCopy ChosenTransparentCopy()
 
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count)
 {
-    ChosenTransparentCopy()(destination, source, count);
+    (void)ChosenTransparentCopy()(destination, source, count);
+}
+
+bool CopyRowTransparentOpaque(uint16_t* destination, const uint16_t* source, int count)
+{
+    return ChosenTransparentCopy()(destination, source, count);
 }
 
 std::span<const SpanForm> TransparentCopyForms()

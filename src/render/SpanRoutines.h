@@ -60,10 +60,13 @@ inline void CopyShortRun(uint16_t* destination, const uint16_t* source, int32_t 
 // Zero pixels are transparent. Thirty-two pixels a step with masked stores where the processor has
 // AVX-512, sixteen where it has AVX2, else the baseline's eight (SSE2) or one.
 void CopyRowTransparent(uint16_t* destination, const uint16_t* source, int count);
+// The same copy, answering whether every pixel of the row was opaque (a row of none is).
+[[nodiscard]] bool CopyRowTransparentOpaque(uint16_t* destination, const uint16_t* source, int count);
+using TransparentRowCopy = bool (*)(uint16_t* destination, const uint16_t* source, int count);
 struct SpanForm
 {
     const char* name;
-    SpanRoutine routine;
+    TransparentRowCopy routine;
 };
 // Every form of the transparent copy this processor can run, the one CopyRowTransparent uses first.
 [[nodiscard]] std::span<const SpanForm> TransparentCopyForms();

@@ -2,6 +2,7 @@
 // world pixels left as they were.
 
 #include "GumpTestSupport.h"
+#include "gump/GumpCovers.h"
 #include "render/BackBuffer.h"
 
 using namespace gumptest;
@@ -179,6 +180,149 @@ TEST_F(GumpDrawTest, ToolTipsOpenOnTheSideAwayFromTheEdges)
     tip->m_width = 400;
     ASSERT_TRUE(PlaceToolTip(tip, 300, 10, 16));
     EXPECT_EQ(tip->m_x, kW - 400);
+}
+
+// A window drawn over the world: its screen place and its picture.
+struct Layer
+{
+    const CProbeGump* gump;
+    int32_t x;
+    int32_t y;
+};
+
+// What the window must show: the first opaque picture pixel of the layers (topmost first), else the world.
+uint16_t Composed(const std::vector<Layer>& topFirst, int32_t x, int32_t y)
+{
+    for (const Layer& layer : topFirst)
+    {
+        const PixelBlock& picture = *const_cast<CProbeGump*>(layer.gump)->Frame(0);
+        const int32_t px = x - layer.x;
+        const int32_t py = y - layer.y;
+        if (picture.Contains(px, py) && px < layer.gump->m_width && py < layer.gump->m_height &&
+            picture.At(px, py) != 0)
+            return picture.At(px, py);
+    }
+    return WorldPixel(x, y);
+}
+
+class GumpCoverTest : public GumpDrawTest
+{
+protected:
+    // Draws a frame into a window that holds a pixel no drawing makes, and counts the pixels that are not
+    // what the layers show.
+    [[nodiscard]] int32_t FrameMismatches(const std::vector<Layer>& topFirst)
+    {
+        std::fill(m_frame.begin(), m_frame.end(), uint16_t{0x5A5A});
+        DrawGumps({0, 0, kW, kH});
+        int32_t bad = 0;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                bad += Shown(x, y) != Composed(topFirst, x, y) ? 1 : 0;
+        return bad;
+    }
+};
+
+TEST_F(GumpCoverTest, WindowsShowWhatTheyCoverWhateverChangesBetweenFrames)
+{
+    CProbeGump* low = Add("low", 20, 20, 100, 100);
+    std::fill(low->Frame(0)->pixels.begin(), low->Frame(0)->pixels.end(), uint16_t{0x001F});
+    low->Frame(0)->Row(0)[0] = 0; // a rounded corner: row 0 is not wholly opaque
+    CProbeGump* high = Add("high", 60, 50, 120, 90);
+    std::fill(high->Frame(0)->pixels.begin(), high->Frame(0)->pixels.end(), uint16_t{0x03E0});
+    CProbeGump* child = Add("child", 100, 80, 30, 30, high); // reaches out of its parent
+    std::fill(child->Frame(0)->pixels.begin(), child->Frame(0)->pixels.end(), uint16_t{0x7C00});
+    const auto layers = [&]
+    {
+        return std::vector<Layer>{{child, high->m_x + child->m_x, high->m_y + child->m_y},
+                                  {high, high->m_x, high->m_y},
+                                  {low, low->m_x, low->m_y}};
+    };
+
+    // A picture is looked at from its second frame; from the third its opaque rows are covers.
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(FrameMismatches(layers()), 0) << frame;
+    const std::span<const Rectangle> covers = CollectGumpCovers({0, 0, kW, kH});
+    ASSERT_EQ(covers.size(), 2U);
+    EXPECT_EQ(covers[0], (Rectangle{60, 50, 180, 140})); // high, every row opaque
+    EXPECT_EQ(covers[1], (Rectangle{20, 21, 120, 120})); // low, from its second row
+    EXPECT_EQ(FrameMismatches(layers()), 0);
+
+    // A hole made in a cover, the top window hidden, moved and shown again, its picture made anew smaller:
+    // each time the window is right at once and the frames after it too.
+    high->Frame(0)->Row(40)[80] = 0; // over the world, past the lower window
+    high->Frame(0)->Row(41)[81] = 0;
+    EXPECT_EQ(FrameMismatches(layers()), 0);
+    EXPECT_EQ(FrameMismatches(layers()), 0);
+    high->m_visible = 0;
+    EXPECT_EQ(FrameMismatches({{low, low->m_x, low->m_y}}), 0);
+    high->m_visible = 1;
+    high->m_x += 7;
+    high->m_y -= 3;
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(FrameMismatches(layers()), 0) << frame;
+    PixelBlock& smaller = high->MakeFrame(0, 80, 70);
+    std::fill(smaller.pixels.begin(), smaller.pixels.end(), uint16_t{0x0300});
+    high->SetSize(80, 70);
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_EQ(FrameMismatches(layers()), 0) << frame;
+    // Covering rows found again a while after a failed check.
+    for (int frame = 0; frame < 70; ++frame)
+        ASSERT_EQ(FrameMismatches(layers()), 0) << frame;
+    high->Frame(0)->Row(10)[70] = 0;
+    EXPECT_EQ(FrameMismatches(layers()), 0);
+    EXPECT_EQ(WorldMismatches(), 0);
+}
+
+// A window whose own drawing leaves its opaque picture out, or draws only part of it.
+class CPartDrawnGump : public CProbeGump
+{
+public:
+    using CProbeGump::CProbeGump;
+    void Draw(const Rectangle& clip) override
+    {
+        if (m_part > 0)
+            CGump::Draw({clip.left, clip.top, clip.right, std::min(clip.bottom, m_y + m_part)});
+    }
+    int32_t m_part = 0;
+};
+
+TEST_F(GumpCoverTest, AWindowThatDrawsLessThanItsPictureLeavesTheWorldShowing)
+{
+    auto* const window = new CPartDrawnGump(nullptr, "part", 200, 100, 150, 120, 0x4210);
+    AddGump(window, nullptr);
+    for (const int32_t part : {0, 60, 119})
+    {
+        window->m_part = part;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            std::fill(m_frame.begin(), m_frame.end(), uint16_t{0x5A5A});
+            DrawGumps({0, 0, kW, kH});
+            int32_t bad = 0;
+            for (int32_t y = 100; y < 220; ++y)
+                for (int32_t x = 200; x < 350; ++x)
+                    bad += Shown(x, y) != (y < 100 + part ? 0x4210 : WorldPixel(x, y)) ? 1 : 0;
+            EXPECT_EQ(bad, 0) << part << " " << frame;
+        }
+    }
+}
+
+TEST_F(GumpCoverTest, AWindowWithoutTransparencyCoversAllItsPicture)
+{
+    CProbeGump* window = Add("solid", 30, 40, 90, 80);
+    std::fill(window->Frame(0)->pixels.begin(), window->Frame(0)->pixels.end(), uint16_t{0x1111});
+    window->Frame(0)->Row(3)[3] = 0; // shown black: nothing is transparent here
+    window->m_transparent = false;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        std::fill(m_frame.begin(), m_frame.end(), uint16_t{0x5A5A});
+        DrawGumps({0, 0, kW, kH});
+        EXPECT_EQ(Shown(33, 43), 0) << frame;
+        EXPECT_EQ(Shown(34, 43), 0x1111) << frame;
+        EXPECT_EQ(Shown(29, 43), WorldPixel(29, 43)) << frame;
+    }
+    const std::span<const Rectangle> covers = CollectGumpCovers({0, 0, kW, kH});
+    ASSERT_EQ(covers.size(), 1U);
+    EXPECT_EQ(covers[0], (Rectangle{30, 40, 120, 120}));
 }
 
 TEST(GumpRectTest, RectangleHelpers)

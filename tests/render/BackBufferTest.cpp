@@ -190,6 +190,34 @@ TEST(Present, OnlyTheGivenRectanglesAreCopiedEachWithItsOverlaysOverIt)
         }
 }
 
+TEST(Present, NothingIsCopiedUnderTheCoversOfAOneRectanglePresent)
+{
+    Fixture f(8, 4, 8, 4);
+    CBackBuffer& b = f.buffer;
+    std::fill(b.Pixels().begin(), b.Pixels().end(), uint16_t{5});
+    const Rectangle covers[] = {{1, 1, 3, 3}, {2, 2, 6, 4}};
+    std::vector<uint16_t> window(8 * 4, 9);
+    const Rectangle one[] = {{0, 0, 8, 4}};
+    b.PresentBackBuffer({window.data(), 8, 8, 4}, one, {}, covers);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+        {
+            const bool covered = (x >= 1 && x < 3 && y >= 1 && y < 3) || (x >= 2 && x < 6 && y >= 2);
+            EXPECT_EQ(window[size_t(y) * 8 + size_t(x)], covered ? 9 : 5) << x << "," << y;
+        }
+    // Asked for two rectangles, a present copies all of both.
+    std::fill(window.begin(), window.end(), uint16_t{9});
+    const Rectangle two[] = {{0, 0, 8, 2}, {0, 2, 8, 4}};
+    b.PresentBackBuffer({window.data(), 8, 8, 4}, two, {}, covers);
+    EXPECT_TRUE(std::all_of(window.begin(), window.end(), [](uint16_t pixel) { return pixel == 5; }));
+    // The copy a failed cover asks for.
+    std::fill(window.begin(), window.end(), uint16_t{9});
+    b.CopyViewTo({window.data(), 8, 8, 4}, {2, 2, 6, 40});
+    EXPECT_EQ(std::count(window.begin(), window.end(), uint16_t{5}), 8);
+    EXPECT_EQ(window[2 * 8 + 2], 5);
+    EXPECT_EQ(window[3 * 8 + 5], 5);
+}
+
 TEST(ClearAndDraw, NothingWrittenIntoTheRingSinceTheFullRedrawsFillStaysInARectangle)
 {
     // Each case writes 5 after the fill of a full redraw (or after drawing); whatever wrote it, the next

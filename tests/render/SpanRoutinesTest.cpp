@@ -165,7 +165,8 @@ TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
 {
     // Runs of opaque and transparent pixels of every length from 1 to 19 (or none transparent), starting
     // anywhere in the row and rows of many lengths, so that run edges and row ends fall on and off every
-    // boundary of the routine's blocks. Every form this processor can run, the baseline among them.
+    // boundary of the routine's blocks; each form also answers whether the row had no clear pixel. Every
+    // form this processor can run, the baseline among them.
     const std::span<const SpanForm> forms = TransparentCopyForms();
     ASSERT_FALSE(forms.empty());
     EXPECT_STREQ(forms.back().name, "baseline");
@@ -190,8 +191,14 @@ TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
                         // Pixels past the row's end are never the routine's to write.
                         for (int i = offset + count; i < 70; ++i)
                             source[size_t(i)] = 0x5555;
-                        form.routine(destination.data() + offset, source.data() + offset, count);
+                        bool whole = true;
+                        for (int i = offset; i < offset + count; ++i)
+                            whole = whole && source[size_t(i)] != 0;
+                        const bool answer =
+                            form.routine(destination.data() + offset, source.data() + offset, count);
                         ASSERT_EQ(destination, expected)
+                            << form.name << " " << offset << " " << count << " " << opaque << " " << clear;
+                        ASSERT_EQ(answer, whole)
                             << form.name << " " << offset << " " << count << " " << opaque << " " << clear;
                     }
     // A count of zero writes nothing.
@@ -201,7 +208,7 @@ TEST(SpanRoutines, TransparentCopyKeepsEveryZeroPixelsDestinationAtAnyRunEdge)
     EXPECT_EQ(one, 0x1234);
     for (const SpanForm& form : forms)
     {
-        form.routine(&one, &other, 0);
+        EXPECT_TRUE(form.routine(&one, &other, 0)) << form.name;
         EXPECT_EQ(one, 0x1234) << form.name;
     }
 }

@@ -1,0 +1,89 @@
+#include "render/RectangleCover.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace
+{
+
+// The uncovered stretches [left, right) of one band, left to right.
+struct Stretches
+{
+    std::array<std::pair<int32_t, int32_t>, kMaxCovers + 1> at{};
+    size_t count = 0;
+
+    [[nodiscard]] bool operator==(const Stretches& other) const
+    {
+        return count == other.count && std::equal(at.begin(), at.begin() + count, other.at.begin());
+    }
+};
+
+} // namespace
+
+void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> covers,
+                           const std::function<void(const Rectangle&)>& piece)
+{
+    if (area.IsEmpty())
+        return;
+    std::array<Rectangle, kMaxCovers> met{};
+    size_t metCount = 0;
+    for (const Rectangle& cover : covers)
+    {
+        const Rectangle part = IntersectRect(cover, area);
+        if (!part.IsEmpty() && metCount < met.size())
+            met[metCount++] = part;
+    }
+    if (metCount == 0)
+    {
+        piece(area);
+        return;
+    }
+
+    std::array<int32_t, 2 * kMaxCovers + 2> edges{};
+    size_t edgeCount = 0;
+    edges[edgeCount++] = area.top;
+    edges[edgeCount++] = area.bottom;
+    for (size_t i = 0; i < metCount; ++i)
+    {
+        edges[edgeCount++] = met[i].top;
+        edges[edgeCount++] = met[i].bottom;
+    }
+    std::sort(edges.begin(), edges.begin() + edgeCount);
+    edgeCount = static_cast<size_t>(std::unique(edges.begin(), edges.begin() + edgeCount) - edges.begin());
+
+    Stretches open;
+    int32_t openTop = area.top;
+    const auto flush = [&](int32_t bottom)
+    {
+        for (size_t k = 0; k < open.count; ++k)
+            piece({open.at[k].first, openTop, open.at[k].second, bottom});
+    };
+    for (size_t b = 0; b + 1 < edgeCount; ++b)
+    {
+        const int32_t top = edges[b];
+        const int32_t bottom = edges[b + 1];
+        std::array<std::pair<int32_t, int32_t>, kMaxCovers> spanning{};
+        size_t spanningCount = 0;
+        for (size_t i = 0; i < metCount; ++i)
+            if (met[i].top <= top && met[i].bottom >= bottom)
+                spanning[spanningCount++] = {met[i].left, met[i].right};
+        std::sort(spanning.begin(), spanning.begin() + spanningCount);
+        Stretches band;
+        int32_t x = area.left;
+        for (size_t k = 0; k < spanningCount; ++k)
+        {
+            if (spanning[k].first > x)
+                band.at[band.count++] = {x, spanning[k].first};
+            x = std::max(x, spanning[k].second);
+        }
+        if (x < area.right)
+            band.at[band.count++] = {x, area.right};
+        if (b != 0 && band == open)
+            continue;
+        flush(top);
+        open = band;
+        openTop = top;
+    }
+    flush(area.bottom);
+}
