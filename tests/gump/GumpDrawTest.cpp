@@ -251,6 +251,8 @@ TEST_F(GumpCoverTest, WindowsShowWhatTheyCoverWhateverChangesBetweenFrames)
     // each time the window is right at once and the frames after it too.
     high->Frame(0)->Row(40)[80] = 0; // over the world, past the lower window
     high->Frame(0)->Row(41)[81] = 0;
+    high->Frame(0)->Row(20)[20] = 0; // over the lower window, which was hidden there
+
     EXPECT_EQ(FrameMismatches(layers()), 0);
     EXPECT_EQ(FrameMismatches(layers()), 0);
     high->m_visible = 0;
