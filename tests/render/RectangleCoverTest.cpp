@@ -2,6 +2,7 @@
 // twice, and bands that leave the same stretches open come as one piece.
 #include "render/RectangleCover.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -16,32 +17,44 @@ std::vector<Rectangle> Pieces(const Rectangle& area, const std::vector<Rectangle
     return pieces;
 }
 
-// Every pixel of a 64 x 64 field: how often a piece holds it, and whether a cover does.
-void ExpectExactPieces(const Rectangle& area, const std::vector<Rectangle>& covers, const char* what)
+constexpr int32_t kSide = 64;
+
+bool Inside(const Rectangle& r, int32_t x, int32_t y)
 {
-    constexpr int32_t kSide = 64;
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+bool Covered(const std::vector<Rectangle>& covers, int32_t x, int32_t y)
+{
+    return std::any_of(covers.begin(), covers.end(),
+                       [&](const Rectangle& cover) { return Inside(cover, x, y); });
+}
+
+// How often the pieces hold each pixel of a 64 x 64 field; a piece outside it or empty fails the test.
+std::vector<int> HeldCounts(const Rectangle& area, const std::vector<Rectangle>& covers)
+{
     std::vector<int> held(kSide * kSide, 0);
     for (const Rectangle& piece : Pieces(area, covers))
     {
-        ASSERT_FALSE(piece.IsEmpty()) << what;
+        EXPECT_FALSE(piece.IsEmpty());
         for (int32_t y = piece.top; y < piece.bottom; ++y)
             for (int32_t x = piece.left; x < piece.right; ++x)
             {
-                ASSERT_TRUE(x >= 0 && y >= 0 && x < kSide && y < kSide) << what;
-                ++held[size_t(y * kSide + x)];
+                EXPECT_TRUE(x >= 0 && y >= 0 && x < kSide && y < kSide);
+                if (x >= 0 && y >= 0 && x < kSide && y < kSide)
+                    ++held[size_t(y * kSide + x)];
             }
     }
+    return held;
+}
+
+void ExpectExactPieces(const Rectangle& area, const std::vector<Rectangle>& covers, const char* what)
+{
+    const std::vector<int> held = HeldCounts(area, covers);
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x)
-        {
-            bool covered = false;
-            for (const Rectangle& cover : covers)
-                covered =
-                    covered || (x >= cover.left && x < cover.right && y >= cover.top && y < cover.bottom);
-            const bool inArea = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-            ASSERT_EQ(held[size_t(y * kSide + x)], inArea && !covered ? 1 : 0)
+            ASSERT_EQ(held[size_t(y * kSide + x)], Inside(area, x, y) && !Covered(covers, x, y) ? 1 : 0)
                 << what << " at " << x << "," << y;
-        }
 }
 
 TEST(RectangleCover, PiecesAreTheAreaLessTheCovers)
@@ -94,21 +107,14 @@ TEST(RectangleCover, ManyCoversAtRandomStillTileTheRest)
         }
         // Past the most heeded a cover may be left out: then more is held, but every uncovered pixel of the
         // area still once, and nothing outside it.
-        std::vector<int> held(64 * 64, 0);
-        for (const Rectangle& piece : Pieces(area, covers))
-            for (int32_t y = piece.top; y < piece.bottom; ++y)
-                for (int32_t x = piece.left; x < piece.right; ++x)
-                    ++held[size_t(y * 64 + x)];
-        for (int32_t y = 0; y < 64; ++y)
-            for (int32_t x = 0; x < 64; ++x)
+        const std::vector<int> held = HeldCounts(area, covers);
+        for (int32_t y = 0; y < kSide; ++y)
+            for (int32_t x = 0; x < kSide; ++x)
             {
-                bool covered = false;
-                for (const Rectangle& cover : covers)
-                    covered =
-                        covered || (x >= cover.left && x < cover.right && y >= cover.top && y < cover.bottom);
-                const bool inArea = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-                const int count = held[size_t(y * 64 + x)];
-                ASSERT_TRUE(inArea ? count == 1 || (covered && count == 0) : count == 0) << x << "," << y;
+                const int count = held[size_t(y * kSide + x)];
+                ASSERT_TRUE(Inside(area, x, y) ? count == 1 || (Covered(covers, x, y) && count == 0)
+                                               : count == 0)
+                    << x << "," << y;
             }
     }
 }
