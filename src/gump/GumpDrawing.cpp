@@ -317,6 +317,42 @@ Rectangle GumpScreenRect(const CGump& gump)
     return {x, y, x + gump.CurrentWidth(), y + gump.CurrentHeight()};
 }
 
+namespace
+{
+
+// The picture's rows inside the area, the picture's top-left corner at the rectangle's. Checking a cover, it
+// answers whether every row across the cover was written whole with opaque pixels.
+template <bool kCheck>
+bool DrawPictureRows(const CDrawTarget& target, const PixelBlock& block, const Rectangle& rect,
+                     const Rectangle& area, bool transparent, const Rectangle& cover)
+{
+    bool held = true;
+    for (int32_t y = area.top; y < area.bottom && area.left < area.right; ++y)
+    {
+        int32_t count = area.Width();
+        int32_t skip = 0;
+        uint16_t* const out = target.Run(area.left, y, count, skip);
+        const bool crossing = kCheck && y >= cover.top && y < cover.bottom;
+        if (out == nullptr)
+        {
+            held = held && !crossing;
+            continue;
+        }
+        const uint16_t* const in = block.Row(y - rect.top) + (area.left - rect.left) + skip;
+        bool whole = skip == 0 && count == area.Width();
+        if (!transparent)
+            CopyRow(out, in, count);
+        else if constexpr (kCheck)
+            whole = CopyRowTransparentOpaque(out, in, count) && whole;
+        else
+            CopyRowTransparent(out, in, count);
+        held = held && (whole || !crossing);
+    }
+    return held;
+}
+
+} // namespace
+
 // The base drawing of a gump: its current frame, then its children.
 void CGump::Draw(const Rectangle& clip)
 {
@@ -332,32 +368,13 @@ void CGump::Draw(const Rectangle& clip)
                                 rect.top + std::min<int32_t>(block->height, rect.Height())};
         const Rectangle area = IntersectRect(IntersectRect(picture, clip), target.Bounds());
         const bool transparent = UsesTransparency();
-        // Where the world was left out under this gump's cover, every row across it must be written whole.
-        const Rectangle* const cover = CoverToCheck(*this);
-        bool held = true;
-        for (int32_t y = area.top; y < area.bottom && area.left < area.right; ++y)
-        {
-            int32_t count = area.Width();
-            int32_t skip = 0;
-            uint16_t* out = target.Run(area.left, y, count, skip);
-            const bool crossesCover = cover != nullptr && y >= cover->top && y < cover->bottom;
-            if (out == nullptr)
-            {
-                held = held && !crossesCover;
-                continue;
-            }
-            const uint16_t* in = block->Row(y - rect.top) + (area.left - rect.left) + skip;
-            if (transparent)
-            {
-                const bool opaque = CopyRowTransparentOpaque(out, in, count);
-                held = held && (opaque || !crossesCover);
-            }
-            else
-                CopyRow(out, in, count);
-            held = held && (!crossesCover || (skip == 0 && count == area.Width()));
-        }
-        if (cover != nullptr)
-            ReportCoverDrawn(*this, clip, area, held);
+        // Where the world was left out under a window's cover, every row across it must be written whole.
+        const Rectangle* const cover = m_parent == nullptr ? CoverToCheck(*this) : nullptr;
+        if (cover == nullptr)
+            (void)DrawPictureRows<false>(target, *block, rect, area, transparent, {});
+        else
+            ReportCoverDrawn(*this, clip, area,
+                             DrawPictureRows<true>(target, *block, rect, area, transparent, *cover));
     }
     for (CGump* child = m_lastChild; child != nullptr && IsLiveObject(child); child = child->m_prev)
         child->Draw(clip);

@@ -39,6 +39,9 @@ void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> cov
         piece(area);
         return;
     }
+    // Left to right once: each band then meets its covers in order.
+    std::sort(met.begin(), met.begin() + metCount,
+              [](const Rectangle& a, const Rectangle& b) { return a.left < b.left; });
 
     std::array<int32_t, 2 * kMaxCovers + 2> edges{};
     size_t edgeCount = 0;
@@ -63,19 +66,15 @@ void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> cov
     {
         const int32_t top = edges[b];
         const int32_t bottom = edges[b + 1];
-        std::array<std::pair<int32_t, int32_t>, kMaxCovers> spanning{};
-        size_t spanningCount = 0;
-        for (size_t i = 0; i < metCount; ++i)
-            if (met[i].top <= top && met[i].bottom >= bottom)
-                spanning[spanningCount++] = {met[i].left, met[i].right};
-        std::sort(spanning.begin(), spanning.begin() + spanningCount);
         Stretches band;
         int32_t x = area.left;
-        for (size_t k = 0; k < spanningCount; ++k)
+        for (size_t i = 0; i < metCount; ++i)
         {
-            if (spanning[k].first > x)
-                band.at[band.count++] = {x, spanning[k].first};
-            x = std::max(x, spanning[k].second);
+            if (met[i].top > top || met[i].bottom < bottom)
+                continue;
+            if (met[i].left > x)
+                band.at[band.count++] = {x, met[i].left};
+            x = std::max(x, met[i].right);
         }
         if (x < area.right)
             band.at[band.count++] = {x, area.right};
