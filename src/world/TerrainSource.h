@@ -12,13 +12,16 @@ struct LandTileInfo
     uint16_t texture = 0;
 };
 
+// Every member 32 bits wide: the record comes back in two registers, and narrower members make GCC
+// build it on the stack with narrow stores that the wide loads after them wait for.
 struct StaticTileInfo
 {
     uint32_t flags = 0;
-    uint8_t height = 0;
-    uint16_t amount = 0;
-    uint16_t hue = 0;
+    uint32_t height = 0; // 0..255
+    uint32_t amount = 0; // 0..0xFFFF
+    uint32_t hue = 0;    // 0..0xFFFF
 };
+static_assert(sizeof(StaticTileInfo) == 16, "two registers, no padding");
 
 inline constexpr size_t kMapBlockBytes = 196;
 inline constexpr size_t kStaticsRecordBytes = 7;
