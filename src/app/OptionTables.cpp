@@ -369,6 +369,13 @@ uint8_t GetToggleOptionInEffect(std::u16string_view name)
     return 0;
 }
 
+const uint8_t* GetToggleOptionStorage(std::u16string_view name)
+{
+    if (const std::optional<size_t> row = FindRow(kToggleRows, name))
+        return &g_options.toggles[*row];
+    return nullptr;
+}
+
 uint8_t GetToggleOptionDefault(std::u16string_view name)
 {
     if (const std::optional<size_t> row = FindRow(kToggleRows, name))

@@ -18,6 +18,10 @@
 void SetToggleOption(std::u16string_view name, uint8_t value);
 // The value the running client uses; for a second-table name the value in effect, not the pending one.
 [[nodiscard]] uint8_t GetToggleOptionInEffect(std::u16string_view name);
+// Where a first-table option's value is kept, for code that asks for it with every packet: look it up
+// once and read through it each time (the value changes at run time, its place never does). Null for a
+// name that matches no first-table row.
+[[nodiscard]] const uint8_t* GetToggleOptionStorage(std::u16string_view name);
 
 [[nodiscard]] bool IsColorOption(std::u16string_view name);
 [[nodiscard]] int32_t GetColorOption(std::u16string_view name);

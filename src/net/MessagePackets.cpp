@@ -99,6 +99,13 @@ void Show(const MessageCommon& common, uint32_t serial, const std::string& name,
     ShowIncomingSpeechW(speech);
 }
 
+bool IsObscenityFilterOn()
+{
+    // Asked for every message: the option is found by name once.
+    static const uint8_t* const filter = GetToggleOptionStorage(u"ObscenityFilter");
+    return filter != nullptr && *filter != 0;
+}
+
 } // namespace
 
 void RouteAsciiMessage(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, uint16_t font,
@@ -106,7 +113,7 @@ void RouteAsciiMessage(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, ui
 {
     if (g_backBuffer.GetDeathFadeStep() != 0)
         return;
-    if (GetToggleOption(u"ObscenityFilter") != 0)
+    if (IsObscenityFilterOn())
         FilterObscenity(text.data());
     switch (type)
     {

@@ -95,6 +95,13 @@ CItem* TakeOrCreateWornItem(uint32_t serial, uint16_t graphic, uint8_t increment
     return NewItem(serial, graphic, increment);
 }
 
+bool IsShowIncomingNamesOn()
+{
+    // Asked for every incoming mobile: the option is found by name once.
+    static const uint8_t* const show = GetToggleOptionStorage(u"ShowIncomingNames");
+    return show != nullptr && *show != 0;
+}
+
 // The player's body, hue and status flags from a mobile packet; position and direction stay the client's.
 void ApplyPlayerLooks(const MobileHeader& h, bool withBodyAndHue)
 {
@@ -203,8 +210,8 @@ void HandleMobileIncoming(std::span<const uint8_t> packet, bool extended)
     if (g_playerMobile != nullptr && g_playerMobile->GetLayerItem(kLayerMount) == nullptr)
         g_playerMobile->m_mounted = false;
 
-    if (GetToggleOption(u"ShowIncomingNames") != 0 && !existedBefore && (h.statusFlags & kHiddenFlag) == 0 &&
-        h.body != 0 && !isPlayer && FindObjectBySerial(h.serial) != nullptr)
+    if (IsShowIncomingNamesOn() && !existedBefore && (h.statusFlags & kHiddenFlag) == 0 && h.body != 0 &&
+        !isPlayer && FindObjectBySerial(h.serial) != nullptr)
     {
         std::array<uint8_t, 5> click{0x09, static_cast<uint8_t>(h.serial >> 24),
                                      static_cast<uint8_t>(h.serial >> 16),

@@ -123,6 +123,21 @@ TEST_F(OptionTablesTest, SecondTableValuesWaitForTheNextStart)
     EXPECT_FALSE(GetRestartNotice());
 }
 
+TEST_F(OptionTablesTest, StorageOfAnOptionFollowsItsValue)
+{
+    const uint8_t* const filter = GetToggleOptionStorage(u"ObscenityFilter");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(*filter, 1);
+    SetToggleOption(u"ObscenityFilter", 0);
+    EXPECT_EQ(*filter, 0);
+    ResetOptionTables();
+    EXPECT_EQ(*filter, 1);
+    EXPECT_EQ(GetToggleOptionStorage(u"Obscenity"), filter); // a shorter name finds the same row
+    EXPECT_EQ(GetToggleOptionStorage(u"obscenityFilter"), nullptr);
+    EXPECT_EQ(GetToggleOptionStorage(u"MouseThread$"), nullptr); // second table: pending or in effect
+    EXPECT_EQ(GetToggleOptionStorage(u""), nullptr);
+}
+
 TEST_F(OptionTablesTest, SettersReachTheirSubsystems)
 {
     SetToggleOption(u"FullScreen", 1);
