@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-CPacketReader::CPacketReader(const std::span<const uint8_t> packet) : m_packet(packet)
-{
-    if (!packet.empty())
-        m_payload = packet.subspan(std::min(PacketHeaderSize(packet[0]), packet.size()));
-}
-
 std::span<const uint8_t> CPacketReader::Take(const std::size_t n)
 {
     const std::size_t available = std::min(n, Remaining());
@@ -19,63 +13,6 @@ std::span<const uint8_t> CPacketReader::Take(const std::size_t n)
     const std::span<const uint8_t> run = m_payload.subspan(m_offset, available);
     m_offset += available;
     return run;
-}
-
-std::optional<uint32_t> CPacketReader::TakeBigEndian(const std::size_t size)
-{
-    // A number that does not fit reads as 0 and leaves the position where it was.
-    if (Remaining() < size)
-    {
-        m_ranPastEnd = true;
-        return std::nullopt;
-    }
-    uint32_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value = (value << 8) | m_payload[m_offset + i];
-    m_offset += size;
-    return value;
-}
-
-bool CPacketReader::GetPacketByte(uint8_t& out)
-{
-    const std::optional<uint32_t> value = TakeBigEndian(1);
-    out = static_cast<uint8_t>(value.value_or(0));
-    return value.has_value();
-}
-
-bool CPacketReader::GetPacketShort(uint16_t& out)
-{
-    const std::optional<uint32_t> value = TakeBigEndian(2);
-    out = static_cast<uint16_t>(value.value_or(0));
-    return value.has_value();
-}
-
-bool CPacketReader::GetPacketLong(uint32_t& out)
-{
-    const std::optional<uint32_t> value = TakeBigEndian(4);
-    out = value.value_or(0);
-    return value.has_value();
-}
-
-uint8_t CPacketReader::ReadByte()
-{
-    uint8_t value = 0;
-    (void)GetPacketByte(value);
-    return value;
-}
-
-uint16_t CPacketReader::ReadShort()
-{
-    uint16_t value = 0;
-    (void)GetPacketShort(value);
-    return value;
-}
-
-uint32_t CPacketReader::ReadLong()
-{
-    uint32_t value = 0;
-    (void)GetPacketLong(value);
-    return value;
 }
 
 std::span<const uint8_t> CPacketReader::GetPacketBytes(const std::size_t n)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "net/PacketTable.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,17 +17,52 @@
 class CPacketReader
 {
 public:
-    explicit CPacketReader(std::span<const uint8_t> packet);
+    // The field readers are here in the header: handlers call them for every field of every packet.
+    explicit CPacketReader(const std::span<const uint8_t> packet) : m_packet(packet)
+    {
+        if (!packet.empty())
+            m_payload = packet.subspan(std::min(PacketHeaderSize(packet[0]), packet.size()));
+    }
 
     // False, with out := 0 and the offset unchanged, when the value does not lie wholly in the packet.
-    [[nodiscard]] bool GetPacketByte(uint8_t& out);
-    [[nodiscard]] bool GetPacketShort(uint16_t& out);
-    [[nodiscard]] bool GetPacketLong(uint32_t& out);
+    [[nodiscard]] bool GetPacketByte(uint8_t& out)
+    {
+        const std::optional<uint32_t> value = TakeBigEndian(1);
+        out = static_cast<uint8_t>(value.value_or(0));
+        return value.has_value();
+    }
+    [[nodiscard]] bool GetPacketShort(uint16_t& out)
+    {
+        const std::optional<uint32_t> value = TakeBigEndian(2);
+        out = static_cast<uint16_t>(value.value_or(0));
+        return value.has_value();
+    }
+    [[nodiscard]] bool GetPacketLong(uint32_t& out)
+    {
+        const std::optional<uint32_t> value = TakeBigEndian(4);
+        out = value.value_or(0);
+        return value.has_value();
+    }
 
     // The same, for handlers that go on with 0.
-    uint8_t ReadByte();
-    uint16_t ReadShort();
-    uint32_t ReadLong();
+    uint8_t ReadByte()
+    {
+        uint8_t value = 0;
+        (void)GetPacketByte(value);
+        return value;
+    }
+    uint16_t ReadShort()
+    {
+        uint16_t value = 0;
+        (void)GetPacketShort(value);
+        return value;
+    }
+    uint32_t ReadLong()
+    {
+        uint32_t value = 0;
+        (void)GetPacketLong(value);
+        return value;
+    }
 
     // A run of n bytes, cut at the packet's end.
     std::span<const uint8_t> GetPacketBytes(std::size_t n);
@@ -52,7 +90,20 @@ public:
 private:
     [[nodiscard]] std::span<const uint8_t> Take(std::size_t n);
     // The next size bytes (at most 4) as a big-endian number; nothing when fewer remain.
-    [[nodiscard]] std::optional<uint32_t> TakeBigEndian(std::size_t size);
+    [[nodiscard]] std::optional<uint32_t> TakeBigEndian(const std::size_t size)
+    {
+        // A number that does not fit reads as 0 and leaves the position where it was.
+        if (Remaining() < size)
+        {
+            m_ranPastEnd = true;
+            return std::nullopt;
+        }
+        uint32_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value = (value << 8) | m_payload[m_offset + i];
+        m_offset += size;
+        return value;
+    }
 
     std::span<const uint8_t> m_packet;
     std::span<const uint8_t> m_payload;
