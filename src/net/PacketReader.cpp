@@ -5,6 +5,21 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+
+// The bytes before the first NUL: all of them when there is none. memchr looks at many bytes at a time.
+std::size_t TextLength(const std::span<const uint8_t> bytes)
+{
+    if (bytes.empty())
+        return 0;
+    const void* const nul = std::memchr(bytes.data(), 0, bytes.size());
+    return nul != nullptr ? static_cast<std::size_t>(static_cast<const uint8_t*>(nul) - bytes.data())
+                          : bytes.size();
+}
+
+} // namespace
+
 std::span<const uint8_t> CPacketReader::Take(const std::size_t n)
 {
     const std::size_t available = std::min(n, Remaining());
@@ -23,10 +38,9 @@ std::span<const uint8_t> CPacketReader::GetPacketBytes(const std::size_t n)
 std::string_view CPacketReader::GetPacketString()
 {
     const std::span<const uint8_t> rest = m_payload.subspan(m_offset);
-    const auto nul = std::find(rest.begin(), rest.end(), uint8_t{0});
-    const std::size_t length = static_cast<std::size_t>(nul - rest.begin());
+    const std::size_t length = TextLength(rest);
     const std::string_view text(reinterpret_cast<const char*>(rest.data()), length);
-    if (nul == rest.end())
+    if (length == rest.size())
     {
         m_ranPastEnd = true;
         m_offset += length;
@@ -41,14 +55,13 @@ std::string_view CPacketReader::GetPacketString()
 bool CPacketReader::GetPacketBoundedString(std::string_view& out)
 {
     const std::span<const uint8_t> rest = m_payload.subspan(m_offset);
-    const auto nul = std::find(rest.begin(), rest.end(), uint8_t{0});
-    if (nul == rest.end())
+    const std::size_t length = TextLength(rest);
+    if (length == rest.size())
     {
         out = {};
         m_ranPastEnd = true;
         return false;
     }
-    const std::size_t length = static_cast<std::size_t>(nul - rest.begin());
     out = std::string_view(reinterpret_cast<const char*>(rest.data()), length);
     m_offset += length + 1;
     return true;
@@ -57,9 +70,7 @@ bool CPacketReader::GetPacketBoundedString(std::string_view& out)
 std::string_view CPacketReader::GetPacketFixedText(const std::size_t n)
 {
     const std::span<const uint8_t> field = Take(n);
-    const auto nul = std::find(field.begin(), field.end(), uint8_t{0});
-    return std::string_view(reinterpret_cast<const char*>(field.data()),
-                            static_cast<std::size_t>(nul - field.begin()));
+    return std::string_view(reinterpret_cast<const char*>(field.data()), TextLength(field));
 }
 
 std::u16string CPacketReader::GetPacketUnicode(const std::size_t units)
