@@ -117,6 +117,35 @@ TEST(LivenessTest, AnswersAskedAgainFollowEveryLifeThatBeganOrEndedSince)
     second->~CTestGump();
 }
 
+TEST(LivenessTest, ManyNeighboursEachAnswerForThemselves)
+{
+    // Thousands of objects side by side, some of whose lives end between the others: every address
+    // keeps its own answer, whatever order the lives began and ended in.
+    constexpr size_t kCount = 5000;
+    const size_t before = GetLiveObjectCount();
+    const auto gumps = std::make_unique<CTestGump[]>(kCount);
+    EXPECT_EQ(GetLiveObjectCount(), before + kCount);
+    for (size_t i = 0; i < kCount; i += 3)
+        gumps[i].EndLiveLifetime();
+    size_t wrong = 0;
+    for (size_t i = 0; i < kCount; ++i)
+        wrong += IsLiveObject(&gumps[i]) != (i % 3 != 0) ? 1 : 0;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(GetLiveObjectCount(), before + kCount - (kCount + 2) / 3);
+    for (size_t i = kCount; i-- > 0;)
+        if (i % 3 == 0)
+            gumps[i].BeginLiveLifetime();
+        else
+            gumps[i].EndLiveLifetime();
+    for (size_t i = 0; i < kCount; ++i)
+        wrong += IsLiveObject(&gumps[i]) != (i % 3 == 0) ? 1 : 0;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(GetLiveObjectCount(), before + (kCount + 2) / 3);
+    for (size_t i = 0; i < kCount; ++i)
+        if (i % 3 != 0)
+            gumps[i].BeginLiveLifetime();
+}
+
 TEST(LivenessTest, HandlesOfNothingAreNeverLive)
 {
     EXPECT_FALSE(IsLiveObject(CLiveHandle()));
