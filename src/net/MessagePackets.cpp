@@ -38,15 +38,15 @@ struct MessageCommon
     uint16_t font = 0;
 };
 
-MessageCommon ReadCommon(CPacketReader& reader)
+// Fills the caller's record: returned by value, the record came back in registers that GCC built from
+// narrow stores on the stack and read with wide loads, which waited for them.
+void ReadCommon(CPacketReader& reader, MessageCommon& common)
 {
-    MessageCommon common;
     common.serial = reader.ReadLong();
     common.graphic = reader.ReadShort();
     common.type = reader.ReadByte();
     common.hue = reader.ReadShort();
     common.font = reader.ReadShort();
-    return common;
 }
 
 bool IsLongEnough(std::span<const uint8_t> packet, size_t header, const char* name)
@@ -171,7 +171,8 @@ void HandleAsciiMessagePacket(std::span<const uint8_t> packet)
     if (!IsLongEnough(packet, kAsciiMessageHeader, "ascii message"))
         return;
     CPacketReader reader(packet);
-    const MessageCommon common = ReadCommon(reader);
+    MessageCommon common;
+    ReadCommon(reader, common);
     const std::string name(reader.GetPacketFixedText(kNameField));
     std::string text(reader.GetPacketString());
     RouteAsciiMessage(common.serial, common.graphic, common.type, common.hue, common.font, name,
@@ -183,7 +184,8 @@ void HandleClilocMessagePacket(std::span<const uint8_t> packet)
     if (!IsLongEnough(packet, kClilocMessageHeader, "cliloc message"))
         return;
     CPacketReader reader(packet);
-    const MessageCommon common = ReadCommon(reader);
+    MessageCommon common;
+    ReadCommon(reader, common);
     const auto number = static_cast<int32_t>(reader.ReadLong());
     const std::string name(reader.GetPacketFixedText(kNameField));
     // The arguments are the packet's one little-endian field.
@@ -197,7 +199,8 @@ void HandleClilocMessageAffixPacket(std::span<const uint8_t> packet)
     if (!IsLongEnough(packet, kAffixMessageHeader, "cliloc affix message"))
         return;
     CPacketReader reader(packet);
-    const MessageCommon common = ReadCommon(reader);
+    MessageCommon common;
+    ReadCommon(reader, common);
     const auto number = static_cast<int32_t>(reader.ReadLong());
     const uint8_t flags = reader.ReadByte();
     const std::string name(reader.GetPacketFixedText(kNameField));
