@@ -16,6 +16,8 @@
 #include "world/ObjectStore.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace
 {
@@ -27,6 +29,7 @@ constexpr size_t kAsciiMessageHeader = kMessageCommon + kNameField;
 constexpr size_t kClilocMessageHeader = kMessageCommon + 4 + kNameField;
 constexpr size_t kAffixMessageHeader = kMessageCommon + 4 + 1 + kNameField;
 constexpr uint32_t kSystemSerial = 0xFFFFFFFF;
+constexpr size_t kShortAsciiText = 256; // with its NUL
 constexpr int32_t kSystemTextCliloc = 3000265;
 
 struct MessageCommon
@@ -108,13 +111,13 @@ bool IsObscenityFilterOn()
 
 } // namespace
 
-void RouteAsciiMessage(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, uint16_t font,
-                       const std::string& name, std::string text)
+void RouteAsciiMessage(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, uint16_t font, const char* name,
+                       char* text)
 {
     if (g_backBuffer.GetDeathFadeStep() != 0)
         return;
     if (IsObscenityFilterOn())
-        FilterObscenity(text.data());
+        FilterObscenity(text);
     switch (type)
     {
     case 1:
@@ -122,14 +125,14 @@ void RouteAsciiMessage(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, ui
         if (serial == kSystemSerial)
         {
             std::u16string argument;
-            for (const char byte : text)
+            for (const char byte : std::string_view(text))
                 argument.push_back(static_cast<char16_t>(static_cast<uint8_t>(byte)));
             const std::u16string line = LocalisedText(kSystemTextCliloc, argument);
             ShowSystemMessageW(hue, font, line.c_str(), GetLanguageCode());
         }
         else
         {
-            const std::string line = name + ": " + text;
+            const std::string line = std::string(name) + ": " + text;
             ShowSystemMessage(hue, font, line.c_str());
         }
         return;
@@ -150,20 +153,20 @@ void RouteAsciiMessage(uint32_t serial, uint16_t, uint8_t type, uint16_t hue, ui
     CItem* const object = FindObjectBySerial(serial);
     if (object == nullptr)
     {
-        ShowSystemMessage(hue, font, text.c_str());
+        ShowSystemMessage(hue, font, text);
         return;
     }
     if (IsIgnoredSerial(serial))
         return;
-    SetBarkSpeakerName(name.c_str());
+    SetBarkSpeakerName(name);
     g_barkPrefixMode = type == 6 ? kBarkPrefixYouSee : kBarkPrefixSpeaker;
     CGump* related = nullptr;
     if (type == 6 && object->GetOwner() != nullptr)
         related = FindGumpForObject(object->GetOwner(), object->IsWorn(), false, g_topGump, false);
     if (type == 7)
-        object->ReplaceBark(text.c_str(), hue, font, related, false);
+        object->ReplaceBark(text, hue, font, related, false);
     else
-        object->AddBark(text.c_str(), hue, font, related, type == 10);
+        object->AddBark(text, hue, font, related, type == 10);
 }
 
 void HandleAsciiMessagePacket(std::span<const uint8_t> packet)
@@ -173,10 +176,26 @@ void HandleAsciiMessagePacket(std::span<const uint8_t> packet)
     CPacketReader reader(packet);
     MessageCommon common;
     ReadCommon(reader, common);
-    const std::string name(reader.GetPacketFixedText(kNameField));
-    std::string text(reader.GetPacketString());
-    RouteAsciiMessage(common.serial, common.graphic, common.type, common.hue, common.font, name,
-                      std::move(text));
+    // Both texts are copied out of the packet with a NUL after them; most messages fit the stack, which
+    // saves an allocation per message.
+    const std::string_view nameField = reader.GetPacketFixedText(kNameField);
+    std::array<char, kNameField + 1> name{};
+    std::copy(nameField.begin(), nameField.end(), name.begin());
+    const std::string_view textField = reader.GetPacketString();
+    std::array<char, kShortAsciiText> shortText;
+    std::string longText;
+    char* text = shortText.data();
+    if (textField.size() < shortText.size())
+    {
+        std::copy(textField.begin(), textField.end(), shortText.begin());
+        shortText[textField.size()] = '\0';
+    }
+    else
+    {
+        longText.assign(textField);
+        text = longText.data();
+    }
+    RouteAsciiMessage(common.serial, common.graphic, common.type, common.hue, common.font, name.data(), text);
 }
 
 void HandleClilocMessagePacket(std::span<const uint8_t> packet)

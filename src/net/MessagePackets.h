@@ -13,8 +13,9 @@ void HandleClilocMessagePacket(std::span<const uint8_t> packet);
 void HandleClilocMessageAffixPacket(std::span<const uint8_t> packet);
 
 // The 8-bit route by message type: over the speaker, a label over an item, the system column or nowhere.
+// Both texts end with a NUL; the message text is filtered in place.
 void RouteAsciiMessage(uint32_t serial, uint16_t graphic, uint8_t type, uint16_t hue, uint16_t font,
-                       const std::string& name, std::string text);
+                       const char* name, char* text);
 
 // Localised texts are cut to this many units.
 inline constexpr size_t kMaxClilocMessageUnits = 1023;
