@@ -44,13 +44,18 @@ static_assert(
     "the code must be complete");
 
 // The fast path looks at kWindowBits bits at once and takes every whole code in them, up to
-// kMaxSymbolsPerEntry bytes. An entry's low byte holds the bits they take (bits 0-3) and their count
+// kMaxSymbolsPerEntry bytes. Each look-up waits on the length the one before it read, so a wider window
+// means fewer waits; at 15 bits the lengths (32 KiB) still fit the first-level cache, and the bytes are
+// read beside the chain, not in it. An entry's low byte holds the bits they take (bits 0-3) and their count
 // (bits 6-7), so that an entry below 64 has no bytes; its upper three bytes are the bytes themselves,
 // first byte lowest. A count of 0 means the window starts with the end symbol, whose length is then the
 // entry's bits.
-constexpr unsigned kWindowBits = 13;
+constexpr unsigned kWindowBits = 15;
 constexpr unsigned kMaxSymbolsPerEntry = 3;
 constexpr std::size_t kMultiTableSize = std::size_t{1} << kWindowBits;
+// A refill leaves at least 56 bits pending.
+constexpr std::size_t kLookupsPerRefill = 3;
+static_assert(kLookupsPerRefill * kWindowBits <= 56, "the look-ups after a refill read only pending bits");
 static_assert(kWindowBits > kHuffmanMaxBits, "the first code always lies wholly in the window");
 static_assert(kWindowBits < 16, "an entry's length fits in 4 bits");
 static_assert(std::endian::native == std::endian::little, "an entry's bytes are stored as they lie");
@@ -163,9 +168,8 @@ CHuffmanDecoder::EResult CHuffmanDecoder::HuffmanDecode(const std::span<const ui
     uint8_t* const outEnd = outBegin + m_capacity;
     uint8_t* out = outBegin + m_length;
 
-    // Four look-ups of up to kWindowBits bits each after a refill to 56 bits or more; each writes 4
-    // bytes and keeps up to 3 of them.
-    constexpr std::size_t kLookupsPerRefill = 4;
+    // kLookupsPerRefill look-ups of up to kWindowBits bits each after a refill to 56 bits or more; each
+    // writes 4 bytes and keeps up to 3 of them.
     constexpr std::ptrdiff_t kFastOutputRoom = kLookupsPerRefill * kMaxSymbolsPerEntry + 1;
     uint32_t entry = 0;
     while (end - in >= 8 && outEnd - out >= kFastOutputRoom)
