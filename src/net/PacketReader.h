@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,21 +26,24 @@ public:
     // False, with out := 0 and the offset unchanged, when the value does not lie wholly in the packet.
     [[nodiscard]] bool GetPacketByte(uint8_t& out)
     {
-        const std::optional<uint32_t> value = TakeBigEndian(1);
-        out = static_cast<uint8_t>(value.value_or(0));
-        return value.has_value();
+        uint32_t value = 0;
+        const bool taken = TakeBigEndian(1, value);
+        out = static_cast<uint8_t>(value);
+        return taken;
     }
     [[nodiscard]] bool GetPacketShort(uint16_t& out)
     {
-        const std::optional<uint32_t> value = TakeBigEndian(2);
-        out = static_cast<uint16_t>(value.value_or(0));
-        return value.has_value();
+        uint32_t value = 0;
+        const bool taken = TakeBigEndian(2, value);
+        out = static_cast<uint16_t>(value);
+        return taken;
     }
     [[nodiscard]] bool GetPacketLong(uint32_t& out)
     {
-        const std::optional<uint32_t> value = TakeBigEndian(4);
-        out = value.value_or(0);
-        return value.has_value();
+        uint32_t value = 0;
+        const bool taken = TakeBigEndian(4, value);
+        out = value;
+        return taken;
     }
 
     // The same, for handlers that go on with 0.
@@ -89,20 +91,21 @@ public:
 
 private:
     [[nodiscard]] std::span<const uint8_t> Take(std::size_t n);
-    // The next size bytes (at most 4) as a big-endian number; nothing when fewer remain.
-    [[nodiscard]] std::optional<uint32_t> TakeBigEndian(const std::size_t size)
+    // The next size bytes (at most 4) as a big-endian number; false (value 0) when fewer remain. A bool
+    // and an out value rather than an optional: GCC kept the optional's flag in memory.
+    [[nodiscard]] bool TakeBigEndian(const std::size_t size, uint32_t& value)
     {
         // A number that does not fit reads as 0 and leaves the position where it was.
+        value = 0;
         if (Remaining() < size)
         {
             m_ranPastEnd = true;
-            return std::nullopt;
+            return false;
         }
-        uint32_t value = 0;
         for (std::size_t i = 0; i < size; ++i)
             value = (value << 8) | m_payload[m_offset + i];
         m_offset += size;
-        return value;
+        return true;
     }
 
     std::span<const uint8_t> m_packet;
