@@ -81,14 +81,6 @@ bool CPacketFramer::Receive(const std::span<const uint8_t> bytes)
     return true;
 }
 
-CPacketFramer::EResult CPacketFramer::Next(std::span<const uint8_t>& packet)
-{
-    packet = {};
-    if (m_error != EError::None)
-        return EResult::Error;
-    return m_gamePhase ? NextGamePacket(packet) : NextLoginPacket(packet);
-}
-
 CPacketFramer::EResult CPacketFramer::NextLoginPacket(std::span<const uint8_t>& packet)
 {
     const std::span<const uint8_t> unread(m_raw.get() + m_start, m_end - m_start);
@@ -115,42 +107,4 @@ CPacketFramer::EResult CPacketFramer::NextLoginPacket(std::span<const uint8_t>& 
     if (m_start == m_end)
         m_start = m_end = 0;
     return EResult::Packet;
-}
-
-CPacketFramer::EResult CPacketFramer::NextGamePacket(std::span<const uint8_t>& packet)
-{
-    for (;;)
-    {
-        std::size_t consumed = 0;
-        const CHuffmanDecoder::EResult result =
-            m_decoder.HuffmanDecode({m_raw.get() + m_start, m_end - m_start}, consumed);
-        m_start += consumed;
-        if (m_start == m_end)
-            m_start = m_end = 0;
-        if (result == CHuffmanDecoder::EResult::NeedMore)
-            return EResult::NeedMore;
-        if (result == CHuffmanDecoder::EResult::Overflow)
-            return Fail(EError::DecoderOverflow);
-
-        const std::span<const uint8_t> decoded = m_decoder.Packet();
-        if (decoded.empty())
-            continue; // two end symbols in a row: nothing to deliver
-        const uint8_t id = decoded[0];
-        if (!HasPacketTableRow(id))
-            return Fail(EError::UnknownId);
-        if (IsVariableLengthPacket(id))
-        {
-            if (decoded.size() < kVariableHeaderSize)
-                return Fail(EError::LengthMismatch);
-            if (GetPacketLength(decoded) < kVariableHeaderSize)
-                return Fail(EError::LengthTooShort);
-        }
-        const std::size_t length = GetPacketLength(decoded);
-        if (length > m_decodedCapacity)
-            return Fail(EError::LengthTooLong);
-        if (length != decoded.size())
-            return Fail(EError::LengthMismatch);
-        packet = decoded;
-        return EResult::Packet;
-    }
 }

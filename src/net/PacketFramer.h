@@ -2,6 +2,7 @@
 
 #include "net/HuffmanDecoder.h"
 #include "net/NetLimits.h"
+#include "net/PacketTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +45,15 @@ public:
     [[nodiscard]] bool Receive(std::span<const uint8_t> bytes);
     [[nodiscard]] std::size_t FreeSpace() const;
 
-    // The next complete packet, valid until the next call of Next or Receive.
-    [[nodiscard]] EResult Next(std::span<const uint8_t>& packet);
+    // The next complete packet, valid until the next call of Next or Receive. Here in the header, with the
+    // game phase's cutting, because the receive loop calls it for every packet.
+    [[nodiscard]] EResult Next(std::span<const uint8_t>& packet)
+    {
+        packet = {};
+        if (m_error != EError::None)
+            return EResult::Error;
+        return m_gamePhase ? NextGamePacket(packet) : NextLoginPacket(packet);
+    }
 
     // Later bytes, and those not yet cut, are game-phase stream.
     void SetGamePhase(bool on) { m_gamePhase = on; }
@@ -60,7 +68,43 @@ public:
 private:
     [[nodiscard]] EResult Fail(EError error);
     [[nodiscard]] EResult NextLoginPacket(std::span<const uint8_t>& packet);
-    [[nodiscard]] EResult NextGamePacket(std::span<const uint8_t>& packet);
+    [[nodiscard]] EResult NextGamePacket(std::span<const uint8_t>& packet)
+    {
+        for (;;)
+        {
+            std::size_t consumed = 0;
+            const CHuffmanDecoder::EResult result =
+                m_decoder.HuffmanDecode({m_raw.get() + m_start, m_end - m_start}, consumed);
+            m_start += consumed;
+            if (m_start == m_end)
+                m_start = m_end = 0;
+            if (result == CHuffmanDecoder::EResult::NeedMore)
+                return EResult::NeedMore;
+            if (result == CHuffmanDecoder::EResult::Overflow)
+                return Fail(EError::DecoderOverflow);
+
+            const std::span<const uint8_t> decoded = m_decoder.Packet();
+            if (decoded.empty())
+                continue; // two end symbols in a row: nothing to deliver
+            const uint8_t id = decoded[0];
+            if (!HasPacketTableRow(id))
+                return Fail(EError::UnknownId);
+            if (IsVariableLengthPacket(id))
+            {
+                if (decoded.size() < kVariableHeaderSize)
+                    return Fail(EError::LengthMismatch);
+                if (GetPacketLength(decoded) < kVariableHeaderSize)
+                    return Fail(EError::LengthTooShort);
+            }
+            const std::size_t length = GetPacketLength(decoded);
+            if (length > m_decodedCapacity)
+                return Fail(EError::LengthTooLong);
+            if (length != decoded.size())
+                return Fail(EError::LengthMismatch);
+            packet = decoded;
+            return EResult::Packet;
+        }
+    }
     void Compact();
 
     std::unique_ptr<uint8_t[]> m_raw;
