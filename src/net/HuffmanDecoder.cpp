@@ -47,11 +47,11 @@ static_assert(
 // kMaxSymbolsPerEntry bytes. Each look-up waits on the length the one before it read, so a wider window
 // means fewer waits; at 15 bits the lengths (32 KiB) still fit the first-level cache, and the bytes are
 // read beside the chain, not in it. An entry's low byte holds the bits they take (bits 0-3) and their count
-// (bits 6-7), so that an entry below 64 has no bytes; its upper three bytes are the bytes themselves,
-// first byte lowest. A count of 0 means the window starts with the end symbol, whose length is then the
-// entry's bits.
+// (bits 5-7), so that an entry below 32 has no bytes; its next four bytes are the bytes themselves, first
+// byte lowest (64-bit entries: a window of 15 bits holds four codes often enough to pay for them). A
+// count of 0 means the window starts with the end symbol, whose length is then the entry's bits.
 constexpr unsigned kWindowBits = 15;
-constexpr unsigned kMaxSymbolsPerEntry = 3;
+constexpr unsigned kMaxSymbolsPerEntry = 4;
 constexpr std::size_t kMultiTableSize = std::size_t{1} << kWindowBits;
 // A refill leaves at least 56 bits pending.
 constexpr std::size_t kLookupsPerRefill = 3;
@@ -59,23 +59,24 @@ static_assert(kLookupsPerRefill * kWindowBits <= 56, "the look-ups after a refil
 static_assert(kWindowBits > kHuffmanMaxBits, "the first code always lies wholly in the window");
 static_assert(kWindowBits < 16, "an entry's length fits in 4 bits");
 static_assert(std::endian::native == std::endian::little, "an entry's bytes are stored as they lie");
+static_assert(kMaxSymbolsPerEntry <= 4, "an entry's bytes are written as one 32-bit store");
 
-constexpr uint32_t EntryLength(const uint32_t entry)
+constexpr uint32_t EntryLength(const uint64_t entry)
 {
-    return entry & 63u;
+    return static_cast<uint32_t>(entry & 31u);
 }
 
-constexpr uint32_t EntryCount(const uint32_t entry)
+constexpr uint32_t EntryCount(const uint64_t entry)
 {
-    return (entry >> 6) & 3u;
+    return static_cast<uint32_t>(entry >> 5) & 7u;
 }
 
-constexpr std::array<uint32_t, kMultiTableSize> kMultiTable = []
+constexpr std::array<uint64_t, kMultiTableSize> kMultiTable = []
 {
-    std::array<uint32_t, kMultiTableSize> table{};
+    std::array<uint64_t, kMultiTableSize> table{};
     for (uint32_t window = 0; window < kMultiTableSize; ++window)
     {
-        uint32_t bytes = 0;
+        uint64_t bytes = 0;
         uint32_t used = 0;
         uint32_t count = 0;
         while (count < kMaxSymbolsPerEntry)
@@ -92,11 +93,11 @@ constexpr std::array<uint32_t, kMultiTableSize> kMultiTable = []
                     used = entry.bitCount;
                 break;
             }
-            bytes |= uint32_t{entry.symbol} << (8 + 8 * count);
+            bytes |= uint64_t{entry.symbol} << (8 + 8 * count);
             used += entry.bitCount;
             ++count;
         }
-        table[window] = bytes | count << 6 | used;
+        table[window] = bytes | count << 5 | used;
     }
     return table;
 }();
@@ -169,9 +170,9 @@ CHuffmanDecoder::EResult CHuffmanDecoder::HuffmanDecode(const std::span<const ui
     uint8_t* out = outBegin + m_length;
 
     // kLookupsPerRefill look-ups of up to kWindowBits bits each after a refill to 56 bits or more; each
-    // writes 4 bytes and keeps up to 3 of them.
+    // writes 4 bytes and keeps up to kMaxSymbolsPerEntry of them.
     constexpr std::ptrdiff_t kFastOutputRoom = kLookupsPerRefill * kMaxSymbolsPerEntry + 1;
-    uint32_t entry = 0;
+    uint64_t entry = 0;
     while (end - in >= 8 && outEnd - out >= kFastOutputRoom)
     {
         // Takes whole bytes up to 56..63 bits; the bits ORed in below them are the stream's next bits
@@ -184,13 +185,13 @@ CHuffmanDecoder::EResult CHuffmanDecoder::HuffmanDecode(const std::span<const ui
             const std::size_t window = bits >> (64 - kWindowBits);
             entry = kMultiTable[window];
             const unsigned length = kMultiTableLengths[window];
-            const uint32_t bytes = entry >> 8;
+            const auto bytes = static_cast<uint32_t>(entry >> 8);
             std::memcpy(out, &bytes, sizeof bytes);
             out += EntryCount(entry);
             bits <<= length;
             bitCount -= length;
         }
-        if (entry < 64) // no bytes: the end symbol
+        if (entry < 32) // no bytes: the end symbol
             goto endSymbol;
     }
 
