@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 
 uint32_t g_playerSerial = 0;
 uint32_t g_stepInterval = kDefaultStepIntervalMs;
@@ -258,6 +259,11 @@ void LoadSpeechKeywords()
 const std::vector<SpeechKeyword>& GetSpeechKeywords()
 {
     return g_speechKeywords;
+}
+
+void SetSpeechKeywords(std::vector<SpeechKeyword> keywords)
+{
+    g_speechKeywords = std::move(keywords);
 }
 
 uint32_t ProbeMapFiles()

@@ -53,6 +53,8 @@ struct SpeechKeyword
 };
 void LoadSpeechKeywords();
 [[nodiscard]] const std::vector<SpeechKeyword>& GetSpeechKeywords();
+// Puts a table in place of the loaded one.
+void SetSpeechKeywords(std::vector<SpeechKeyword> keywords);
 // The records of a whole file; truncated tells whether a record ran past the end.
 [[nodiscard]] std::vector<SpeechKeyword> ParseSpeechKeywords(std::span<const uint8_t> bytes, bool& truncated);
 inline constexpr const char* kSpeechKeywordName = "speech.mul";

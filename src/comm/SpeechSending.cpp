@@ -121,18 +121,12 @@ bool CanSpeakNow()
 
 } // namespace
 
-std::vector<SpeechKeyword>& SpeechKeywordTable()
-{
-    static std::vector<SpeechKeyword> table;
-    return table;
-}
-
 std::vector<uint16_t> MatchSpeechKeywords(const std::string& text, std::span<const SpeechKeyword> table)
 {
     std::vector<uint16_t> ids;
     for (const SpeechKeyword& entry : table)
     {
-        const std::string& pattern = entry.pattern;
+        const std::string& pattern = entry.text;
         const auto stars = std::count(pattern.begin(), pattern.end(), '*');
         bool match = false;
         if (stars == 0)
@@ -177,7 +171,7 @@ int32_t EncodeSpeechKeywords(const char16_t* text, int32_t length, uint8_t type)
     const std::u16string units(text != nullptr ? text : u"",
                                text != nullptr ? static_cast<size_t>(std::max(length, 0)) : 0);
     const std::string utf8 = LowerUtf8(units);
-    const std::vector<uint16_t> ids = MatchSpeechKeywords(utf8, SpeechKeywordTable());
+    const std::vector<uint16_t> ids = MatchSpeechKeywords(utf8, GetSpeechKeywords());
     if (ids.empty())
         return 0;
     const bool emote = (type & 0x3F) == kSpeechTypeEmote;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ClientState.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,15 +16,6 @@ inline constexpr uint16_t kSpeechFontNumber = 3;
 inline constexpr uint16_t kEmoteFontNumber = 3;
 inline constexpr uint8_t kSpeechTypeEmote = 2;
 
-// One entry of the keyword table ("speech.mul"): an 8-bit pattern, where '*' stands for any text, and its id.
-struct SpeechKeyword
-{
-    std::string pattern;
-    uint16_t id = 0;
-};
-// The table the speech code matches against, in the file's order; the start-up loader fills it.
-[[nodiscard]] std::vector<SpeechKeyword>& SpeechKeywordTable();
-
 void SendSpeechW(const char16_t* text, int32_t length, uint8_t type);
 void SendSpeechA(const char* text, int32_t length, uint8_t type);
 void SendSpeechUnbudgeted(const char* text, int32_t length, uint8_t type);
@@ -30,7 +23,8 @@ void SendUnicodeSpeechPacket(const char16_t* text, int32_t length, uint8_t type)
 // The number of keywords found; above 0 the keyword form has been sent.
 int32_t EncodeSpeechKeywords(const char16_t* text, int32_t length, uint8_t type);
 
-// The ids of the table's entries that match the lower-cased UTF-8 text, ascending, without duplicates.
+// The ids of the table's entries (the start-up loader's is GetSpeechKeywords) whose patterns match the
+// lower-cased UTF-8 text, ascending, without duplicates.
 [[nodiscard]] std::vector<uint16_t> MatchSpeechKeywords(const std::string& lowerUtf8,
                                                         std::span<const SpeechKeyword> table);
 // The keyword block: the count and the ids as 12-bit values, most significant bit first, padded.

@@ -16,11 +16,11 @@ protected:
     {
         SpeechTest::SetUp();
         m_sink.sent.clear();
-        SpeechKeywordTable().clear();
+        SetSpeechKeywords({});
     }
     void TearDown() override
     {
-        SpeechKeywordTable().clear();
+        SetSpeechKeywords({});
         SpeechTest::TearDown();
     }
     // 0xAD's fixed part: type, hue, font and "enu"; the length is filled from the whole packet.
@@ -53,7 +53,7 @@ TEST_F(SpeechSendingTest, PlainSpeechAndEmotes)
     Bytes plain = Header(0, 52, 3);
     AppendUnits(plain, u"hi");
     // An emote goes between asterisks in the emote hue 995, never in the keyword form.
-    SpeechKeywordTable().push_back({"*waves*", 9});
+    SetSpeechKeywords({{"*waves*", 9}});
     SendSpeechA("waves", 5, 2);
     Bytes emote = Header(2, 995, 3);
     AppendUnits(emote, u"*waves*");
@@ -67,7 +67,7 @@ TEST_F(SpeechSendingTest, KeywordFormCarriesTheSortedIdsAndTheUtf8Text)
 {
     // "hello there" matches "*hello*" (id 5, between the start and a space), "*there" (3, at the end) and
     // "hello*" (5 again): N = 2 with ids 3 and 5, the 12-bit values 002 003 005 packed as 00 20 03 00 50.
-    SpeechKeywordTable() = {{"*hello*", 5}, {"*there", 3}, {"hello*", 5}, {"*l*l*", 7}, {"hell", 8}};
+    SetSpeechKeywords({{"*hello*", 5}, {"*there", 3}, {"hello*", 5}, {"*l*l*", 7}, {"hell", 8}});
     SendSpeechW(u"Hello there", 11, 0);
     Bytes expected = Header(0xC0, 52, 3);
     expected.insert(expected.end(), {0x00, 0x20, 0x03, 0x00, 0x50});
@@ -99,7 +99,7 @@ TEST_F(SpeechSendingTest, KeywordPatternsAndThreeByteUnits)
         EXPECT_EQ(!MatchSpeechKeywords(lower, table).empty(), c.matches);
     }
     // A unit above 0x7FF is three UTF-8 bytes: U+20AC is E2 82 AC.
-    SpeechKeywordTable() = {{"\xE2\x82\xAC", 0x123}};
+    SetSpeechKeywords({{"\xE2\x82\xAC", 0x123}});
     EXPECT_EQ(EncodeSpeechKeywords(u"\u20AC", 1, 0), 1);
     ASSERT_EQ(m_sink.sent.size(), 1u);
     const Bytes tail(m_sink.sent[0].begin() + 12, m_sink.sent[0].end());
