@@ -71,7 +71,9 @@ constexpr uint32_t EntryCount(const uint64_t entry)
     return static_cast<uint32_t>(entry >> 5) & 7u;
 }
 
-constexpr std::array<uint64_t, kMultiTableSize> kMultiTable = []
+// Built when the program starts: worked out while compiling, its 32768 entries take more steps than some
+// compilers allow a constant expression.
+const std::array<uint64_t, kMultiTableSize> kMultiTable = []
 {
     std::array<uint64_t, kMultiTableSize> table{};
     for (uint32_t window = 0; window < kMultiTableSize; ++window)
@@ -105,7 +107,7 @@ constexpr std::array<uint64_t, kMultiTableSize> kMultiTable = []
 // The bits each entry takes, apart, so that the shift of the bit buffer waits on one byte load and
 // nothing else. The end symbol takes none here: the look-ups after it in a batch meet it again and add
 // nothing, so a batch needs one test at its end.
-constexpr std::array<uint8_t, kMultiTableSize> kMultiTableLengths = []
+const std::array<uint8_t, kMultiTableSize> kMultiTableLengths = []
 {
     std::array<uint8_t, kMultiTableSize> lengths{};
     for (std::size_t window = 0; window < kMultiTableSize; ++window)
