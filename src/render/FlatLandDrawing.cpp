@@ -89,8 +89,8 @@ inline void CopyLandRow(uint16_t* destination, const uint16_t* source, int count
         destination[0] = source[0];
 }
 
-// A row of a length known when compiling, in the fewest moves of kWide (16 or 32), 16, 8 or 4 bytes; the
-// last move may overlap the one before it (it writes the same pixels again).
+// A row of a length known when compiling, in the fewest moves of kWide (16, 32 or 64), 32, 16, 8 or 4
+// bytes; the last move may overlap the one before it (it writes the same pixels again).
 template <int32_t kCount, size_t kWide>
 inline void CopyLandRowOf(uint16_t* destination, const uint16_t* source)
 {
@@ -100,7 +100,7 @@ inline void CopyLandRowOf(uint16_t* destination, const uint16_t* source)
     const auto* const from = reinterpret_cast<const unsigned char*>(source);
     if constexpr (kBytes >= 16)
     {
-        constexpr size_t kMove = kBytes >= kWide ? kWide : 16;
+        constexpr size_t kMove = kBytes >= kWide ? kWide : (kWide >= 32 && kBytes >= 32 ? 32 : 16);
         for (size_t at = 0; at + kMove <= kBytes; at += kMove)
             std::memcpy(to + at, from + at, kMove);
         if constexpr (kBytes % kMove != 0)
@@ -138,7 +138,7 @@ void CopyWholeDiamond(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
     CopyDiamondRows<true, 16>(top, pitch, art, 0, kDrawnRows, std::make_index_sequence<kDrawnRows>{});
 }
 
-bool g_wideMovesAllowed = true;
+LandMoves g_widestMoves = LandMoves::Widest;
 
 #if defined(ZQ_WIDE_VECTORS)
 
@@ -146,6 +146,19 @@ bool g_wideMovesAllowed = true;
 __attribute__((target("avx2"))) void CopyWholeDiamondWide(uint16_t* top, ptrdiff_t pitch, const uint16_t* art)
 {
     CopyDiamondRows<true, 32>(top, pitch, art, 0, kDrawnRows, std::make_index_sequence<kDrawnRows>{});
+}
+
+// Where it has AVX-512 the rows of 32 pixels or more take one 64-byte move fewer.
+__attribute__((target("avx512f"))) void CopyWholeDiamondWidest(uint16_t* top, ptrdiff_t pitch,
+                                                               const uint16_t* art)
+{
+    CopyDiamondRows<true, 64>(top, pitch, art, 0, kDrawnRows, std::make_index_sequence<kDrawnRows>{});
+}
+
+bool HasWidestVectors()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") != 0;
+    return has;
 }
 
 #endif
@@ -178,7 +191,9 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
                 CopyDiamondRows<false, 16>(top, pitch, art, firstRow, endRow,
                                            std::make_index_sequence<kDrawnRows>{});
 #if defined(ZQ_WIDE_VECTORS)
-            else if (g_wideMovesAllowed && HasWideVectors())
+            else if (g_widestMoves == LandMoves::Widest && HasWidestVectors())
+                CopyWholeDiamondWidest(top, pitch, art);
+            else if (g_widestMoves != LandMoves::Narrow && HasWideVectors())
                 CopyWholeDiamondWide(top, pitch, art);
 #endif
             else
@@ -218,9 +233,9 @@ void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle&
     DrawDiamond<false>(landArtId, x, y, clip);
 }
 
-void AllowWideLandMoves(bool allowed)
+void LimitLandMoves(LandMoves widest)
 {
-    g_wideMovesAllowed = allowed;
+    g_widestMoves = widest;
 }
 
 void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)

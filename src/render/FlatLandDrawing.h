@@ -8,9 +8,15 @@
 // Nothing is drawn without the art.
 void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip);
 
-// Whole tiles take AVX2 moves where the processor has them (the default); tests keep them to the baseline's
-// to see both give the same pixels.
-void AllowWideLandMoves(bool allowed);
+// Whole tiles take the widest moves the processor has (the default): 64 bytes with AVX-512, 32 with AVX2,
+// else the baseline's 16. Tests hold them narrower to see every form give the same pixels.
+enum class LandMoves : uint8_t
+{
+    Widest,
+    Wide,
+    Narrow,
+};
+void LimitLandMoves(LandMoves widest);
 
 // The same with every pixel through the grey table (a dead player's view, objects out of range).
 void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip);

@@ -161,11 +161,11 @@ TEST_F(WorldDrawingTest, TheLandDiamondIsTheSameWhereverTheClipAndTheMemoryCutIt
         {10, 10, {0, 0, kSize, kSize}, 40},            // memory ends inside the diamond
         {10, -20, {0, -40, kSize, kSize}, kSize},      // memory starts inside it
     };
-    // Whole tiles go by AVX2 moves where the processor has them; the baseline's moves must agree.
-    for (const bool wide : {true, false})
+    // Whole tiles go by the widest moves the processor has; the narrower forms' moves must agree.
+    for (const LandMoves moves : {LandMoves::Widest, LandMoves::Wide, LandMoves::Narrow})
         for (const Case& c : cases)
         {
-            AllowWideLandMoves(wide);
+            LimitLandMoves(moves);
             std::vector<uint16_t> pixels(size_t{kSize} * size_t(c.memoryRows), kBackground);
             SetDrawTarget(pixels.data(), kSize, c.memoryRows);
             DrawFlatLandTile(7, c.x, c.y, c.clip);
@@ -185,11 +185,11 @@ TEST_F(WorldDrawingTest, TheLandDiamondIsTheSameWhereverTheClipAndTheMemoryCutIt
                         expected = value;
                 }
                 ASSERT_EQ(pixels[size_t(at)], expected)
-                    << (wide ? "wide" : "baseline") << " moves, tile at " << c.x << "," << c.y
-                    << " memory rows " << c.memoryRows << ", pixel " << at;
+                    << int(moves) << " moves, tile at " << c.x << "," << c.y << " memory rows "
+                    << c.memoryRows << ", pixel " << at;
             }
         }
-    AllowWideLandMoves(true);
+    LimitLandMoves(LandMoves::Widest);
 }
 
 TEST_F(WorldDrawingTest, TileFlagsAndHueChooseTheColourRule)
