@@ -64,13 +64,6 @@ void ShowOverSpeaker(const IncomingSpeech& speech, const std::u16string& text, b
         ShowUnicodeBark(speaker, text.c_str(), speech.hue, speech.font, speech.language.c_str(), nullptr));
 }
 
-bool IsObscenityFilterOn()
-{
-    // Asked for every speech packet: the option is found by name once.
-    static const uint8_t* const filter = GetToggleOptionStorage(u"ObscenityFilter");
-    return filter != nullptr && *filter != 0;
-}
-
 } // namespace
 
 void ShowSystemMessage(uint16_t hue, int32_t font, const char* text)

@@ -85,17 +85,17 @@ void FindOpaqueRows(const CGump& gump, const PixelBlock& block, KnownPicture& kn
 KnownPicture* KnownPictureOf(const CGump* gump)
 {
     CoverState& state = State();
-    KnownPicture* free = nullptr;
+    KnownPicture* unused = nullptr;
     for (KnownPicture& known : state.known)
     {
         if (known.gump == gump)
             return &known;
-        if (free == nullptr && known.gump == nullptr)
-            free = &known;
+        if (unused == nullptr && known.gump == nullptr)
+            unused = &known;
     }
-    if (free != nullptr)
-        *free = KnownPicture{gump};
-    return free;
+    if (unused != nullptr)
+        *unused = KnownPicture{gump};
+    return unused;
 }
 
 } // namespace

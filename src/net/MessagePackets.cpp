@@ -1,7 +1,6 @@
 #include "net/MessagePackets.h"
 
 #include "app/Log.h"
-#include "app/OptionTables.h"
 #include "app/TextFilters.h"
 #include "app/UserWordLists.h"
 #include "app/WideString.h"
@@ -100,13 +99,6 @@ void Show(const MessageCommon& common, uint32_t serial, const std::string& name,
     speech.name = name;
     speech.text = std::move(text);
     ShowIncomingSpeechW(speech);
-}
-
-bool IsObscenityFilterOn()
-{
-    // Asked for every message: the option is found by name once.
-    static const uint8_t* const filter = GetToggleOptionStorage(u"ObscenityFilter");
-    return filter != nullptr && *filter != 0;
 }
 
 } // namespace
