@@ -37,6 +37,7 @@ struct FrameCover
     KnownPicture* known = nullptr;
     bool checked = false; // drawn whole and opaque
     bool failed = false;  // drawn with a clear pixel or a row missing
+    bool reached = false; // its gump's turn to be drawn has come
 };
 
 struct CoverState
@@ -46,6 +47,8 @@ struct CoverState
     std::array<Rectangle, kMaxCovers> rects{};
     size_t count = 0;
     std::array<Rectangle, kMaxCovers> failed{};
+    std::array<Rectangle, kMaxCovers> ahead{}; // the covers of gumps still to be drawn
+    size_t aheadCount = 0;
     uint32_t frame = 0;
     bool checking = false;
 };
@@ -160,6 +163,7 @@ void BeginCoverChecks(const Rectangle& area)
         state.rects[i] = IntersectRect(state.rects[i], area);
         state.covers[i].checked = state.rects[i].IsEmpty();
         state.covers[i].failed = false;
+        state.covers[i].reached = false;
     }
 }
 
@@ -177,6 +181,22 @@ const Rectangle* CoverToCheck(const CGump& gump)
         if (state.covers[i].gump == &gump)
             return &state.rects[i];
     return nullptr;
+}
+
+std::span<const Rectangle> CoversStillToDraw(const CGump& gump)
+{
+    CoverState& state = State();
+    if (!state.checking)
+        return {};
+    state.aheadCount = 0;
+    for (size_t i = 0; i < state.count; ++i)
+    {
+        FrameCover& cover = state.covers[i];
+        cover.reached = cover.reached || cover.gump == &gump;
+        if (!cover.reached && !state.rects[i].IsEmpty())
+            state.ahead[state.aheadCount++] = state.rects[i];
+    }
+    return std::span<const Rectangle>(state.ahead.data(), state.aheadCount);
 }
 
 void ReportCoverDrawn(const CGump& gump, const Rectangle& clip, const Rectangle& drawn, bool held)

@@ -19,6 +19,10 @@ void BeginCoverChecks(const Rectangle& area);
 void EndCoverChecks();
 // The cover the gump holds this frame while the checks are on, else null.
 [[nodiscard]] const Rectangle* CoverToCheck(const CGump& gump);
+// While the checks are on, as each top-level gump comes to be drawn: the covers of the gumps not drawn yet,
+// which are drawn over it (a cover whose gump fails to draw over it fails its check). The gump's own cover
+// is left out from now on.
+[[nodiscard]] std::span<const Rectangle> CoversStillToDraw(const CGump& gump);
 // The gump drew its picture over `drawn` inside the clip, and every row of it that crosses its cover was
 // written whole with opaque pixels (held). A cover counts as checked only when all of it was drawn.
 void ReportCoverDrawn(const CGump& gump, const Rectangle& clip, const Rectangle& drawn, bool held);

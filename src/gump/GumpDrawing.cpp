@@ -12,6 +12,7 @@
 #include "gump/GumpNeeds.h"
 #include "gump/TooltipGump.h"
 #include "platform/Clock.h"
+#include "render/RectangleCover.h"
 #include "render/SpanRoutines.h"
 #include "windows/character/CharacterServices.h"
 
@@ -32,6 +33,9 @@ struct DrawingState
     PresentTarget frame;
     CDrawTarget screenTarget;
     Rectangle presentRect;
+    // While a top-level gump and its children draw: the covers of the gumps to be drawn over them, where
+    // their pictures need not be drawn.
+    std::span<const Rectangle> drawnOver;
     // Tooltip: the gump and text at the last change (the gump is only compared) and when it changed.
     CLiveHandle toolTipGump;
     CWideString toolTipText;
@@ -123,7 +127,11 @@ void DrawGumpsOverPresent(const PresentTarget& frame, const Rectangle& area)
     CGump* const toolTip = MakeToolTip();
     BeginCoverChecks(area);
     for (CGump* gump = g_bottomGump; gump != nullptr && IsLiveObject(gump); gump = gump->m_prev)
+    {
+        state.drawnOver = CoversStillToDraw(*gump);
         gump->Draw(area);
+    }
+    state.drawnOver = {};
     EndCoverChecks();
     // A cover that did not hold left the world out where it shows: that rectangle is drawn again whole.
     for (const Rectangle& again : TakeFailedCovers())
@@ -370,11 +378,22 @@ void CGump::Draw(const Rectangle& clip)
         const bool transparent = UsesTransparency();
         // Where the world was left out under a window's cover, every row across it must be written whole.
         const Rectangle* const cover = m_parent == nullptr ? CoverToCheck(*this) : nullptr;
-        if (cover == nullptr)
-            (void)DrawPictureRows<false>(target, *block, rect, area, transparent, {});
+        const auto draw = [&](const Rectangle& piece)
+        {
+            return cover == nullptr ? DrawPictureRows<false>(target, *block, rect, piece, transparent, {})
+                                    : DrawPictureRows<true>(target, *block, rect, piece, transparent, *cover);
+        };
+        // Under the covers of windows drawn later the picture is left out: they are drawn over it, or their
+        // check fails and the rectangle is drawn again whole.
+        bool held = true;
+        if (std::none_of(State().drawnOver.begin(), State().drawnOver.end(),
+                         [&](const Rectangle& over) { return RectsOverlap(over, area); }))
+            held = draw(area);
         else
-            ReportCoverDrawn(*this, clip, area,
-                             DrawPictureRows<true>(target, *block, rect, area, transparent, *cover));
+            ForEachUncoveredPiece(area, State().drawnOver,
+                                  [&](const Rectangle& piece) { held = draw(piece) && held; });
+        if (cover != nullptr)
+            ReportCoverDrawn(*this, clip, area, held);
     }
     for (CGump* child = m_lastChild; child != nullptr && IsLiveObject(child); child = child->m_prev)
         child->Draw(clip);

@@ -2,20 +2,32 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace
 {
 
-// The uncovered stretches [left, right) of one band, left to right.
+struct Stretch
+{
+    int32_t left;
+    int32_t right;
+    [[nodiscard]] bool operator==(const Stretch&) const = default;
+};
+
+// The uncovered stretches [left, right) of one band, left to right. Only the first count are set: a band
+// is made for every edge, so the rest are not filled each time.
 struct Stretches
 {
-    std::array<std::pair<int32_t, int32_t>, kMaxCovers + 1> at{};
+    std::array<Stretch, kMaxCovers + 1> at;
     size_t count = 0;
 
     [[nodiscard]] bool operator==(const Stretches& other) const
     {
         return count == other.count && std::equal(at.begin(), at.begin() + count, other.at.begin());
+    }
+    void CopyFrom(const Stretches& other)
+    {
+        count = other.count;
+        std::copy(other.at.begin(), other.at.begin() + count, at.begin());
     }
 };
 
@@ -43,7 +55,7 @@ void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> cov
     std::sort(met.begin(), met.begin() + metCount,
               [](const Rectangle& a, const Rectangle& b) { return a.left < b.left; });
 
-    std::array<int32_t, 2 * kMaxCovers + 2> edges{};
+    std::array<int32_t, 2 * kMaxCovers + 2> edges; // filled before use
     size_t edgeCount = 0;
     edges[edgeCount++] = area.top;
     edges[edgeCount++] = area.bottom;
@@ -60,7 +72,7 @@ void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> cov
     const auto flush = [&](int32_t bottom)
     {
         for (size_t k = 0; k < open.count; ++k)
-            piece({open.at[k].first, openTop, open.at[k].second, bottom});
+            piece({open.at[k].left, openTop, open.at[k].right, bottom});
     };
     for (size_t b = 0; b + 1 < edgeCount; ++b)
     {
@@ -81,7 +93,7 @@ void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> cov
         if (b != 0 && band == open)
             continue;
         flush(top);
-        open = band;
+        open.CopyFrom(band);
         openTop = top;
     }
     flush(area.bottom);
