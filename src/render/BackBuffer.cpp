@@ -1,5 +1,6 @@
 #include "render/BackBuffer.h"
 
+#include "render/FlatLandDrawing.h"
 #include "render/RectangleCover.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ void CBackBuffer::ForViewRow(int32_t y, int32_t left, int32_t right, Visit visit
 
 uint16_t& CBackBuffer::ViewPixel(int32_t x, int32_t y)
 {
+    FillIfPending();
     m_ringCleared = false;
     return m_pixels[static_cast<size_t>(Wrap(m_ringOffset + int64_t{y} * m_pitch + x))];
 }
@@ -91,6 +93,7 @@ void CBackBuffer::CreateBackBuffer()
     m_rows = std::max(m_rows, m_height);
     const auto size = static_cast<size_t>(RingSize());
     m_pixels.assign(size, 0);
+    m_fillPending = false;
     if (m_copyBuffer.size() < size)
         m_copyBuffer.assign(size, 0);
     m_ringOffset = 0;
@@ -104,6 +107,7 @@ void CBackBuffer::FreeBackBufferBitmap()
     m_pixels.clear();
     m_pixels.shrink_to_fit();
     m_ringCleared = false;
+    m_fillPending = false;
 }
 
 void CBackBuffer::ResetRingAndInvalidateAll()
@@ -112,8 +116,16 @@ void CBackBuffer::ResetRingAndInvalidateAll()
     m_dirty.clear();
     InvalidateScreenRect({0, 0, m_width, m_height});
     m_fullRedrawPending = true;
-    std::fill(m_pixels.begin(), m_pixels.end(), uint16_t{0});
+    m_fillPending = HasBuffer();
     m_ringCleared = true;
+}
+
+void CBackBuffer::FillIfPending()
+{
+    if (!m_fillPending)
+        return;
+    std::fill(m_pixels.begin(), m_pixels.end(), uint16_t{0});
+    m_fillPending = false;
 }
 
 void CBackBuffer::AddDirtyRect(const Rectangle& n)
@@ -197,6 +209,7 @@ void CBackBuffer::ClearViewRect(const Rectangle& rectangle)
     const Rectangle area = IntersectRect(rectangle, {0, 0, m_width, m_height});
     if (area.IsEmpty())
         return;
+    FillIfPending();
     for (int32_t y = area.top; y < area.bottom; ++y)
         ForViewRow(y, area.left, area.right,
                    [this](int64_t start, int64_t count) {
@@ -209,6 +222,7 @@ void CBackBuffer::ScrollBackBuffer(int32_t dx, int32_t dy)
 {
     if (m_fullRedrawPending || !HasBuffer() || (dx == 0 && dy == 0))
         return;
+    FillIfPending();
     m_ringCleared = false;
     // Normalised into [0, P x Hb): an offset equal to the size would put the view's first row past the end.
     m_ringOffset = Wrap(m_ringOffset - dx - int64_t{dy} * m_pitch);
@@ -281,6 +295,7 @@ void CBackBuffer::RedrawWholeViewNoBackground()
 
 void CBackBuffer::DrawDirtyRects(const DrawRectFunction& drawer)
 {
+    FillIfPending();
     if (HasBuffer())
     {
         const int64_t size = RingSize();
@@ -306,13 +321,43 @@ void CBackBuffer::DrawDirtyRects(const DrawRectFunction& drawer)
 
 void CBackBuffer::ClearAndDrawDirtyRects(const DrawRectFunction& drawer)
 {
-    const bool cleared = m_ringCleared;
-    DrawDirtyRects(
-        [cleared, &drawer](const Rectangle& rectangle, const CDrawTarget& target)
+    // A large rectangle that land covered whole last time is drawn without clearing it first, and the land's
+    // pixels are counted: where land wrote every pixel, the clear would not have shown. When it did not, the
+    // rectangle is cleared and drawn again, and the next large ones are cleared until land covers one again.
+    // A full redraw's fill is then left out too, but for the ring outside the view.
+    const bool wholeView =
+        m_fillPending && m_dirty.size() == 1 && m_dirty[0] == Rectangle{0, 0, m_width, m_height};
+    if (wholeView && m_landCovered)
+    {
+        for (int32_t y = 0; y < m_rows; ++y)
         {
+            const auto row = m_pixels.begin() + ptrdiff_t{y} * m_pitch;
+            std::fill(row + (y < m_height ? m_width : 0), row + m_pitch, uint16_t{0});
+        }
+        m_fillPending = false;
+        m_ringCleared = false;
+    }
+    FillIfPending();
+    const bool cleared = m_ringCleared;
+    const int64_t large = int64_t{m_width} * m_height / 4;
+    DrawDirtyRects(
+        [this, cleared, large, &drawer](const Rectangle& rectangle, const CDrawTarget& target)
+        {
+            const bool counted = int64_t{rectangle.Width()} * rectangle.Height() >= large;
+            if (!cleared && counted && m_landCovered)
+            {
+                BeginLandCoverage(rectangle);
+                drawer(rectangle, target);
+                if (EndLandCoverage())
+                    return;
+            }
             if (!cleared)
                 ClearTargetRect(rectangle, target);
+            if (counted)
+                BeginLandCoverage(rectangle);
             drawer(rectangle, target);
+            if (counted)
+                m_landCovered = EndLandCoverage();
         });
 }
 
@@ -320,6 +365,7 @@ CBackBuffer::DeathFadeEvent CBackBuffer::StepDeathFade(bool use565)
 {
     if (m_deathFadeStep == 0 || !HasBuffer())
         return DeathFadeEvent::None;
+    FillIfPending();
     m_ringCleared = false;
     for (int32_t y = 0; y < m_height; ++y)
         ForViewRow(y, 0, m_width,
@@ -391,6 +437,14 @@ Rectangle CBackBuffer::PresentFrame(const PresentTarget& target) const
 
 void CBackBuffer::CopyView(const PresentTarget& target, const Rectangle& area) const
 {
+    // While a full redraw's fill is put off, every pixel of the ring counts as 0.
+    const auto copy = [this](uint16_t* out, int64_t from, int64_t count)
+    {
+        if (m_fillPending)
+            std::memset(out, 0, static_cast<size_t>(count) * 2);
+        else
+            std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(count) * 2);
+    };
     const int64_t start = Wrap(m_ringOffset - (int64_t{m_viewY} * m_pitch + m_viewX));
     const int64_t size = RingSize();
     if (area.Width() == m_pitch && m_pitch == target.pitch)
@@ -402,9 +456,9 @@ void CBackBuffer::CopyView(const PresentTarget& target, const Rectangle& area) c
         const int64_t count = int64_t{area.Height()} * m_pitch;
         const int64_t first = std::min(count, size - from);
         uint16_t* const out = target.pixels + ptrdiff_t{area.top} * target.pitch;
-        std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
+        copy(out, from, first);
         if (first < count)
-            std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
+            copy(out + first, 0, count - first);
         return;
     }
     for (int32_t y = area.top; y < area.bottom; ++y)
@@ -416,9 +470,9 @@ void CBackBuffer::CopyView(const PresentTarget& target, const Rectangle& area) c
             from -= size;
         const int64_t count = area.right - area.left;
         const int64_t first = std::min(count, size - from);
-        std::memcpy(out, m_pixels.data() + from, static_cast<size_t>(first) * 2);
+        copy(out, from, first);
         if (first < count)
-            std::memcpy(out + first, m_pixels.data(), static_cast<size_t>(count - first) * 2);
+            copy(out + first, 0, count - first);
     }
 }
 

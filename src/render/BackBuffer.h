@@ -89,7 +89,8 @@ public:
     // list and ends a pending full redraw.
     void DrawDirtyRects(const DrawRectFunction& drawer);
     // The same with each rectangle first cleared to 0 (nothing drawn). Right after a full redraw's fill,
-    // with nothing written into the ring since, the rectangles are 0 already and are not cleared again.
+    // with nothing written into the ring since, the rectangles are 0 already and are not cleared again; nor
+    // is a large one that flat land covers whole.
     void ClearAndDrawDirtyRects(const DrawRectFunction& drawer);
 
     // Death fade: StartDeathFade sets step 1; each StepDeathFade darkens the view one step.
@@ -123,6 +124,7 @@ public:
     // Whoever takes the pixels may write them: the ring no longer counts as cleared.
     [[nodiscard]] std::span<uint16_t> Pixels()
     {
+        FillIfPending();
         m_ringCleared = false;
         return m_pixels;
     }
@@ -139,6 +141,8 @@ private:
     void CopyView(const PresentTarget& target, const Rectangle& area) const;
     [[nodiscard]] int64_t Wrap(int64_t index) const;
     void ResetRingAndInvalidateAll();
+    // The fill of a full redraw, when it was put off.
+    void FillIfPending();
     void ClearViewRect(const Rectangle& rectangle);
     // Calls visit(linear start, count) for the ring pieces of view row y, columns [left, right).
     template <typename Visit> void ForViewRow(int32_t y, int32_t left, int32_t right, Visit visit) const;
@@ -155,7 +159,11 @@ private:
     std::vector<Rectangle> m_dirty;
     bool m_largeList = false;
     bool m_fullRedrawPending = false;
+    bool m_landCovered = false; // land wrote every pixel of the last large rectangle drawn
     bool m_ringCleared = false; // every pixel 0 since the last fill: nothing has written into the ring since
+    // A full redraw's fill is put off until the view is drawn, which can leave it out (the ring counts as 0
+    // meanwhile: a present shows 0).
+    bool m_fillPending = false;
     int32_t m_deathFadeStep = 0;
     std::recursive_mutex m_presentLock;
     PresentOverlay m_topOverlay;

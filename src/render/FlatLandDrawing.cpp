@@ -54,6 +54,26 @@ constexpr std::array<LandDiamondRow, kLandSize> MakeLandDiamondRows()
 constexpr std::array<LandDiamondRow, kLandSize> kRows = MakeLandDiamondRows();
 constexpr int32_t kDrawnRows = kLandSize - 1; // the last row is empty
 
+// The pixels of the diamond's rows before row r.
+constexpr std::array<int32_t, kLandSize + 1> MakeRowsBefore()
+{
+    std::array<int32_t, kLandSize + 1> before{};
+    for (size_t r = 0; r < kRows.size(); ++r)
+        before[r + 1] = before[r] + (int32_t(r) < kDrawnRows ? kRows[r].length : 0);
+    return before;
+}
+constexpr std::array<int32_t, kLandSize + 1> kRowsBefore = MakeRowsBefore();
+
+struct LandCoverage
+{
+    bool counting = false;
+    bool oneHeight = true;
+    int32_t z = 0;
+    int64_t pixels = 0;
+    int64_t area = 0;
+};
+LandCoverage g_coverage;
+
 void CopyRowGrey(uint16_t* destination, const uint16_t* source, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -163,17 +183,18 @@ bool HasWidestVectors()
 
 #endif
 
-template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+// Answers the number of pixels written.
+template <bool kGrey> int32_t DrawDiamond(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
     const int32_t firstColumn = std::max(clip.left - x, 0);
     const int32_t endColumn = std::min(clip.right - x, kLandSize);
     const int32_t firstRow = std::max(clip.top - y, 0);
     const int32_t endRow = std::min(clip.bottom - y, kDrawnRows);
     if (firstRow >= endRow || firstColumn >= endColumn)
-        return;
+        return 0;
     const LandArtImage* const image = GetLandArtImage(landArtId);
     if (image == nullptr)
-        return;
+        return 0;
     const auto span = kGrey ? CopyRowGrey : CopyLandRow;
     const CDrawTarget& target = GetDrawTarget();
     const uint16_t* const art = image->pixels.data();
@@ -198,8 +219,9 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
 #endif
             else
                 CopyWholeDiamond(top, pitch, art);
-            return;
+            return kRowsBefore[size_t(endRow)] - kRowsBefore[size_t(firstRow)];
         }
+        int32_t written = 0;
         uint16_t* rowStart = corner - firstColumn;
         for (int32_t r = firstRow; r < endRow; ++r, rowStart += pitch)
         {
@@ -207,10 +229,14 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
             const int32_t from = std::max(row.column, firstColumn);
             const int32_t to = std::min(row.end, endColumn);
             if (from < to)
+            {
                 span(rowStart + from, art + row.dataStart + (from - row.column), to - from);
+                written += to - from;
+            }
         }
-        return;
+        return written;
     }
+    int32_t written = 0;
     for (int32_t r = firstRow; r < endRow; ++r)
     {
         const LandDiamondRow& row = kRows[static_cast<size_t>(r)];
@@ -222,15 +248,19 @@ template <bool kGrey> void DrawDiamond(uint32_t landArtId, int32_t x, int32_t y,
         int32_t skip = 0;
         uint16_t* const destination = target.Run(x + from, y + r, count, skip);
         if (destination != nullptr)
+        {
             span(destination, art + row.dataStart + (from - row.column) + skip, count);
+            written += count;
+        }
     }
+    return written;
 }
 
 } // namespace
 
-void DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+int32_t DrawFlatLandTile(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
-    DrawDiamond<false>(landArtId, x, y, clip);
+    return DrawDiamond<false>(landArtId, x, y, clip);
 }
 
 void LimitLandMoves(LandMoves widest)
@@ -238,7 +268,33 @@ void LimitLandMoves(LandMoves widest)
     g_widestMoves = widest;
 }
 
-void DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
+int32_t DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rectangle& clip)
 {
-    DrawDiamond<true>(landArtId, x, y, clip);
+    return DrawDiamond<true>(landArtId, x, y, clip);
+}
+
+void BeginLandCoverage(const Rectangle& area)
+{
+    g_coverage = {true, true, 0, 0, int64_t{area.Width()} * area.Height()};
+}
+
+bool IsCountingLandCoverage()
+{
+    return g_coverage.counting;
+}
+
+void CountLandCoverage(int32_t pixels, int32_t z)
+{
+    if (!g_coverage.counting || pixels <= 0)
+        return;
+    if (g_coverage.pixels == 0)
+        g_coverage.z = z;
+    g_coverage.oneHeight = g_coverage.oneHeight && z == g_coverage.z;
+    g_coverage.pixels += pixels;
+}
+
+bool EndLandCoverage()
+{
+    g_coverage.counting = false;
+    return g_coverage.oneHeight && g_coverage.area > 0 && g_coverage.pixels == g_coverage.area;
 }

@@ -67,8 +67,8 @@ void CLandTile::Draw(const Rectangle& clip)
     const int32_t y = m_rect.top - GetViewScrollY();
     const bool grey = (g_playerMobile != nullptr && g_playerMobile->IsDead()) ||
                       (IsRangeColorOn() && !IsWithinUpdateRange());
-    if (grey)
-        DrawFlatLandTileGrey(graphic, x, y, clip);
-    else
-        DrawFlatLandTile(graphic, x, y, clip);
+    const int32_t written =
+        grey ? DrawFlatLandTileGrey(graphic, x, y, clip) : DrawFlatLandTile(graphic, x, y, clip);
+    if (IsCountingLandCoverage())
+        CountLandCoverage(written, m_z);
 }

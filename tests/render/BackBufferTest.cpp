@@ -1,5 +1,7 @@
 #include "render/BackBuffer.h"
 
+#include "render/FlatLandDrawing.h"
+
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -264,6 +266,108 @@ TEST(ClearAndDraw, NothingWrittenIntoTheRingSinceTheFullRedrawsFillStaysInARecta
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 8; ++x)
             ASSERT_EQ(b.ViewPixel(x, y), x == 1 && y == 1 ? 7 : 0) << x << "," << y;
+}
+
+// A drawer that stands for the world view: it writes `value` into every pixel of the rectangle but the
+// holes, and reports what it wrote as land at the heights given, one per row.
+struct LandDrawer
+{
+    uint16_t value = 1;
+    std::vector<std::pair<int32_t, int32_t>> holes; // view pixels left unwritten
+    std::function<int32_t(int32_t row)> heightOfRow = [](int32_t) { return 0; };
+    int32_t calls = 0;
+
+    void operator()(const Rectangle& r, const CDrawTarget& t)
+    {
+        ++calls;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+        {
+            int32_t written = 0;
+            for (int32_t x = r.left; x < r.right; ++x)
+                if (std::find(holes.begin(), holes.end(), std::pair{x, y}) == holes.end())
+                {
+                    *t.Pixel(x, y) = value;
+                    ++written;
+                }
+            CountLandCoverage(written, heightOfRow(y));
+        }
+    }
+};
+
+TEST(ClearAndDraw, AFullRedrawThatLandCoversLeavesNothingOfTheFrameBefore)
+{
+    // The ring is larger than the view on both sides: what lies outside the view shows around it.
+    Fixture f(10, 6, 8, 4);
+    CBackBuffer& b = f.buffer;
+    LandDrawer land;
+    const auto redraw = [&](uint16_t value)
+    {
+        std::ranges::fill(b.Pixels(), uint16_t{9}); // the frame before, everywhere in the ring
+        b.RedrawWholeView();
+        land.value = value;
+        land.calls = 0;
+        b.ClearAndDrawDirtyRects(std::ref(land));
+    };
+    const auto expectRing = [&](const char* what)
+    {
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 10; ++x)
+            {
+                const bool inView = x < 8 && y < 4;
+                const bool hole = std::ranges::find(land.holes, std::pair{x, y}) != land.holes.end();
+                ASSERT_EQ(b.Pixels()[size_t(y) * 10 + size_t(x)], inView && !hole ? land.value : 0)
+                    << what << " at " << x << "," << y;
+            }
+    };
+    redraw(1); // nothing known yet: the fill, then the drawing, whose land covered the view
+    EXPECT_EQ(land.calls, 1);
+    expectRing("first frame");
+    redraw(2); // drawn without the fill
+    EXPECT_EQ(land.calls, 1);
+    expectRing("covered frame");
+
+    // Land that leaves a pixel out, or lies at two heights (which may overlap and leave a gap with the same
+    // count): the view is cleared and drawn again at once, and the next full redraw is filled first.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> holes;
+        bool twoHeights;
+    };
+    const Case cases[] = {{"a hole", {{3, 2}}, false}, {"two heights", {}, true}};
+    for (const Case& c : cases)
+    {
+        land.holes = c.holes;
+        land.heightOfRow = [&c](int32_t row) { return c.twoHeights && row == 3 ? 5 : 0; };
+        redraw(3);
+        EXPECT_EQ(land.calls, 2) << c.name;
+        expectRing(c.name);
+        redraw(4);
+        EXPECT_EQ(land.calls, 1) << c.name;
+        expectRing(c.name);
+        // Covered again: drawn without the fill once more from the frame after.
+        land.holes.clear();
+        land.heightOfRow = [](int32_t) { return 0; };
+        redraw(5);
+        redraw(6);
+        EXPECT_EQ(land.calls, 1) << c.name;
+        expectRing(c.name);
+    }
+}
+
+TEST(ClearAndDraw, TheRingReadsAsClearedBeforeTheViewIsDrawn)
+{
+    Fixture f(8, 4, 8, 4);
+    CBackBuffer& b = f.buffer;
+    LandDrawer land;
+    b.RedrawWholeView();
+    b.ClearAndDrawDirtyRects(std::ref(land)); // land covers: the fill will be left out next time
+    b.RedrawWholeView();
+    std::vector<uint16_t> window(8 * 4, 9);
+    const Rectangle all[] = {{0, 0, 8, 4}};
+    b.PresentBackBuffer({window.data(), 8, 8, 4}, all);
+    EXPECT_TRUE(std::ranges::all_of(window, [](uint16_t pixel) { return pixel == 0; }));
+    EXPECT_EQ(b.ViewPixel(3, 3), 0);
 }
 
 TEST(DeathFade, DarkensStepByStepAndEndsInAFullRedraw)

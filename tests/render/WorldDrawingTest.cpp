@@ -168,7 +168,8 @@ TEST_F(WorldDrawingTest, TheLandDiamondIsTheSameWhereverTheClipAndTheMemoryCutIt
             LimitLandMoves(moves);
             std::vector<uint16_t> pixels(size_t{kSize} * size_t(c.memoryRows), kBackground);
             SetDrawTarget(pixels.data(), kSize, c.memoryRows);
-            DrawFlatLandTile(7, c.x, c.y, c.clip);
+            const int32_t written = DrawFlatLandTile(7, c.x, c.y, c.clip);
+            int32_t expectedWritten = 0;
             for (int32_t at = 0; at < static_cast<int32_t>(pixels.size()); ++at)
             {
                 // Memory address at lies in row at / pitch, column at % pitch; a run that leaves the right
@@ -184,10 +185,13 @@ TEST_F(WorldDrawingTest, TheLandDiamondIsTheSameWhereverTheClipAndTheMemoryCutIt
                     if (const uint16_t value = diamond(column, row); value != 0)
                         expected = value;
                 }
+                expectedWritten += expected != kBackground ? 1 : 0;
                 ASSERT_EQ(pixels[size_t(at)], expected)
                     << int(moves) << " moves, tile at " << c.x << "," << c.y << " memory rows "
                     << c.memoryRows << ", pixel " << at;
             }
+            // What the land counts towards covering an area: every pixel it wrote, once.
+            EXPECT_EQ(written, expectedWritten) << int(moves) << " moves, tile at " << c.x << "," << c.y;
         }
     LimitLandMoves(LandMoves::Widest);
 }

@@ -132,9 +132,11 @@ protected:
 
 std::filesystem::path* WorldViewSampleTest::s_directory = nullptr;
 
+constexpr uint64_t kStartScene = 0x445a70caae95339full;
+
 TEST_F(WorldViewSampleTest, TheStartSceneMatchesItsStoredPicture)
 {
-    constexpr uint64_t kExpected = 0x445a70caae95339full;
+    constexpr uint64_t kExpected = kStartScene;
     SetViewCentre(sampledata::kStartX, sampledata::kStartY, 0);
     CentreViewScrollOn(sampledata::kStartX, sampledata::kStartY, 0);
     DrawWorldView();
@@ -159,6 +161,30 @@ TEST_F(WorldViewSampleTest, TheStartSceneMatchesItsStoredPicture)
         EXPECT_TRUE(testsupport::WriteBmp555(path, pixels, 800, 600));
         std::cerr << "picture written to " << path << "\n";
     }
+}
+
+TEST_F(WorldViewSampleTest, WhereLandLeavesTheViewPartlyUncoveredNothingOfTheFrameBeforeShows)
+{
+    // Each full redraw starts from a ring holding a colour no drawing makes.
+    const auto redraw = [](int32_t x, int32_t y)
+    {
+        SetViewCentre(x, y, 0);
+        CentreViewScrollOn(x, y, 0);
+        std::ranges::fill(g_backBuffer.Pixels(), uint16_t{0x7C1F});
+        g_backBuffer.RedrawWholeView();
+        DrawWorldView();
+        return ViewPixels();
+    };
+    // Land covers the start scene at one height: from the second frame on it is drawn without the fill.
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(Checksum(redraw(sampledata::kStartX, sampledata::kStartY)), kStartScene) << frame;
+    // By the map's corner part of the view is off the map, where nothing is drawn: it shows 0, the same
+    // as when the redraw is filled first.
+    const std::vector<uint16_t> corner = redraw(1, 1);
+    EXPECT_GT(std::count(corner.begin(), corner.end(), uint16_t{0}), 1000);
+    EXPECT_EQ(std::count(corner.begin(), corner.end(), uint16_t{0x7C1F}), 0);
+    EXPECT_TRUE(redraw(1, 1) == corner);
+    EXPECT_EQ(Checksum(redraw(sampledata::kStartX, sampledata::kStartY)), kStartScene);
 }
 
 TEST_F(WorldViewSampleTest, TheDifferenceListsAndTheArtRemapReachTheWorld)
