@@ -38,13 +38,20 @@ void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> cov
 {
     if (area.IsEmpty())
         return;
-    std::array<Rectangle, kMaxCovers> met{};
+    // Filled before use: an array of Rectangle would be zeroed on every call, which is most of a short one.
+    struct Box
+    {
+        int32_t left, top, right, bottom;
+    };
+    std::array<Box, kMaxCovers> met;
     size_t metCount = 0;
     for (const Rectangle& cover : covers)
     {
         const Rectangle part = IntersectRect(cover, area);
+        if (part == area)
+            return; // wholly covered: nothing is left
         if (!part.IsEmpty() && metCount < met.size())
-            met[metCount++] = part;
+            met[metCount++] = {part.left, part.top, part.right, part.bottom};
     }
     if (metCount == 0)
     {
@@ -53,7 +60,7 @@ void ForEachUncoveredPiece(const Rectangle& area, std::span<const Rectangle> cov
     }
     // Left to right once: each band then meets its covers in order.
     std::sort(met.begin(), met.begin() + metCount,
-              [](const Rectangle& a, const Rectangle& b) { return a.left < b.left; });
+              [](const Box& a, const Box& b) { return a.left < b.left; });
 
     std::array<int32_t, 2 * kMaxCovers + 2> edges; // filled before use
     size_t edgeCount = 0;
