@@ -278,11 +278,6 @@ void BeginLandCoverage(const Rectangle& area)
     g_coverage = {true, true, 0, 0, int64_t{area.Width()} * area.Height()};
 }
 
-bool IsCountingLandCoverage()
-{
-    return g_coverage.counting;
-}
-
 void CountLandCoverage(int32_t pixels, int32_t z)
 {
     if (!g_coverage.counting || pixels <= 0)

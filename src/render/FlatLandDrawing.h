@@ -25,8 +25,7 @@ int32_t DrawFlatLandTileGrey(uint32_t landArtId, int32_t x, int32_t y, const Rec
 // without a gap or an overlap, so the pixels they write inside the area add up to its size exactly when they
 // cover it; land at two heights may overlap, and counts as not covering.
 void BeginLandCoverage(const Rectangle& area);
-[[nodiscard]] bool IsCountingLandCoverage();
-// A land cell at height z wrote this many pixels inside the area.
+// A land cell at height z wrote this many pixels inside the area (nothing while no count is on).
 void CountLandCoverage(int32_t pixels, int32_t z);
 [[nodiscard]] bool EndLandCoverage();
 

@@ -69,6 +69,5 @@ void CLandTile::Draw(const Rectangle& clip)
                       (IsRangeColorOn() && !IsWithinUpdateRange());
     const int32_t written =
         grey ? DrawFlatLandTileGrey(graphic, x, y, clip) : DrawFlatLandTile(graphic, x, y, clip);
-    if (IsCountingLandCoverage())
-        CountLandCoverage(written, m_z);
+    CountLandCoverage(written, m_z);
 }
