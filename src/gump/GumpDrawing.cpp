@@ -328,6 +328,18 @@ Rectangle GumpScreenRect(const CGump& gump)
 namespace
 {
 
+// The pieces of the area that the gumps still to be drawn do not cover. Under their covers a picture is left
+// out: they are drawn over it, or their check fails and the rectangle is drawn again whole.
+template <typename Piece> void ForEachShownPiece(const Rectangle& area, Piece piece)
+{
+    const std::span<const Rectangle> over = State().drawnOver;
+    if (std::none_of(over.begin(), over.end(),
+                     [&](const Rectangle& cover) { return RectsOverlap(cover, area); }))
+        piece(area);
+    else
+        ForEachUncoveredPiece(area, over, piece);
+}
+
 // The picture's rows inside the area, the picture's top-left corner at the rectangle's. Checking a cover, it
 // answers whether every row across the cover was written whole with opaque pixels.
 template <bool kCheck>
@@ -383,15 +395,8 @@ void CGump::Draw(const Rectangle& clip)
             return cover == nullptr ? DrawPictureRows<false>(target, *block, rect, piece, transparent, {})
                                     : DrawPictureRows<true>(target, *block, rect, piece, transparent, *cover);
         };
-        // Under the covers of windows drawn later the picture is left out: they are drawn over it, or their
-        // check fails and the rectangle is drawn again whole.
         bool held = true;
-        if (std::none_of(State().drawnOver.begin(), State().drawnOver.end(),
-                         [&](const Rectangle& over) { return RectsOverlap(over, area); }))
-            held = draw(area);
-        else
-            ForEachUncoveredPiece(area, State().drawnOver,
-                                  [&](const Rectangle& piece) { held = draw(piece) && held; });
+        ForEachShownPiece(area, [&](const Rectangle& piece) { held = draw(piece) && held; });
         if (cover != nullptr)
             ReportCoverDrawn(*this, clip, area, held);
     }
@@ -417,18 +422,22 @@ void DrawPixelBlockOnScreen(const PixelBlock& block, int32_t x, int32_t y, const
     const CDrawTarget& target = GetGumpScreenTarget();
     if (block.pixels.empty() || !target.IsValid())
         return;
-    const Rectangle area =
+    const Rectangle shown =
         IntersectRect(IntersectRect({x, y, x + block.width, y + block.height}, clip), target.Bounds());
-    for (int32_t row = area.top; row < area.bottom && area.left < area.right; ++row)
-    {
-        int32_t count = area.Width();
-        int32_t skip = 0;
-        uint16_t* out = target.Run(area.left, row, count, skip);
-        if (out == nullptr)
-            continue;
-        const uint16_t* in = block.Row(row - y) + (area.left - x) + skip;
-        CopyRowTransparent(out, in, count);
-    }
+    ForEachShownPiece(shown,
+                      [&](const Rectangle& area)
+                      {
+                          for (int32_t row = area.top; row < area.bottom && area.left < area.right; ++row)
+                          {
+                              int32_t count = area.Width();
+                              int32_t skip = 0;
+                              uint16_t* out = target.Run(area.left, row, count, skip);
+                              if (out == nullptr)
+                                  continue;
+                              const uint16_t* in = block.Row(row - y) + (area.left - x) + skip;
+                              CopyRowTransparent(out, in, count);
+                          }
+                      });
 }
 
 bool IsPointInOwnPixels(CGump& gump, int32_t x, int32_t y)

@@ -222,11 +222,23 @@ protected:
     }
 };
 
+// A control that draws its own pixels, as most controls do, instead of the base drawing.
+class COwnPixelsGump : public CProbeGump
+{
+public:
+    using CProbeGump::CProbeGump;
+    void Draw(const Rectangle& clip) override { DrawOwnPixels(*this, clip); }
+};
+
 TEST_F(GumpCoverTest, WindowsShowWhatTheyCoverWhateverChangesBetweenFrames)
 {
     CProbeGump* low = Add("low", 20, 20, 100, 100);
     std::fill(low->Frame(0)->pixels.begin(), low->Frame(0)->pixels.end(), uint16_t{0x001F});
     low->Frame(0)->Row(0)[0] = 0; // a rounded corner: row 0 is not wholly opaque
+    // A control of the lower window under the top one, with a clear pixel of its own.
+    auto* const control = new COwnPixelsGump(nullptr, "control", 50, 45, 30, 30, 0x7FE0);
+    control->Frame(0)->Row(3)[3] = 0;
+    AddGump(control, low);
     CProbeGump* high = Add("high", 60, 50, 120, 90);
     std::fill(high->Frame(0)->pixels.begin(), high->Frame(0)->pixels.end(), uint16_t{0x03E0});
     CProbeGump* child = Add("child", 100, 80, 30, 30, high); // reaches out of its parent
@@ -235,6 +247,7 @@ TEST_F(GumpCoverTest, WindowsShowWhatTheyCoverWhateverChangesBetweenFrames)
     {
         return std::vector<Layer>{{child, high->m_x + child->m_x, high->m_y + child->m_y},
                                   {high, high->m_x, high->m_y},
+                                  {control, low->m_x + control->m_x, low->m_y + control->m_y},
                                   {low, low->m_x, low->m_y}};
     };
 
@@ -251,12 +264,14 @@ TEST_F(GumpCoverTest, WindowsShowWhatTheyCoverWhateverChangesBetweenFrames)
     // each time the window is right at once and the frames after it too.
     high->Frame(0)->Row(40)[80] = 0; // over the world, past the lower window
     high->Frame(0)->Row(41)[81] = 0;
-    high->Frame(0)->Row(20)[20] = 0; // over the lower window, which was hidden there
+    high->Frame(0)->Row(20)[20] = 0; // over the lower window's control, which was hidden there
 
     EXPECT_EQ(FrameMismatches(layers()), 0);
     EXPECT_EQ(FrameMismatches(layers()), 0);
     high->m_visible = 0;
-    EXPECT_EQ(FrameMismatches({{low, low->m_x, low->m_y}}), 0);
+    EXPECT_EQ(FrameMismatches(
+                  {{control, low->m_x + control->m_x, low->m_y + control->m_y}, {low, low->m_x, low->m_y}}),
+              0);
     high->m_visible = 1;
     high->m_x += 7;
     high->m_y -= 3;
