@@ -347,6 +347,25 @@ bool DrawPictureRows(const CDrawTarget& target, const PixelBlock& block, const R
                      const Rectangle& area, bool transparent, const Rectangle& cover)
 {
     bool held = true;
+    if (area.IsEmpty())
+        return held;
+    if (uint16_t* out = target.BoxInMemory(area))
+    {
+        // Every row lies in memory whole: none is cut, and each follows the last a pitch on.
+        const int32_t count = area.Width();
+        const uint16_t* in = block.Row(area.top - rect.top) + (area.left - rect.left);
+        for (int32_t y = area.top; y < area.bottom; ++y, out += target.Pitch(), in += block.stride)
+        {
+            if (!transparent)
+                CopyRow(out, in, count);
+            else if constexpr (kCheck)
+                held =
+                    (CopyRowTransparentOpaque(out, in, count) || y < cover.top || y >= cover.bottom) && held;
+            else
+                CopyRowTransparent(out, in, count);
+        }
+        return held;
+    }
     for (int32_t y = area.top; y < area.bottom && area.left < area.right; ++y)
     {
         int32_t count = area.Width();
