@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace
 {
@@ -14,7 +15,10 @@ protected:
     void SetUp() override
     {
         SpeechTest::SetUp();
-        m_path = std::filesystem::path(testing::TempDir()) / "journal-test.log";
+        // A file of its own: the cases run at once as separate processes.
+        m_path = std::filesystem::path(testing::TempDir()) /
+                 ("journal-test-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
         std::filesystem::remove(m_path);
     }
     void TearDown() override
