@@ -347,45 +347,39 @@ bool DrawPictureRows(const CDrawTarget& target, const PixelBlock& block, const R
                      const Rectangle& area, bool transparent, const Rectangle& cover)
 {
     bool held = true;
-    if (area.IsEmpty())
-        return held;
-    if (uint16_t* out = target.BoxInMemory(area))
+    // One row; whole when none of it was cut.
+    const auto copy = [&](uint16_t* out, const uint16_t* in, int32_t count, int32_t y, bool whole)
     {
-        // Every row lies in memory whole: none is cut, and each follows the last a pitch on.
-        const int32_t count = area.Width();
-        const uint16_t* in = block.Row(area.top - rect.top) + (area.left - rect.left);
-        for (int32_t y = area.top; y < area.bottom; ++y, out += target.Pitch(), in += block.stride)
-        {
-            if (!transparent)
-                CopyRow(out, in, count);
-            else if constexpr (kCheck)
-                held =
-                    (CopyRowTransparentOpaque(out, in, count) || y < cover.top || y >= cover.bottom) && held;
-            else
-                CopyRowTransparent(out, in, count);
-        }
-        return held;
-    }
-    for (int32_t y = area.top; y < area.bottom && area.left < area.right; ++y)
-    {
-        int32_t count = area.Width();
-        int32_t skip = 0;
-        uint16_t* const out = target.Run(area.left, y, count, skip);
-        const bool crossing = kCheck && y >= cover.top && y < cover.bottom;
-        if (out == nullptr)
-        {
-            held = held && !crossing;
-            continue;
-        }
-        const uint16_t* const in = block.Row(y - rect.top) + (area.left - rect.left) + skip;
-        bool whole = skip == 0 && count == area.Width();
         if (!transparent)
             CopyRow(out, in, count);
         else if constexpr (kCheck)
             whole = CopyRowTransparentOpaque(out, in, count) && whole;
         else
             CopyRowTransparent(out, in, count);
-        held = held && (whole || !crossing);
+        held = held && (whole || !kCheck || y < cover.top || y >= cover.bottom);
+    };
+    if (area.IsEmpty())
+        return held;
+    if (uint16_t* out = target.BoxInMemory(area))
+    {
+        // Every row lies in memory whole: none is cut, and each follows the last a pitch on.
+        const uint16_t* in = block.Row(area.top - rect.top) + (area.left - rect.left);
+        for (int32_t y = area.top; y < area.bottom; ++y, out += target.Pitch(), in += block.stride)
+            copy(out, in, area.Width(), y, true);
+        return held;
+    }
+    for (int32_t y = area.top; y < area.bottom; ++y)
+    {
+        int32_t count = area.Width();
+        int32_t skip = 0;
+        uint16_t* const out = target.Run(area.left, y, count, skip);
+        if (out == nullptr)
+        {
+            held = held && (!kCheck || y < cover.top || y >= cover.bottom);
+            continue;
+        }
+        copy(out, block.Row(y - rect.top) + (area.left - rect.left) + skip, count, y,
+             skip == 0 && count == area.Width());
     }
     return held;
 }
