@@ -1,6 +1,6 @@
 // Fetching art records through their index against copying the same bytes: the index lookup should cost
 // little beside the copy a caller would make anyway.
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/ArtLoader.h"
 #include "data/DataFiles.h"
 #include "platform/headless/HeadlessBackend.h"

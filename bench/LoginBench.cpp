@@ -2,8 +2,8 @@
 // broken down: the blocking connect and account login, the wait for the server list, the relay and game
 // login, the wait for the character list. Beside it, the bare loopback round trip of one small packet.
 
-#include "app/ClientConfig.h"
-#include "app/FileManager.h"
+#include "core/ClientConfig.h"
+#include "core/FileManager.h"
 #include "gump/GumpManager.h"
 #include "gump/WaitingGump.h"
 #include "net/GameConnection.h"

@@ -1,7 +1,7 @@
 // A busy 800 x 600 frame: the sample land and statics around the square with 100 mounted, equipped mobiles
 // walking through it, each step re-inserted into the grid and the whole view redrawn, in nanoseconds per
 // pixel of the view, beside a memcpy of the same frame.
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"
 #include "data/DefTable.h"

@@ -3,7 +3,7 @@
 // The sample data written to a temporary directory and opened as the client opens its data, with the
 // 800 x 600 world view around the busiest part of the sample map: the scene the drawing benchmarks share.
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"
 #include "data/DefTable.h"

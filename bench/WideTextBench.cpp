@@ -1,6 +1,6 @@
 // The obscenity filter runs the folded search once per listed word over every line of speech.
 
-#include "app/WideSearch.h"
+#include "core/WideSearch.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // written back over them are read again, and the word lists read the same once written back.
 
 #include "FuzzSupport.h"
-#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
-#include "app/ConfigKeys.h"
 #include "app/OptionTables.h"
 #include "app/UserWordLists.h"
+#include "core/ClientConfig.h"
+#include "core/ConfigKeys.h"
 #include "platform/Settings.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 // the generated sample data and from the client's own tables (config keys, packet lengths). Each seed is
 // kept small so that the fuzzers' length limit stays low.
 
-#include "app/ConfigKeys.h"
 #include "app/UserWordLists.h"
+#include "core/ConfigKeys.h"
 #include "net/PacketTable.h"
 #include "sampledata/SampleData.h"
 

@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/DataFiles.h"
 #include "platform/Backend.h"
 #include "platform/headless/HeadlessBackend.h"

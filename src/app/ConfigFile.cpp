@@ -1,13 +1,13 @@
 #include "app/ConfigFile.h"
 
-#include "app/ClientConfig.h"
-#include "app/ConfigText.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
 #include "app/OptionEffects.h"
 #include "app/OptionTables.h"
-#include "app/StoredText.h"
 #include "app/TextFilters.h"
+#include "core/ClientConfig.h"
+#include "core/ConfigText.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
+#include "core/StoredText.h"
 #include "platform/Files.h"
 #include "render/CircleOfTransparency.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConfigKeys.h"
+#include "core/ConfigKeys.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/DisplayTest.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "platform/Backend.h"
 #include "platform/Exit.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/ClientState.h"
 #include "app/CursorState.h"
-#include "app/Liveness.h"
 #include "comm/SpeechEntry.h"
+#include "core/Liveness.h"
 #include "data/MultiPlacement.h"
 #include "gump/Gump.h"
 #include "gump/GumpInput.h"

@@ -1,5 +1,5 @@
-#include "app/DataDirectory.h"
 #include "app/Startup.h"
+#include "core/DataDirectory.h"
 #include "platform/Exit.h"
 
 #include <cstdio>

@@ -1,6 +1,5 @@
 #include "app/MainLoop.h"
 
-#include "app/ClientConfig.h"
 #include "app/ClientFrame.h"
 #include "app/ClientState.h"
 #include "app/GameServices.h"
@@ -11,6 +10,7 @@
 #include "app/SpeechQueue.h"
 #include "comm/SpeechEntry.h"
 #include "comm/TranslationLink.h"
+#include "core/ClientConfig.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"
 #include "gump/SplashGump.h"

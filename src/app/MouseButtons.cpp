@@ -1,8 +1,8 @@
 #include "app/MouseButtons.h"
 
 #include "app/CursorState.h"
-#include "app/Liveness.h"
 #include "app/OptionTables.h"
+#include "core/Liveness.h"
 #include "data/Language.h"
 #include "gump/Gump.h"
 #include "gump/GumpInput.h"

@@ -1,10 +1,10 @@
 #include "app/OptionTables.h"
 
-#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
-#include "app/ConfigKeys.h"
-#include "app/ConfigText.h"
 #include "app/OptionEffects.h"
+#include "core/ClientConfig.h"
+#include "core/ConfigKeys.h"
+#include "core/ConfigText.h"
 
 #include <array>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "app/SoftwareCursor.h"
 
-#include "app/BusyLock.h"
-#include "app/ClientConfig.h"
 #include "app/CursorState.h"
-#include "app/Log.h"
 #include "app/Startup.h"
+#include "core/BusyLock.h"
+#include "core/ClientConfig.h"
+#include "core/Log.h"
 #include "data/ArtLoader.h"
 #include "data/Hues.h"
 #include "gump/GumpDrawing.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/StringBuffer.h"
-#include "app/WideString.h"
+#include "core/StringBuffer.h"
+#include "core/WideString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExitStarted.h"
+#include "core/ExitStarted.h"
 #include "platform/Exit.h"
 #include "platform/Geometry.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/OptionTables.h"
 #include "app/UserWordLists.h"
-#include "app/WideSearch.h"
+#include "core/WideSearch.h"
 
 #include <algorithm>
 #include <string>

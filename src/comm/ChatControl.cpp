@@ -1,6 +1,6 @@
 #include "comm/ChatControl.h"
 
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpInput.h"
 #include "render/SpanRoutines.h"

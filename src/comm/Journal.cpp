@@ -1,9 +1,9 @@
 #include "comm/Journal.h"
 
-#include "app/ClientConfig.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/ClientConfig.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/AsciiFont.h"
 #include "data/UnicodeFont.h"
 #include "windows/character/BarkGump.h"

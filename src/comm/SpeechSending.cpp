@@ -1,10 +1,10 @@
 #include "comm/SpeechSending.h"
 
-#include "app/ClientConfig.h"
 #include "app/SpeechQueue.h"
-#include "app/WideString.h"
 #include "comm/SystemMessages.h"
 #include "comm/TranslationLink.h"
+#include "core/ClientConfig.h"
+#include "core/WideString.h"
 #include "net/GameConnection.h"
 
 #include <algorithm>

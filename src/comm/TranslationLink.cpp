@@ -1,7 +1,7 @@
 #include "comm/TranslationLink.h"
 
-#include "app/ClientConfig.h"
-#include "app/Log.h"
+#include "core/ClientConfig.h"
+#include "core/Log.h"
 #include "platform/MessageBox.h"
 
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "data/AnimData.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/OptionalFiles.h"
 #include "platform/MessageBox.h"
 

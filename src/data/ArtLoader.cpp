@@ -1,6 +1,6 @@
 #include "data/ArtLoader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "data/DataFiles.h"
 #include "data/MobTypes.h"
 #include "render/ImageFormats.h"

@@ -1,9 +1,9 @@
 #include "data/AsciiFont.h"
 
-#include "app/DataDirectory.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/DataDirectory.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "platform/MessageBox.h"
 #include "render/PixelFormat.h"
 #include "render/SpanRoutines.h"

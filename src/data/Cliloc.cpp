@@ -1,8 +1,8 @@
 #include "data/Cliloc.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
-#include "app/WideText.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
+#include "core/WideText.h"
 #include "data/Language.h"
 
 #include <algorithm>

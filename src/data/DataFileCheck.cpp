@@ -1,6 +1,6 @@
 #include "data/DataFileCheck.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "data/DataFiles.h"
 #include "platform/MessageBox.h"
 #include "render/ImageFormats.h"

@@ -1,9 +1,9 @@
 #include "data/DataFiles.h"
 
-#include "app/DataDirectory.h"
-#include "app/ExitStarted.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/DataDirectory.h"
+#include "core/ExitStarted.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/DataFileCheck.h"
 #include "platform/Exit.h"
 #include "render/ImageFormats.h"

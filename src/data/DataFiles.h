@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MappedFile.h"
+#include "core/MappedFile.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "data/DefTable.h"
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/ArtLoader.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"

@@ -1,6 +1,6 @@
 #include "data/Hues.h"
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/AnimData.h"
 #include "data/OptionalFiles.h"
 #include "render/SpanRoutines.h"

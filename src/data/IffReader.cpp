@@ -1,8 +1,8 @@
 #include "data/IffReader.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
-#include "app/Memory.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
+#include "core/Memory.h"
 
 #include <cstring>
 

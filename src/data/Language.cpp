@@ -1,10 +1,10 @@
 #include "data/Language.h"
 
 #include "app/ConfigFile.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
 #include "comm/TranslationLink.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/Cliloc.h"
 #include "data/IffReader.h"
 #include "data/OptionalFiles.h"

@@ -1,6 +1,6 @@
 #include "data/MobTypes.h"
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/OptionalFiles.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "data/MultiPlacement.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "render/CellGrid.h"
 #include "world/MultiComponentList.h"
 #include "world/MultiPreviewItem.h"

@@ -1,6 +1,6 @@
 #include "data/ObjectSlice.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "render/MobileDrawing.h"
 #include "render/Projection.h"
 #include "world/Item.h"

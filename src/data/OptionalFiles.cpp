@@ -1,7 +1,7 @@
 #include "data/OptionalFiles.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 
 bool ReportOptionalFile(const OptionalFile& file, FILE* opened)
 {

@@ -1,6 +1,6 @@
 #include "data/StringTables.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "data/IffReader.h"
 #include "data/Language.h"
 

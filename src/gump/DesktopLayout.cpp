@@ -1,8 +1,8 @@
 #include "gump/DesktopLayout.h"
 
 #include "app/GameServices.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/Log.h"
 #include "net/GameConnection.h"
 #include "world/MultiCache.h"
 

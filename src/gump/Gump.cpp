@@ -1,7 +1,7 @@
 #include "gump/Gump.h"
 
 #include "app/CursorState.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"

@@ -1,6 +1,6 @@
 #include "gump/GumpArt.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "gump/GumpNeeds.h"
 #include "gump/PixelBlock.h"
 #include "render/DrawTarget.h"

@@ -1,6 +1,6 @@
 #include "gump/GumpArtHelpers.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "gump/Gump.h"
 #include "gump/GumpArt.h"
 #include "render/SpanRoutines.h"

@@ -1,10 +1,10 @@
 #include "gump/GumpDrawing.h"
 
 #include "app/CursorState.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
-#include "app/WideString.h"
-#include "app/WideText.h"
+#include "core/Log.h"
+#include "core/WideString.h"
+#include "core/WideText.h"
 #include "gump/Gump.h"
 #include "gump/GumpCovers.h"
 #include "gump/GumpInput.h"

@@ -1,8 +1,8 @@
 #include "gump/GumpManager.h"
 
-#include "app/Log.h"
 #include "app/OptionTables.h"
 #include "comm/SpeechEntry.h"
+#include "core/Log.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpNeeds.h"

@@ -1,6 +1,6 @@
 #include "gump/GumpNeeds.h"
 
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "data/AsciiFont.h"
 #include "data/Cliloc.h"
 #include "data/DataFiles.h"

@@ -1,6 +1,6 @@
 #include "gump/HelpIndex.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 namespace
 {

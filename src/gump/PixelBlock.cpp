@@ -1,6 +1,6 @@
 #include "gump/PixelBlock.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 

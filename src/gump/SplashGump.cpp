@@ -1,8 +1,8 @@
 #include "gump/SplashGump.h"
 
-#include "app/ClientConfig.h"
 #include "app/ClientFrame.h"
 #include "app/MainWindow.h"
+#include "core/ClientConfig.h"
 #include "gump/Gump.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpManager.h"

@@ -1,7 +1,7 @@
 #include "gump/TooltipGump.h"
 
 #include "app/OptionTables.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpManager.h"
 #include "gump/html/HtmlGump.h"

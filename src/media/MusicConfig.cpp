@@ -1,7 +1,7 @@
 #include "media/MusicConfig.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "platform/Files.h"
 
 #include <algorithm>

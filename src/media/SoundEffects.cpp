@@ -1,9 +1,9 @@
 #include "media/SoundEffects.h"
 
-#include "app/BusyLock.h"
 #include "app/ClientState.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/BusyLock.h"
+#include "core/Log.h"
 #include "data/DataFiles.h"
 #include "data/DefTable.h"
 #include "platform/AudioDevice.h"

@@ -1,8 +1,8 @@
 #include "net/AcctLoginGump.h"
 
-#include "app/ClientVersion.h"
 #include "app/ConfigFile.h"
 #include "app/MainWindow.h"
+#include "core/ClientVersion.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpManager.h"

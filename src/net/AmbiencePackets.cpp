@@ -1,7 +1,7 @@
 #include "net/AmbiencePackets.h"
 
 #include "app/GameStep.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "data/DefTable.h"
 #include "gump/WaitingGump.h"
 #include "media/Music.h"

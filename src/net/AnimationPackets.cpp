@@ -1,6 +1,6 @@
 #include "net/AnimationPackets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/PacketReader.h"
 #include "world/Mobile.h"
 #include "world/ObjectStore.h"

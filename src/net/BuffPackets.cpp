@@ -1,6 +1,6 @@
 #include "net/BuffPackets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/PacketReader.h"
 #include "world/DataRepository.h"
 

@@ -1,8 +1,8 @@
 #include "net/CharCreationGump.h"
 
 #include "app/ClientState.h"
-#include "app/Log.h"
 #include "app/NameRules.h"
+#include "core/Log.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpDrawing.h"

@@ -1,9 +1,9 @@
 #include "net/CharacterCreation.h"
 
-#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
-#include "app/ConfigKeys.h"
-#include "app/Log.h"
+#include "core/ClientConfig.h"
+#include "core/ConfigKeys.h"
+#include "core/Log.h"
 #include "net/LoginGump.h"
 
 #include <algorithm>

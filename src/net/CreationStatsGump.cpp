@@ -1,8 +1,8 @@
 #include "net/CreationStatsGump.h"
 
-#include "app/ConfigText.h"
-#include "app/Log.h"
-#include "app/WideString.h"
+#include "core/ConfigText.h"
+#include "core/Log.h"
+#include "core/WideString.h"
 #include "data/AsciiFont.h"
 #include "data/Cliloc.h"
 #include "gump/GumpArt.h"

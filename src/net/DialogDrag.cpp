@@ -1,6 +1,6 @@
 #include "net/DialogDrag.h"
 
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 #include "gump/Gump.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"

@@ -1,6 +1,6 @@
 #include "net/EffectPackets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/PacketReader.h"
 #include "render/GraphicEffects.h"
 #include "world/Mobile.h"

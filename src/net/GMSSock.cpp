@@ -1,6 +1,6 @@
 #include "net/GMSSock.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 void SendGMSCommand(int32_t type, std::u16string_view text)
 {

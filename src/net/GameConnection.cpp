@@ -1,6 +1,6 @@
 #include "net/GameConnection.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/LoginFlow.h"
 #include "net/PacketBuilders.h"
 #include "net/ShardSession.h"

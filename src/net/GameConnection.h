@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 #include "net/TcpConnection.h"
 
 #include <cstdint>

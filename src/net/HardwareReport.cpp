@@ -1,8 +1,8 @@
 #include "net/HardwareReport.h"
 
 #include "app/ConfigFile.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/Language.h"
 #include "net/GameConnection.h"
 #include "net/ShardSession.h"

@@ -1,6 +1,6 @@
 #include "net/LightPackets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/PacketReader.h"
 #include "render/BackBuffer.h"
 #include "render/Lighting.h"

@@ -1,10 +1,10 @@
 #include "net/LoginGump.h"
 
-#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
 #include "app/CursorState.h"
-#include "app/Log.h"
 #include "app/MainWindow.h"
+#include "core/ClientConfig.h"
+#include "core/Log.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpArtHelpers.h"
 #include "gump/GumpDrawing.h"

@@ -1,6 +1,6 @@
 #include "net/LoginScreenParts.h"
 
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 #include "gump/GumpManager.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"

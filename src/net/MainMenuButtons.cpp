@@ -1,8 +1,8 @@
 #include "net/MainMenuButtons.h"
 
-#include "app/Log.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "core/Log.h"
 #include "data/Language.h"
 #include "gump/Gump.h"
 #include "gump/GumpManager.h"

@@ -1,10 +1,10 @@
 #include "net/MessagePackets.h"
 
-#include "app/Log.h"
 #include "app/TextFilters.h"
 #include "app/UserWordLists.h"
-#include "app/WideString.h"
 #include "comm/SystemMessages.h"
+#include "core/Log.h"
+#include "core/WideString.h"
 #include "data/Cliloc.h"
 #include "data/Language.h"
 #include "gump/GumpManager.h"

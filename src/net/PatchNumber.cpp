@@ -1,6 +1,6 @@
 #include "net/PatchNumber.h"
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "net/PathfindPackets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/PacketReader.h"
 #include "world/Pathfinder.h"
 

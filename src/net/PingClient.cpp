@@ -1,6 +1,6 @@
 #include "net/PingClient.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/CipherConstants.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"

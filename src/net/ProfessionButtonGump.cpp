@@ -1,6 +1,6 @@
 #include "net/ProfessionButtonGump.h"
 
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "data/Language.h"
 #include "data/StringTables.h"
 #include "data/UnicodeFont.h"

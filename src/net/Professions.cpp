@@ -1,9 +1,9 @@
 #include "net/Professions.h"
 
-#include "app/ConfigText.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
-#include "app/WideString.h"
+#include "core/ConfigText.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
+#include "core/WideString.h"
 #include "data/Cliloc.h"
 
 #include <algorithm>

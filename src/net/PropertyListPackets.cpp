@@ -1,6 +1,6 @@
 #include "net/PropertyListPackets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "net/PacketReader.h"
 #include "world/PropertyLists.h"
 #include "world/UpdateRange.h"

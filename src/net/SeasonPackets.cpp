@@ -1,7 +1,7 @@
 #include "net/SeasonPackets.h"
 
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/Log.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"
 #include "net/ShardSession.h"

@@ -1,9 +1,9 @@
 #include "net/ServerListGump.h"
 
-#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
 #include "app/MainWindow.h"
-#include "app/WideString.h"
+#include "core/ClientConfig.h"
+#include "core/WideString.h"
 #include "data/Cliloc.h"
 #include "gump/GumpManager.h"
 #include "gump/WaitingGump.h"

@@ -1,7 +1,7 @@
 #include "net/SpeechPackets.h"
 
-#include "app/Log.h"
 #include "comm/SystemMessages.h"
+#include "core/Log.h"
 #include "net/PacketReader.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include "net/SpeechThrottle.h"
 
-#include "app/ClientConfig.h"
-#include "app/Log.h"
 #include "app/SpeechQueue.h"
 #include "comm/SpeechSending.h"
+#include "core/ClientConfig.h"
+#include "core/Log.h"
 #include "render/BackBuffer.h"
 
 #include <list>

@@ -1,8 +1,8 @@
 #include "net/StartMapGump.h"
 
 #include "app/ClientState.h"
-#include "app/Log.h"
-#include "app/WideString.h"
+#include "core/Log.h"
+#include "core/WideString.h"
 #include "data/Cliloc.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpDrawing.h"

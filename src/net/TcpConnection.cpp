@@ -1,7 +1,7 @@
 #include "net/TcpConnection.h"
 
-#include "app/ClientConfig.h"
-#include "app/Log.h"
+#include "core/ClientConfig.h"
+#include "core/Log.h"
 #include "net/CipherConstants.h"
 #include "net/PacketTable.h"
 #include "platform/Clock.h"

@@ -1,8 +1,8 @@
 #include "net/WorldObjectPackets.h"
 
 #include "app/ClientState.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/Log.h"
 #include "net/GameConnection.h"
 #include "net/PacketReader.h"
 #include "net/ShardSession.h"

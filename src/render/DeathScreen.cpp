@@ -1,6 +1,6 @@
 #include "render/DeathScreen.h"
 
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "render/BackBuffer.h"

@@ -1,6 +1,6 @@
 #include "render/EffectSequence.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "media/SoundEffects.h"
 #include "world/Mobile.h"
 

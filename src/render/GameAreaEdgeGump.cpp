@@ -1,6 +1,6 @@
 #include "render/GameAreaEdgeGump.h"
 
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpManager.h"
 #include "render/BackBuffer.h"

@@ -1,6 +1,6 @@
 #include "render/GraphicEffects.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "gump/GumpManager.h"
 #include "render/ArtCache.h"
 #include "render/ArtDrawing.h"

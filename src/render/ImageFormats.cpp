@@ -1,6 +1,6 @@
 #include "render/ImageFormats.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "render/DecodedFrameCache.h"
 
 #include <bit>

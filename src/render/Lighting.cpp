@@ -1,8 +1,8 @@
 #include "render/Lighting.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"
 #include "render/CircleOfTransparency.h"

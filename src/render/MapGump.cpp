@@ -1,11 +1,11 @@
 #include "render/MapGump.h"
 
-#include "app/ClientConfig.h"
 #include "app/CursorState.h"
 #include "app/KeyCommands.h"
-#include "app/Liveness.h"
 #include "app/MouseButtons.h"
 #include "app/OptionTables.h"
+#include "core/ClientConfig.h"
+#include "core/Liveness.h"
 #include "data/MultiPlacement.h"
 #include "gump/GumpInput.h"
 #include "gump/GumpManager.h"

@@ -1,8 +1,8 @@
 #include "render/Weather.h"
 
-#include "app/ClientConfig.h"
 #include "app/ClientState.h"
 #include "comm/SystemMessages.h"
+#include "core/ClientConfig.h"
 #include "gump/DumbGump.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpManager.h"

@@ -1,6 +1,6 @@
 #include "world/ActionAnimations.h"
 
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 #include "render/EffectSequence.h"
 #include "world/DeathTable.h"
 #include "world/Mobile.h"

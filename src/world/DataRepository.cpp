@@ -1,6 +1,6 @@
 #include "world/DataRepository.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "platform/Clock.h"
 #include "windows/character/BuffIconArtTable.h"
 #include "world/Timers.h"

@@ -1,6 +1,6 @@
 #include "world/Facets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cstring>
 

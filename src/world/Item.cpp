@@ -1,6 +1,6 @@
 #include "world/Item.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "data/Cliloc.h"
 #include "data/ObjectSlice.h"
 #include "render/Lighting.h"

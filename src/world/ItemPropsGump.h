@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "gump/ClickState.h"
 #include "gump/Gump.h"
 

@@ -1,9 +1,9 @@
 #include "world/MultiCache.h"
 
 #include "app/ConfigFile.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "platform/Files.h"
 #include "world/Item.h"
 #include "world/MultiComponentList.h"

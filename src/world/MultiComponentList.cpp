@@ -1,7 +1,7 @@
 #include "world/MultiComponentList.h"
 
-#include "app/Liveness.h"
-#include "app/Log.h"
+#include "core/Liveness.h"
+#include "core/Log.h"
 #include "data/DataFiles.h"
 #include "gump/GumpManager.h"
 #include "windows/character/CharacterServices.h"

@@ -1,8 +1,8 @@
 #include "world/ObjectStore.h"
 
 #include "app/ClientState.h"
-#include "app/Log.h"
 #include "comm/SystemMessages.h"
+#include "core/Log.h"
 #include "net/GameConnection.h"
 #include "render/CellGrid.h"
 #include "world/DeathTable.h"

@@ -1,6 +1,6 @@
 #include "world/Pathfinder.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "world/Facets.h"
 #include "world/Mobile.h"
 #include "world/Terrain.h"

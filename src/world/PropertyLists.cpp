@@ -1,7 +1,7 @@
 #include "world/PropertyLists.h"
 
-#include "app/WideString.h"
-#include "app/WideText.h"
+#include "core/WideString.h"
+#include "core/WideText.h"
 #include "data/Cliloc.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"

@@ -1,7 +1,7 @@
 #include "world/Seasons.h"
 
-#include "app/Log.h"
 #include "app/OptionTables.h"
+#include "core/Log.h"
 #include "world/Mobile.h"
 
 #include <array>

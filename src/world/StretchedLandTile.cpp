@@ -1,6 +1,6 @@
 #include "world/StretchedLandTile.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "data/DefTable.h"
 #include "render/FlatLandDrawing.h"
 #include "render/Projection.h"

@@ -1,6 +1,6 @@
 #include "world/Terrain.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "gump/GumpManager.h"
 #include "render/BackBuffer.h"
 #include "render/CellGrid.h"

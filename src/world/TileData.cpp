@@ -1,7 +1,7 @@
 #include "world/TileData.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/OptionalFiles.h"
 #include "platform/Files.h"
 

@@ -1,8 +1,8 @@
 #include "world/UpdateRange.h"
 
-#include "app/Log.h"
-#include "app/WideText.h"
 #include "comm/SystemMessages.h"
+#include "core/Log.h"
+#include "core/WideText.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "platform/Clock.h"

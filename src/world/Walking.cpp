@@ -1,9 +1,9 @@
 #include "world/Walking.h"
 
-#include "app/ClientConfig.h"
 #include "app/ClientState.h"
 #include "app/CursorState.h"
 #include "app/OptionTables.h"
+#include "core/ClientConfig.h"
 #include "data/AnimData.h"
 #include "media/SoundEffects.h"
 #include "net/GameConnection.h"

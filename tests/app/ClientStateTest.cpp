@@ -1,9 +1,9 @@
 #include "app/ClientState.h"
 
-#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/ClientConfig.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/DataTestSupport.h"
 #include "render/BackBuffer.h"
 #include "render/EffectSequence.h"

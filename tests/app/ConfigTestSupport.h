@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/ClientConfig.h"
 #include "app/ConfigFile.h"
-#include "app/FileManager.h"
 #include "app/OptionEffects.h"
 #include "app/OptionTables.h"
+#include "core/ClientConfig.h"
+#include "core/FileManager.h"
 
 #include <filesystem>
 #include <fstream>

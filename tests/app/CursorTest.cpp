@@ -1,6 +1,6 @@
-#include "app/ClientConfig.h"
 #include "app/CursorState.h"
 #include "app/SoftwareCursor.h"
+#include "core/ClientConfig.h"
 #include "data/ArtLoader.h"
 #include "data/DataTestSupport.h"
 #include "data/Hues.h"

@@ -1,5 +1,5 @@
 #include "ConfigTestSupport.h"
-#include "app/ConfigKeys.h"
+#include "core/ConfigKeys.h"
 
 #include <string>
 

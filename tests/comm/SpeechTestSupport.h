@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/ClientConfig.h"
 #include "app/OptionTables.h"
 #include "app/SpeechQueue.h"
 #include "app/UserWordLists.h"
 #include "comm/Journal.h"
 #include "comm/SystemMessages.h"
 #include "comm/TranslationLink.h"
+#include "core/ClientConfig.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"
 #include "render/BackBuffer.h"

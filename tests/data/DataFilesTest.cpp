@@ -1,6 +1,6 @@
 // The data-file table and its records, read from the generated sample data and from small hand-made pairs.
 #include "DataTestSupport.h"
-#include "app/ExitStarted.h"
+#include "core/ExitStarted.h"
 #include "data/ArtLoader.h"
 #include "sampledata/ArtWriter.h"
 #include "sampledata/SampleArt.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FileManager.h"
-#include "app/Log.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
 #include "data/DataFiles.h"
 #include "sampledata/SampleData.h"
 #include "support/ExitTrap.h"

@@ -2,8 +2,8 @@
 
 // Builders for the small text-resource files the tests read: IFF blocks, cliloc records, fonts.
 
-#include "app/FileManager.h"
-#include "app/WideString.h"
+#include "core/FileManager.h"
+#include "core/WideString.h"
 #include "platform/Settings.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "gump/GumpFactory.h"
 
 #include "GumpTestSupport.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "data/Language.h"
 #include "data/StringTables.h"
 #include "data/TextTestSupport.h"

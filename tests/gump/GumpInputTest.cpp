@@ -2,7 +2,7 @@
 // double clicks, the wheel, hover and keys; moving and keeping gumps on screen.
 
 #include "GumpTestSupport.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "gump/ClickState.h"
 #include "render/BackBuffer.h"
 

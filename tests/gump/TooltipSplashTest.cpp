@@ -2,8 +2,8 @@
 
 #include "GumpTestSupport.h"
 #include "HtmlTestSupport.h"
-#include "app/ClientConfig.h"
-#include "app/WideString.h"
+#include "core/ClientConfig.h"
+#include "core/WideString.h"
 #include "gump/SplashGump.h"
 #include "gump/TooltipGump.h"
 #include "gump/html/HtmlGump.h"

@@ -2,8 +2,8 @@
 // values.
 #include "net/AmbiencePackets.h"
 
-#include "app/ClientConfig.h"
 #include "app/GameStep.h"
+#include "core/ClientConfig.h"
 #include "data/DefTable.h"
 #include "gump/GumpTestSupport.h"
 #include "media/MediaTestSupport.h"

@@ -5,8 +5,8 @@
 #include "net/CharacterCreation.h"
 
 #include "LoginScreensTestSupport.h"
-#include "app/ClientConfig.h"
-#include "app/FileManager.h"
+#include "core/ClientConfig.h"
+#include "core/FileManager.h"
 #include "gump/controls/HueControl.h"
 #include "gump/controls/InputControlGump.h"
 #include "gump/controls/ListBoxControlGump.h"

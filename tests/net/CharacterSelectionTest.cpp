@@ -2,7 +2,7 @@
 // delete with its confirmation box, the messages for empty rows and a full list, and Escape.
 
 #include "LoginScreensTestSupport.h"
-#include "app/ClientConfig.h"
+#include "core/ClientConfig.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
 #include "net/CreationStatsGump.h"

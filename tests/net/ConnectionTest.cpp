@@ -1,6 +1,6 @@
 // The connection, the pump and the dispatcher against the test shard over loopback sockets.
 
-#include "app/ClientConfig.h"
+#include "core/ClientConfig.h"
 #include "gump/GumpManager.h"
 #include "gump/WaitingGump.h"
 #include "net/GameConnection.h"

@@ -3,7 +3,7 @@
 // skill fields and list, and the choices the page leaves in the creation record for CreateCharacter.
 
 #include "LoginScreensTestSupport.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "data/Cliloc.h"
 #include "net/CharCreationGump.h"
 #include "net/CharacterCreationRecord.h"

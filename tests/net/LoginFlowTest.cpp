@@ -3,8 +3,8 @@
 
 #include "net/LoginFlow.h"
 
-#include "app/ClientConfig.h"
-#include "app/FileManager.h"
+#include "core/ClientConfig.h"
+#include "core/FileManager.h"
 #include "gump/GumpTestSupport.h"
 #include "gump/WaitingGump.h"
 #include "gump/controls/ControlTestSupport.h"

@@ -2,7 +2,7 @@
 // the OK arrow, Enter and the back arrow.
 
 #include "LoginScreensTestSupport.h"
-#include "app/ClientConfig.h"
+#include "core/ClientConfig.h"
 #include "gump/controls/ScrollChoiceGump.h"
 #include "net/ServerListGump.h"
 

@@ -2,9 +2,9 @@
 
 #include "net/SpeechThrottle.h"
 
-#include "app/ClientConfig.h"
 #include "app/SpeechQueue.h"
 #include "comm/SpeechSending.h"
+#include "core/ClientConfig.h"
 #include "support/RecordingPacketSink.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // World entry against the test shard over loopback: the shard confirms the login, sends the world around the
 // player and finishes the entry; the client answers as it enters, and a walked step is acknowledged.
 #include "WorldPacketBytes.h"
-#include "app/ClientConfig.h"
 #include "app/OptionTables.h"
+#include "core/ClientConfig.h"
 #include "net/NetworkPump.h"
 #include "net/PacketBuilders.h"
 #include "net/ShardSession.h"

@@ -4,7 +4,7 @@
 // build.
 #include "render/MobileDrawing.h"
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/ArtLoader.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"

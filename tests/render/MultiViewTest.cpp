@@ -1,6 +1,6 @@
 // Multis in the world view of the sample data: the house's pieces are drawn where they stand, and the rest
 // of the view is left as it was.
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"
 #include "data/DefTable.h"

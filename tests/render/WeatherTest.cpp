@@ -2,7 +2,7 @@
 // the cap of 70, the decay and the filter.
 #include "render/Weather.h"
 
-#include "app/ClientConfig.h"
+#include "core/ClientConfig.h"
 #include "gump/DumbGump.h"
 #include "gump/GumpTestSupport.h"
 #include "render/BackBuffer.h"

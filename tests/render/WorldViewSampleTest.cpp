@@ -1,8 +1,8 @@
 // The world view of the sample data: land and statics around the start point of facet 0, drawn through the
 // back buffer's dirty rectangles, against a stored checksum; and rain over it. A mismatch writes the picture
 // beside the build.
-#include "app/ClientConfig.h"
-#include "app/FileManager.h"
+#include "core/ClientConfig.h"
+#include "core/FileManager.h"
 #include "data/AnimData.h"
 #include "data/BodyConversion.h"
 #include "data/DataFiles.h"

@@ -3,8 +3,8 @@
 #include "world/MultiCache.h"
 
 #include "WorldModelFixture.h"
-#include "app/FileManager.h"
 #include "app/OptionTables.h"
+#include "core/FileManager.h"
 #include "gump/DesktopLayout.h"
 #include "net/GameConnection.h"
 #include "world/MultiComponentList.h"

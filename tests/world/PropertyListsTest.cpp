@@ -4,7 +4,7 @@
 #include "world/PropertyLists.h"
 
 #include "InWorldFixture.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "data/Cliloc.h"
 #include "net/PacketDispatcher.h"
 #include "net/PacketReader.h"

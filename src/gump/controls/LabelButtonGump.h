@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "gump/controls/ButtonGump.h"
 
 #include <cstdint>

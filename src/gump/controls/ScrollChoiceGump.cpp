@@ -1,7 +1,7 @@
 #include "gump/controls/ScrollChoiceGump.h"
 
 #include "app/CursorState.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "data/AsciiFont.h"
 #include "data/Cliloc.h"
 #include "gump/GumpArt.h"

@@ -1,8 +1,8 @@
 #include "gump/html/HtmlGump.h"
 
-#include "app/Log.h"
 #include "app/MainWindow.h"
 #include "comm/ScrollBarControl.h"
+#include "core/Log.h"
 #include "data/UnicodeFont.h"
 #include "gump/GumpArt.h"
 #include "gump/GumpArtHelpers.h"

@@ -1,7 +1,7 @@
 // Laying a document's runs out into 18-pixel lines, drawing them, and the geometric questions the views ask.
 // Nothing is kept between calls but the links' hot rectangles and anchors: every call lays out afresh.
 
-#include "app/WideText.h"
+#include "core/WideText.h"
 #include "data/UnicodeFont.h"
 #include "gump/html/HtmlDocument.h"
 #include "render/SpanRoutines.h"

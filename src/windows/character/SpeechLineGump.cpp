@@ -1,7 +1,7 @@
 #include "windows/character/SpeechLineGump.h"
 
-#include "app/ClientConfig.h"
 #include "app/OptionTables.h"
+#include "core/ClientConfig.h"
 #include "data/AsciiFont.h"
 #include "data/Hues.h"
 #include "data/UnicodeFont.h"

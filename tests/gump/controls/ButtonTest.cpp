@@ -2,7 +2,7 @@
 // window procedure.
 
 #include "ControlTestSupport.h"
-#include "app/WideString.h"
+#include "core/WideString.h"
 #include "data/Cliloc.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/LabelButtonGump.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConfigText.h"
+#include "core/ConfigText.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/DataDirectory.h"
+#include "core/DataDirectory.h"
 
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 #include "platform/Files.h"
 
 #include <cstring>

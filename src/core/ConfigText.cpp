@@ -1,4 +1,4 @@
-#include "app/ConfigText.h"
+#include "core/ConfigText.h"
 
 #include "platform/Socket.h"
 

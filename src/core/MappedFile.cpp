@@ -1,8 +1,8 @@
-#include "app/MappedFile.h"
+#include "core/MappedFile.h"
 
-#include "app/FileManager.h"
-#include "app/Log.h"
-#include "app/Memory.h"
+#include "core/FileManager.h"
+#include "core/Log.h"
+#include "core/Memory.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>

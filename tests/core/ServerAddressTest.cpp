@@ -1,7 +1,7 @@
 // Host names in the login-server settings are resolved, and repeated resolutions rotate through the host's
 // addresses.
 
-#include "app/ConfigText.h"
+#include "core/ConfigText.h"
 
 #include <gtest/gtest.h>
 

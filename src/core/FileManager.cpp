@@ -1,8 +1,8 @@
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 
-#include "app/ConfigText.h"
-#include "app/Log.h"
-#include "app/Memory.h"
+#include "core/ConfigText.h"
+#include "core/Log.h"
+#include "core/Memory.h"
 #include "platform/Exit.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"

@@ -1,6 +1,6 @@
-#include "app/WideString.h"
+#include "core/WideString.h"
 
-#include "app/WideText.h"
+#include "core/WideText.h"
 
 #include <algorithm>
 #include <cstring>

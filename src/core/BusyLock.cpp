@@ -1,4 +1,4 @@
-#include "app/BusyLock.h"
+#include "core/BusyLock.h"
 
 #include "platform/Threads.h"
 

@@ -1,6 +1,6 @@
-#include "app/Log.h"
+#include "core/Log.h"
 
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/ExitStarted.h"
+#include "core/ExitStarted.h"
 
 bool g_exitStarted = false;
 

@@ -1,7 +1,7 @@
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 
-#include "AppTestSupport.h"
-#include "app/Memory.h"
+#include "app/AppTestSupport.h"
+#include "core/Memory.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "app/FileManager.h"
+#include "core/FileManager.h"
 
-#include "AppTestSupport.h"
-#include "app/Memory.h"
+#include "app/AppTestSupport.h"
+#include "core/Memory.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 

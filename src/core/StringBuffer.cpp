@@ -1,4 +1,4 @@
-#include "app/StringBuffer.h"
+#include "core/StringBuffer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "app/Liveness.h"
+#include "core/Liveness.h"
 
-#include "app/Memory.h"
+#include "core/Memory.h"
 
 #include <array>
 #include <atomic>

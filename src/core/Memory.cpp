@@ -1,4 +1,4 @@
-#include "app/Memory.h"
+#include "core/Memory.h"
 
 #include "platform/Exit.h"
 #include "platform/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "app/WideString.h"
+#include "core/WideString.h"
 
 #include <cstdint>
 #include <functional>

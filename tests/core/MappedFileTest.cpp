@@ -1,6 +1,6 @@
-#include "app/MappedFile.h"
+#include "core/MappedFile.h"
 
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <string>

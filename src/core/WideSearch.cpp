@@ -1,6 +1,6 @@
-#include "app/WideSearch.h"
+#include "core/WideSearch.h"
 
-#include "app/WideText.h"
+#include "core/WideText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "app/ConfigKeys.h"
+#include "core/ConfigKeys.h"
 
-#include "app/ConfigText.h"
+#include "core/ConfigText.h"
 
 const std::array<ConfigKeyRow, kConfigKeyCount> kConfigKeyTable = {{
     {"CdRomDataPath", ConfigKeyId::CdRomDataPath},

@@ -1,4 +1,4 @@
-#include "app/WideSearch.h"
+#include "core/WideSearch.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

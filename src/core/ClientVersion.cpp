@@ -1,4 +1,4 @@
-#include "app/ClientVersion.h"
+#include "core/ClientVersion.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/WideText.h"
+#include "core/WideText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/StoredText.h"
+#include "core/StoredText.h"
 
 namespace
 {
