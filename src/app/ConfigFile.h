@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ConfigKeys.h"
+#include "core/SettingsFiles.h"
 
 #include <optional>
 #include <string>
@@ -31,33 +32,12 @@ bool SetMainConfigValue(ConfigKeyId id, std::string_view value);
 // to their defaults.
 void ResetDesktopDefaults();
 
-// Shard and character are selected: per-character files are in use.
-[[nodiscard]] bool IsCharacterSelected();
-
-// The name of a per-character file, relative to the data directory: "Desktop/common/<file>" while the
-// settings are stored on the server, else "Desktop/<account>/<shard>/<character>/<file>" with every
-// component made folder-safe. None when no character is selected or a component cannot name one folder.
-[[nodiscard]] std::optional<std::string> GetPerCharacterFileName(std::string_view fileName);
-
-// The three components as they become folders; nullopt when one cannot.
-[[nodiscard]] std::optional<std::string> MakeSafeNameComponent(std::string_view name);
-[[nodiscard]] std::optional<std::string> MakeSafeShardComponent(std::string_view shard);
-
 // One key rewritten over file bytes: the last line of the key becomes "Key=value" CR LF (value given) or
 // every line of the key is removed (no value); a key that is absent is appended, after an empty line when
 // newline is set. dropPasswordLines removes the lines of password keys too. Every other byte is kept.
 [[nodiscard]] std::string RewriteConfigText(std::string_view bytes, ConfigKeyId id,
                                             std::optional<std::string_view> value, bool newline,
                                             bool dropPasswordLines = false);
-
-// Settings files found through the file manager, read whole and rewritten atomically where they are.
-[[nodiscard]] bool ReadConfigFileBytes(const std::string& name, std::string& bytes);
-[[nodiscard]] bool WriteConfigFileBytes(const std::string& name, std::string_view bytes,
-                                        bool logFailure = true);
-
-// The settings switch of the server-stored settings files.
-void SetServerStoredSettings(bool on);
-[[nodiscard]] bool IsServerStoredSettings();
 
 // Reader state back to the start (tests).
 void ResetConfigReaderState();

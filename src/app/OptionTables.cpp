@@ -856,3 +856,9 @@ void ResetOptionTables()
 {
     g_options = MakeInitialState();
 }
+
+bool IsObscenityFilterOn()
+{
+    static const uint8_t* const filter = GetToggleOptionStorage(u"ObscenityFilter");
+    return filter != nullptr && *filter != 0;
+}

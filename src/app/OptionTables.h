@@ -22,6 +22,8 @@ void SetToggleOption(std::u16string_view name, uint8_t value);
 // once and read through it each time (the value changes at run time, its place never does). Null for a
 // name that matches no first-table row.
 [[nodiscard]] const uint8_t* GetToggleOptionStorage(std::u16string_view name);
+// Whether the ObscenityFilter option is on; asked for every message, so its place is found by name once.
+[[nodiscard]] bool IsObscenityFilterOn();
 
 [[nodiscard]] bool IsColorOption(std::u16string_view name);
 [[nodiscard]] int32_t GetColorOption(std::u16string_view name);

@@ -1,9 +1,9 @@
 #include "comm/SystemMessages.h"
 
 #include "app/OptionTables.h"
-#include "app/TextFilters.h"
-#include "app/UserWordLists.h"
 #include "comm/TranslationLink.h"
+#include "core/TextFilters.h"
+#include "core/UserWordLists.h"
 #include "core/WideString.h"
 #include "data/AsciiFont.h"
 #include "data/Cliloc.h"

@@ -1,9 +1,10 @@
 #include "net/MessagePackets.h"
 
-#include "app/TextFilters.h"
-#include "app/UserWordLists.h"
+#include "app/OptionTables.h"
 #include "comm/SystemMessages.h"
 #include "core/Log.h"
+#include "core/TextFilters.h"
+#include "core/UserWordLists.h"
 #include "core/WideString.h"
 #include "data/Cliloc.h"
 #include "data/Language.h"

@@ -1,9 +1,9 @@
 #include "ConfigTestSupport.h"
-#include "app/TextFilters.h"
-#include "app/UserWordLists.h"
 #include "core/ConfigKeys.h"
 #include "core/ConfigText.h"
 #include "core/StoredText.h"
+#include "core/TextFilters.h"
+#include "core/UserWordLists.h"
 
 #include <csignal>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "SpeechTestSupport.h"
-#include "app/TextFilters.h"
+#include "core/TextFilters.h"
 #include "data/Cliloc.h"
 
 #include <string>

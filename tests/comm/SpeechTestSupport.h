@@ -2,11 +2,11 @@
 
 #include "app/OptionTables.h"
 #include "app/SpeechQueue.h"
-#include "app/UserWordLists.h"
 #include "comm/Journal.h"
 #include "comm/SystemMessages.h"
 #include "comm/TranslationLink.h"
 #include "core/ClientConfig.h"
+#include "core/UserWordLists.h"
 #include "gump/GumpDrawing.h"
 #include "gump/GumpManager.h"
 #include "render/BackBuffer.h"

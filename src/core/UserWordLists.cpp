@@ -1,6 +1,6 @@
-#include "app/UserWordLists.h"
+#include "core/UserWordLists.h"
 
-#include "app/ConfigFile.h"
+#include "core/SettingsFiles.h"
 
 #include <algorithm>
 #include <optional>

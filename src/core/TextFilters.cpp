@@ -1,7 +1,6 @@
-#include "app/TextFilters.h"
+#include "core/TextFilters.h"
 
-#include "app/OptionTables.h"
-#include "app/UserWordLists.h"
+#include "core/UserWordLists.h"
 #include "core/WideSearch.h"
 
 #include <algorithm>
@@ -102,10 +101,4 @@ void ApplyObscenityFilters(char16_t* text)
         if (text[index] < 128 && projection[index] != before[index])
             text[index] = static_cast<char16_t>(static_cast<uint8_t>(projection[index]));
     FilterObscenityW(text);
-}
-
-bool IsObscenityFilterOn()
-{
-    static const uint8_t* const filter = GetToggleOptionStorage(u"ObscenityFilter");
-    return filter != nullptr && *filter != 0;
 }

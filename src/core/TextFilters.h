@@ -8,8 +8,6 @@
 // into '_'.
 [[nodiscard]] std::string MakeFolderName(std::string_view name);
 
-// Whether the ObscenityFilter option is on; asked for every message, so its place is found by name once.
-[[nodiscard]] bool IsObscenityFilterOn();
 // The obscenity filter: every occurrence of a word of the player's obscenity list (any case) is overwritten
 // in place, unit by unit, with "!@#$%&*"[unit % 7].
 void FilterObscenityW(char16_t* text);

@@ -1,9 +1,9 @@
 // The per-character word lists: the shifted UTF-16 word file, the ignore list's records, their limits, and
 // loading and saving through the selected character's folder.
 
-#include "app/UserWordLists.h"
+#include "core/UserWordLists.h"
 
-#include "ConfigTestSupport.h"
+#include "app/ConfigTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <string>

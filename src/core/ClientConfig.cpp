@@ -1,0 +1,8 @@
+#include "core/ClientConfig.h"
+
+ClientConfigValues g_clientConfig;
+
+void ResetClientConfigValues()
+{
+    g_clientConfig = ClientConfigValues{};
+}
