@@ -5,7 +5,7 @@
 #include "gump/GumpManager.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
-#include "net/YesNoGump.h"
+#include "net/screens/YesNoGump.h"
 #include "render/NotorietyHues.h"
 #include "world/Facets.h"
 #include "world/Mobile.h"

@@ -19,7 +19,7 @@
 #include "gump/GumpManager.h"
 #include "gump/SplashGump.h"
 #include "net/GameConnection.h"
-#include "net/MainMenuGump.h"
+#include "net/screens/MainMenuGump.h"
 #include "platform/Backend.h"
 #include "platform/NamedLock.h"
 #include "windows/character/CharacterServices.h"

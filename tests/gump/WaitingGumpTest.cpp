@@ -6,9 +6,9 @@
 #include "GumpTestSupport.h"
 #include "controls/ControlTestSupport.h"
 #include "gump/DumbGump.h"
-#include "net/MainMenuGump.h"
 #include "gump/SignGump.h"
 #include "gump/controls/ButtonGump.h"
+#include "net/screens/MainMenuGump.h"
 #include "render/BackBuffer.h"
 
 using namespace gumptest;

@@ -7,7 +7,7 @@
 #include "data/MultiPlacement.h"
 #include "gump/GumpManager.h"
 #include "gump/GumpTestSupport.h"
-#include "net/YesNoGump.h"
+#include "net/screens/YesNoGump.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"

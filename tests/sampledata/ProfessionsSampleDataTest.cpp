@@ -2,7 +2,7 @@
 // sums the creation sliders keep, the categories' children exist, and the names and descriptions are in
 // the English cliloc file.
 #include "data/Cliloc.h"
-#include "net/Professions.h"
+#include "net/screens/Professions.h"
 #include "sampledata/SampleData.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,0 @@
-#include "net/CharacterCreationRecord.h"
-
-CharacterCreationRecord g_characterCreationRecord;

@@ -1,0 +1,3 @@
+#include "net/screens/CharacterCreationRecord.h"
+
+CharacterCreationRecord g_characterCreationRecord;
