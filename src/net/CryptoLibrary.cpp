@@ -1,5 +1,6 @@
 #include "net/CryptoLibrary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gcrypt.h>
 #include <mutex>
@@ -29,4 +30,13 @@ bool EnsureCryptoLibrary()
                        ready = true;
                    });
     return ready;
+}
+
+bool Md5Digest(const std::span<const uint8_t> bytes, const std::span<uint8_t, kMd5DigestSize> digest)
+{
+    std::fill(digest.begin(), digest.end(), uint8_t{0});
+    if (!EnsureCryptoLibrary())
+        return false;
+    gcry_md_hash_buffer(GCRY_MD_MD5, digest.data(), bytes.data(), bytes.size());
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "render/WorldObject.h"
 #include "world/Facets.h"
 #include "world/LandTile.h"
+#include "world/MapBlockCheck.h"
 #include "world/Seasons.h"
 #include "world/StaticObject.h"
 #include "world/StretchedLandTile.h"
@@ -90,15 +91,25 @@ int32_t PositiveModulo(int32_t v, int32_t size)
 }
 
 // The cell of a block as {graphic, altitude}; false without the block.
-bool ReadMapCell(int32_t x, int32_t y, uint16_t& graphic, int8_t& z)
+int32_t BlockNumberOfCell(int32_t x, int32_t y)
 {
-    const std::span<const uint8_t> block = GetMapBlock((x / 8) * g_terrain.heightBlocks + y / 8);
+    return (x / 8) * g_terrain.heightBlocks + y / 8;
+}
+
+// Cell (x, y) of the facet read from its block's bytes.
+bool ReadBlockCell(std::span<const uint8_t> block, int32_t x, int32_t y, uint16_t& graphic, int8_t& z)
+{
     if (block.size() < kMapBlockBytes)
         return false;
     const size_t at = 4 + static_cast<size_t>((y % 8) * 8 + (x % 8)) * 3;
     graphic = static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
     z = static_cast<int8_t>(block[at + 2]);
     return true;
+}
+
+bool ReadMapCell(int32_t x, int32_t y, uint16_t& graphic, int8_t& z)
+{
+    return ReadBlockCell(GetMapBlock(BlockNumberOfCell(x, y)), x, y, graphic, z);
 }
 
 void ReleaseWindowStatics(bool (*outside)(int32_t blockX, int32_t blockY))
@@ -512,9 +523,13 @@ int32_t GetLandZ(int32_t x, int32_t y)
     // A true modulo: coordinates any distance outside the facet still land on one of its cells.
     const int32_t wx = PositiveModulo(x, g_terrain.width);
     const int32_t wy = PositiveModulo(y, g_terrain.height);
+    const int32_t blockNumber = BlockNumberOfCell(wx, wy);
+    const std::span<const uint8_t> block = GetMapBlock(blockNumber);
+    if (g_mapBlockCheckEnabled && !block.empty())
+        CheckMapBlock(blockNumber, block);
     uint16_t graphic = 0;
     int8_t z = 0;
-    return ReadMapCell(wx, wy, graphic, z) ? z : 0;
+    return ReadBlockCell(block, wx, wy, graphic, z) ? z : 0;
 }
 
 std::array<int32_t, 4> GetCornerZ(int32_t x, int32_t y)

@@ -57,7 +57,8 @@ struct StaticsWindowSlot
 // The statics block of the current facet, or empty.
 [[nodiscard]] std::span<const uint8_t> GetStaticsBlock(int32_t block);
 
-// The altitude of a land cell; coordinates outside the facet wrap around it.
+// The altitude of a land cell; coordinates outside the facet wrap around it. Its block takes the map-block
+// check (MapBlockCheck.h) while that is on.
 [[nodiscard]] int32_t GetLandZ(int32_t x, int32_t y);
 // The four corner altitudes ((x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1)); all 0 outside the facet.
 [[nodiscard]] std::array<int32_t, 4> GetCornerZ(int32_t x, int32_t y);
