@@ -422,26 +422,34 @@ std::string ParseTileName(const char* name, size_t size, bool plural)
     return out;
 }
 
-std::string CItem::GetTileName() const
+std::string GetTileDataItemName(int32_t graphic, bool plural)
 {
-    const StaticTileData* const tile = GetStaticTileData(m_graphic + m_graphicIncrement);
+    const StaticTileData* const tile = GetStaticTileData(graphic);
     if (tile == nullptr)
         return {};
-    const bool plural = (tile->flags & tileflag::kPlural) != 0 && m_amount > 1;
     std::string name = ParseTileName(tile->name, sizeof tile->name, plural);
     if (plural)
         return name;
-    switch (tile->flags & 0xC000)
+    switch (tile->flags & (tileflag::kArticleA | tileflag::kArticleAn))
     {
-    case 0x4000:
+    case tileflag::kArticleA:
         return "a " + name;
-    case 0x8000:
+    case tileflag::kArticleAn:
         return "an " + name;
-    case 0xC000:
+    case tileflag::kArticleA | tileflag::kArticleAn:
         return "the " + name;
     default:
         return name;
     }
+}
+
+std::string CItem::GetTileName() const
+{
+    const int32_t graphic = m_graphic + m_graphicIncrement;
+    const StaticTileData* const tile = GetStaticTileData(graphic);
+    if (tile == nullptr)
+        return {};
+    return GetTileDataItemName(graphic, (tile->flags & tileflag::kPlural) != 0 && m_amount > 1);
 }
 
 CWideString CItem::GetDisplayName() const

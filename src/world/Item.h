@@ -214,3 +214,6 @@ private:
 
 // The singular or plural form of a tile data name (at most 20 bytes, not necessarily terminated).
 [[nodiscard]] std::string ParseTileName(const char* name, size_t size, bool plural);
+// The item name of a static graphic from the tile data: the plural form, or the singular with its article
+// ("a ", "an " or "the " by the tile flags). Empty for a graphic past the table.
+[[nodiscard]] std::string GetTileDataItemName(int32_t graphic, bool plural);
