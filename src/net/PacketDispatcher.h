@@ -6,12 +6,14 @@
 #include "net/EffectPackets.h"
 #include "net/LightPackets.h"
 #include "net/LoginFlow.h"
+#include "net/MenuDyePackets.h"
 #include "net/MessagePackets.h"
 #include "net/MobileStatusPackets.h"
 #include "net/PathfindPackets.h"
 #include "net/PropertyListPackets.h"
 #include "net/QuestArrowPackets.h"
 #include "net/SeasonPackets.h"
+#include "net/ServerRequestPackets.h"
 #include "net/SpeechPackets.h"
 #include "net/WorldEntryPackets.h"
 #include "net/WorldObjectPackets.h"
@@ -105,36 +107,36 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0x77, "MobileMoving", &HandleMobileMovingPacket},
     {0x78, "MobileIncoming", &HandleMobileIncomingPacket},
     {0x7B, "Sequence", &HandleSequencePacket},
-    {0x7C, "ItemListMenu", nullptr}, // HandleItemListMenuPacket
+    {0x7C, "ItemListMenu", &HandleItemListMenuPacket},
     {0x81, "CombinedServerList", nullptr}, // HandleCombinedServerListPacket
     {0x82, "LoginRefused", &HandleLoginRefusedPacket},
     {0x85, "DeleteCharacterRefused", &HandleDeleteCharacterRefusedPacket},
     {0x86, "CharacterListUpdate", &HandleCharacterListUpdatePacket},
     {0x88, "OpenPaperdoll", nullptr}, // HandleOpenPaperdollPacket
     {0x89, "CorpseEquipment", &HandleCorpseEquipmentPacket},
-    {0x8B, "SignGump", nullptr}, // HandleSignGumpPacket
+    {0x8B, "SignGump", &HandleSignGumpPacket},
     {0x8C, "ServerRelay", &HandleServerRelayPacket},
     {0x90, "CourseMap", nullptr}, // HandleCourseMapPacket
     {0x92, "MultiDataUpdate", nullptr}, // HandleMultiDataUpdatePacket
     {0x93, "BookHeader", nullptr}, // HandleBookHeaderPacket
     {0x94, "SkillDataUpdate", nullptr}, // HandleSkillDataUpdatePacket
-    {0x95, "DyeWindow", nullptr}, // HandleDyeWindowPacket
+    {0x95, "DyeWindow", &HandleDyeWindowPacket},
     {0x97, "MovePlayer", &HandleMovePlayerPacket},
     {0x98, "MobileName", nullptr}, // HandleMobileNamePacket
     {0x99, "MultiPlacementTarget", nullptr}, // HandleMultiPlacementTargetPacket
-    {0x9A, "TextPrompt", nullptr}, // HandleTextPromptPacket
+    {0x9A, "TextPrompt", &HandleTextPromptPacket},
     {0x9E, "VendorSellList", nullptr}, // HandleVendorSellListPacket
     {0xA1, "UpdateHits", &HandleUpdateHitsPacket},
     {0xA2, "UpdateMana", &HandleUpdateManaPacket},
     {0xA3, "UpdateStamina", &HandleUpdateStaminaPacket},
-    {0xA5, "OpenUrl", nullptr}, // HandleOpenUrlPacket
+    {0xA5, "OpenUrl", &HandleOpenUrlPacket},
     {0xA6, "TipWindow", nullptr}, // HandleTipWindowPacket
     {0xA8, "ServerList", &HandleServerListPacket},
     {0xA9, "CharacterList", &HandleCharacterListPacket},
     {0xAA, "AttackTarget", nullptr}, // HandleAttackTargetPacket
-    {0xAB, "TextEntryGump", nullptr}, // HandleTextEntryGumpPacket
+    {0xAB, "TextEntryGump", &HandleTextEntryGumpPacket},
     {0xAE, "UnicodeMessage", &HandleUnicodeMessagePacket},
-    {0xAF, "DeathAnimation", nullptr}, // HandleDeathAnimationPacket
+    {0xAF, "DeathAnimation", &HandleDeathAnimationPacket},
     {0xB0, "GenericGump", nullptr}, // HandleGenericGumpPacket
     {0xB2, "ChatMessage", nullptr}, // HandleChatMessagePacket
     {0xB3, "ChatText", nullptr}, // HandleChatTextPacket
@@ -150,10 +152,10 @@ inline constexpr DispatchRow kDispatchTable[] = {
     {0xBF, "GeneralInfo", &HandleGeneralInfoPacket},
     {0xC0, "HuedEffect", &HandleHuedEffectPacket},
     {0xC1, "ClilocMessage", &HandleClilocMessagePacket},
-    {0xC2, "UnicodePrompt", nullptr}, // HandleUnicodePromptPacket
+    {0xC2, "UnicodePrompt", &HandleUnicodePromptPacket},
     {0xC3, "GlobalQueueList", nullptr}, // HandleHelpQueueCallPacket
     {0xC4, "ObjectMarker", &HandleObjectMarkerPacket},
-    {0xC6, "EnableMapBlockCheck", nullptr}, // HandleEnableMapBlockCheckPacket
+    {0xC6, "EnableMapBlockCheck", &HandleEnableMapBlockCheckPacket},
     {0xC7, "ParticleEffect", &HandleParticleEffectPacket},
     {0xC8, "ViewRange", &HandleViewRangePacket},
     {0xC9, "IgnoredC9", nullptr}, // HandleIgnoredC9Packet

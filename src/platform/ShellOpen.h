@@ -18,6 +18,10 @@ enum class WebLinkResult
 // links that begin with "http://" or "https://" (in any case) and hold no control character are opened;
 // anything else is refused with a line on stderr. With ZQ_PLATFORM=headless the link is only recorded.
 [[nodiscard]] WebLinkResult OpenWebLink(const std::string& url);
+// Whether OpenWebLink would hand the link on: http or https, no control character, not overlong.
+[[nodiscard]] bool IsOpenableWebLink(const std::string& url);
+// The link as a log line may show it: cut short, control characters as '?'.
+[[nodiscard]] std::string PrintableWebLink(const std::string& url);
 
 // Tests replace what starts the opener: the hook gets each accepted link and answers whether it opened.
 // nullptr goes back to the default.

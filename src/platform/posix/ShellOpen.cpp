@@ -24,31 +24,6 @@ bool HasPrefixIgnoringCase(const std::string& text, const char* prefix, size_t l
     return text.size() > length && strncasecmp(text.c_str(), prefix, length) == 0;
 }
 
-bool IsWebLink(const std::string& url)
-{
-    if (url.size() > kMaxWebLink)
-        return false;
-    if (!HasPrefixIgnoringCase(url, "http://", 7) && !HasPrefixIgnoringCase(url, "https://", 8))
-        return false;
-    for (const char c : url)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
-// The link as it may appear in the log: cut short, control characters shown as '?'.
-std::string Printable(const std::string& url)
-{
-    std::string text = url.substr(0, 200);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return text;
-}
-
 bool StartOpener(const std::string& url)
 {
     CChildProcess opener;
@@ -65,12 +40,36 @@ bool StartOpener(const std::string& url)
 
 } // namespace
 
+bool IsOpenableWebLink(const std::string& url)
+{
+    if (url.size() > kMaxWebLink)
+        return false;
+    if (!HasPrefixIgnoringCase(url, "http://", 7) && !HasPrefixIgnoringCase(url, "https://", 8))
+        return false;
+    for (const char c : url)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+std::string PrintableWebLink(const std::string& url)
+{
+    std::string text = url.substr(0, 200);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return text;
+}
+
 WebLinkResult OpenWebLink(const std::string& url)
 {
-    if (!IsWebLink(url))
+    if (!IsOpenableWebLink(url))
     {
         std::fprintf(stderr, "error: link refused, only http and https links are opened: \"%s\"\n",
-                     Printable(url).c_str());
+                     PrintableWebLink(url).c_str());
         return WebLinkResult::Refused;
     }
     WebLinkOpener opener;

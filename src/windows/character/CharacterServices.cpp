@@ -176,3 +176,8 @@ CGump* CreateCombatAbilityBookGump()
 {
     return nullptr;
 }
+
+bool FindPartyMember(uint32_t)
+{
+    return false;
+}

@@ -101,3 +101,7 @@ void RenderRadarMap(CGump* radar, bool force);
 // The open radar's map size value.
 [[nodiscard]] int32_t GetRadarMapSize(const CGump* radar);
 [[nodiscard]] CGump* CreateCombatAbilityBookGump();
+
+// The party roster: whether the serial is one of its ten members. No roster is kept until the party is built,
+// so never.
+[[nodiscard]] bool FindPartyMember(uint32_t serial);
