@@ -6,6 +6,7 @@
 #include "sampledata/SampleCreationStatsGumps.h"
 #include "sampledata/SampleLoginGumps.h"
 #include "sampledata/SampleMessageGumps.h"
+#include "sampledata/SampleRequestGumps.h"
 
 #include <string_view>
 
@@ -334,6 +335,7 @@ std::vector<std::pair<uint16_t, CImage16>> SampleGumpArts()
     AddLoginGumpArts(arts);
     AddCreationGumpArts(arts);
     AddCreationStatsGumpArts(arts);
+    AddRequestGumpArts(arts);
     return arts;
 }
 

@@ -7,10 +7,6 @@
 namespace sampledata
 {
 
-namespace
-{
-
-// A rounded button with a word: face 0 normal, 1 under the pointer, 2 pressed.
 CImage16 PaintWordButton(std::string_view word, int face)
 {
     constexpr int kWidth = 62;
@@ -43,6 +39,9 @@ CImage16 PaintWordButton(std::string_view word, int face)
     }
     return picture;
 }
+
+namespace
+{
 
 // The yes/no box's panel: room for three lines of text at (33, 30) and the buttons at y 75.
 CImage16 PaintYesNoBackground()

@@ -2,6 +2,7 @@
 
 #include "sampledata/Painter.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ constexpr uint16_t kYesNoBackground = 2070;
 constexpr uint16_t kYesNoNoButton = 2071;  // normal, pressed, under the pointer
 constexpr uint16_t kYesNoYesButton = 2074; // normal, pressed, under the pointer
 } // namespace gump
+
+// A rounded 62 x 24 button with a word: face 0 normal, 1 under the pointer, 2 pressed.
+[[nodiscard]] CImage16 PaintWordButton(std::string_view word, int face);
 
 void AddMessageGumpArts(std::vector<std::pair<uint16_t, CImage16>>& arts);
 

@@ -11,7 +11,8 @@
 // In the small world the player's line "effect NAME" plays an effect packet (moving, homing, fixed, onmobile,
 // lightning, hued, particle, drag), a light level (dark, light) or an ambience packet (SmallWorld.cpp's
 // PlayNames: weather, season, sound, music, sequences, the quest arrow and bad ones); --play takes the same
-// names.
+// names. The lines "prompt", "uprompt", "sign", "query", "number", "menu", "textmenu", "dye", "url", "badurl"
+// and "mapcheck" send those requests (ServerRequests.h), and the client's answers go to the log.
 
 #include "testshard/LoginRoad.h"
 #include "testshard/SmallWorld.h"

@@ -1,5 +1,7 @@
 #include "testshard/SmallWorld.h"
 
+#include "testshard/ServerRequests.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -468,6 +470,11 @@ std::vector<Bytes> CSmallWorld::OnClientPacket(const Bytes& packet)
     }
     if (id == 0xAD)
         return EchoSpeech(packet);
+    if (std::optional<std::string> answer = DescribeRequestAnswer(packet))
+    {
+        m_events.push_back(std::move(*answer));
+        return {};
+    }
     if (id == 0xBF && packet.size() >= 6 && packet[3] == 0 && packet[4] == 0x07)
     {
         m_events.push_back("quest arrow click " + std::to_string(packet[5]));
@@ -509,6 +516,12 @@ std::vector<Bytes> CSmallWorld::EchoSpeech(const Bytes& packet)
         std::vector<Bytes> effect = Request(name);
         m_events.push_back("effect " + name + (effect.empty() ? " unknown" : " sent"));
         out.insert(out.end(), effect.begin(), effect.end());
+    }
+    if (IsServerRequestName(text))
+    {
+        std::vector<Bytes> request = ServerRequestPackets(text);
+        m_events.push_back("request " + text + " sent");
+        out.insert(out.end(), request.begin(), request.end());
     }
     return out;
 }

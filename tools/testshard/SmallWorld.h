@@ -4,8 +4,10 @@
 // the ground, a chest with things in it, a few mobiles that walk about, a greeting, a fire burning as an
 // effect, a dimmer light and light rain, walk acknowledgements (a rejection on request), status updates, a
 // death on request, and on request effect and ambience packets: the player says "effect NAME", or the shard
-// is started with --play NAME,... to send them after the entry. It only makes and answers packets; the server
-// that owns the connection sends them.
+// is started with --play NAME,... to send them after the entry. A line that names a server request
+// (ServerRequests.h: "prompt", "sign", "query", "menu", "dye", "url" and a few more) sends it, and the
+// client's answers are logged. It only makes and answers packets; the server that owns the connection sends
+// them.
 
 #include "testshard/ShardCodec.h"
 
