@@ -4,6 +4,7 @@
 #include "gump/GumpManager.h"
 #include "gump/WaitingGump.h"
 #include "gump/controls/ButtonGump.h"
+#include "gump/controls/OwnerAction.h"
 #include "gump/controls/ThumbGump.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
@@ -50,23 +51,6 @@ bool InsideGrid(const int32_t x, const int32_t y)
            y <= CHueGump::kGridBottom;
 }
 
-CHueGump* AsHueGump(CGump* gump)
-{
-    return IsLiveObject(gump) ? dynamic_cast<CHueGump*>(gump) : nullptr;
-}
-
-void LeftArrowPressed(CGump* owner)
-{
-    if (CHueGump* const picker = AsHueGump(owner))
-        picker->ShadeLeft();
-}
-
-void RightArrowPressed(CGump* owner)
-{
-    if (CHueGump* const picker = AsHueGump(owner))
-        picker->ShadeRight();
-}
-
 } // namespace
 
 CHueGump::CHueGump(const uint32_t serial, const uint16_t echoValue, const uint16_t graphic)
@@ -104,11 +88,11 @@ void CHueGump::Build()
     AddGump(m_thumb, this);
     m_leftArrow =
         new CButtonGump(kLeftArrowArea.left, kLeftArrowArea.top, kLeftArrowArea.right, kLeftArrowArea.bottom,
-                        0, CButtonGump::kClickOnRelease, 0, LeftArrowPressed, 0);
+                        0, CButtonGump::kClickOnRelease, 0, OwnerAction<CHueGump, &CHueGump::ShadeLeft>, 0);
     AddGump(m_leftArrow, this);
-    m_rightArrow =
-        new CButtonGump(kRightArrowArea.left, kRightArrowArea.top, kRightArrowArea.right,
-                        kRightArrowArea.bottom, 0, CButtonGump::kClickOnRelease, 0, RightArrowPressed, 0);
+    m_rightArrow = new CButtonGump(kRightArrowArea.left, kRightArrowArea.top, kRightArrowArea.right,
+                                   kRightArrowArea.bottom, 0, CButtonGump::kClickOnRelease, 0,
+                                   OwnerAction<CHueGump, &CHueGump::ShadeRight>, 0);
     AddGump(m_rightArrow, this);
     auto* const ok = new CButtonGump(kOkX, kOkY, 0, CButtonGump::kClickOnRelease, 0, CloseParentCallback,
                                      kOkArt, kOkArt + 1, 0);

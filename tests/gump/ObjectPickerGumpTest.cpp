@@ -82,6 +82,25 @@ protected:
                 static_cast<uint8_t>(hue)};
     }
 
+    // The one MenuResponse sent.
+    void ExpectOnlyAnswer(const std::vector<uint8_t>& expected) const
+    {
+        const std::vector<std::vector<uint8_t>> answers = Sent(0x7D);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0], expected);
+    }
+    // The slide's offsets from where it stands to its end (at most 20 frames).
+    static std::vector<int32_t> SlideOffsets(CObjectPickerGump& picker)
+    {
+        std::vector<int32_t> offsets{picker.SlideOffset()};
+        while (picker.IsSliding() && offsets.size() < 20)
+        {
+            picker.Update();
+            offsets.push_back(picker.SlideOffset());
+        }
+        return offsets;
+    }
+
     std::vector<StaticTileData> m_savedTiles;
 };
 
@@ -155,9 +174,7 @@ TEST_F(ObjectPickerGumpTest, ADoubleClickOnAPictureChoosesItAndAnswersTheMenu)
     // Choosing counts a missing picture 0 wide: at 120 the strip shows 103, the fourth entry.
     DoubleClick(120, kStripY);
     EXPECT_FALSE(IsLiveObject(alive));
-    const std::vector<std::vector<uint8_t>> answers = Sent(0x7D);
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], Answer(4, 103, 5));
+    ExpectOnlyAnswer(Answer(4, 103, 5));
 }
 
 TEST_F(ObjectPickerGumpTest, ADoubleClickOffThePicturesChoosesNothing)
@@ -170,9 +187,7 @@ TEST_F(ObjectPickerGumpTest, ADoubleClickOffThePicturesChoosesNothing)
     EXPECT_TRUE(Sent(0x7D).empty());
     DoubleClick(90, kStripY);
     EXPECT_FALSE(IsLiveObject(alive));
-    const std::vector<std::vector<uint8_t>> answers = Sent(0x7D);
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], Answer(2, 101, 0x21));
+    ExpectOnlyAnswer(Answer(2, 101, 0x21));
 }
 
 TEST_F(ObjectPickerGumpTest, ARightClickClosesItWithTheAnswerNone)
@@ -182,9 +197,7 @@ TEST_F(ObjectPickerGumpTest, ARightClickClosesItWithTheAnswerNone)
     GumpRightMouseDown(60, kStripY);
     GumpRightMouseUp(60, kStripY);
     EXPECT_FALSE(IsLiveObject(alive));
-    const std::vector<std::vector<uint8_t>> answers = Sent(0x7D);
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], Answer(0, 0, 0));
+    ExpectOnlyAnswer(Answer(0, 0, 0));
 }
 
 TEST_F(ObjectPickerGumpTest, TheArrowsSlideTheStripOneEntry)
@@ -194,14 +207,8 @@ TEST_F(ObjectPickerGumpTest, TheArrowsSlideTheStripOneEntry)
     ASSERT_TRUE(picker->IsSliding());
     // The first entry is 40 wide: steps of (40 - 6) / 4 = 8 until 6 from its end, then 3.
     EXPECT_EQ(picker->SlideStep(), 8);
-    std::vector<int32_t> offsets{picker->SlideOffset()};
     picker->ScrollLeft(); // ignored while it slides
-    while (picker->IsSliding() && offsets.size() < 20)
-    {
-        picker->Update();
-        offsets.push_back(picker->SlideOffset());
-    }
-    EXPECT_EQ(offsets, (std::vector<int32_t>{1, 9, 17, 25, 33, 41}));
+    EXPECT_EQ(SlideOffsets(*picker), (std::vector<int32_t>{1, 9, 17, 25, 33, 41}));
     EXPECT_EQ(picker->FirstVisible(), 1);
     // The strip now begins with 101.
     EXPECT_EQ(picker->Frame(0)->At(40, 47) & 0x3FFF, 0x20);
@@ -215,15 +222,9 @@ TEST_F(ObjectPickerGumpTest, TheArrowsSlideTheStripOneEntry)
     ASSERT_TRUE(picker->IsSliding());
     EXPECT_EQ(picker->FirstVisible(), 0);
     EXPECT_EQ(picker->SlideStep(), -8);
-    offsets = {picker->SlideOffset()};
     GumpInputTick(60, kStripY);
     EXPECT_EQ(picker->EntryAt(60, kStripY, 44), -1) << "nothing is under the pointer while it slides";
-    while (picker->IsSliding() && offsets.size() < 20)
-    {
-        picker->Update();
-        offsets.push_back(picker->SlideOffset());
-    }
-    EXPECT_EQ(offsets, (std::vector<int32_t>{39, 31, 23, 15, 7, -1}));
+    EXPECT_EQ(SlideOffsets(*picker), (std::vector<int32_t>{39, 31, 23, 15, 7, -1}));
     EXPECT_EQ(picker->Frame(0)->At(40, 54), requesttest::kArtColour);
     // Left at the first entry does nothing.
     picker->ScrollLeft();
@@ -251,33 +252,24 @@ TEST_F(ObjectPickerGumpTest, NarrowAndMissingPicturesEndTheirSlides)
 {
     AddItemArt(104, 8, 8);
     CObjectPickerGump* const picker = Open({}, {104, 102, 100, 103});
-    const auto slide = [picker]
-    {
-        int32_t frames = 0;
-        while (picker->IsSliding() && frames < 100)
-        {
-            picker->Update();
-            ++frames;
-        }
-        return frames;
-    };
+    const auto slide = [picker] { return SlideOffsets(*picker).size() - 1; };
     picker->ScrollRight();
     EXPECT_EQ(picker->SlideStep(), 1) << "8 wide: the step is at least 4 / 4";
-    EXPECT_LT(slide(), 100);
+    EXPECT_LT(slide(), 19u);
     EXPECT_EQ(picker->FirstVisible(), 1);
     picker->ScrollRight();
     EXPECT_EQ(picker->SlideStep(), 9) << "no picture slides as 44 wide: (44 - 6) / 4";
-    EXPECT_LT(slide(), 100);
+    EXPECT_LT(slide(), 19u);
     EXPECT_EQ(picker->FirstVisible(), 2);
     picker->ScrollLeft();
     EXPECT_EQ(picker->SlideOffset(), 43);
     EXPECT_EQ(picker->SlideStep(), -9);
-    EXPECT_LT(slide(), 100);
+    EXPECT_LT(slide(), 19u);
     picker->ScrollLeft();
     // 8 wide: the step (6 - 8) / 4 would be 0 and the slide would never end; it is held to a pixel a frame.
     EXPECT_EQ(picker->SlideOffset(), 7);
     EXPECT_EQ(picker->SlideStep(), -1);
-    EXPECT_LT(slide(), 100);
+    EXPECT_LT(slide(), 19u);
     EXPECT_FALSE(picker->IsSliding());
     EXPECT_EQ(picker->FirstVisible(), 0);
 }

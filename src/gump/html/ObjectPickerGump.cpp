@@ -6,6 +6,7 @@
 #include "gump/GumpManager.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
+#include "gump/controls/OwnerAction.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "render/ArtCache.h"
@@ -46,23 +47,6 @@ const StaticArtImage* ImageOfGraphic(const int32_t graphic)
 {
     const StaticArtImage* const image = GetStaticArtImage(static_cast<uint32_t>(kStaticArtBase + graphic));
     return image != nullptr ? image : GetStaticArtImage(kStaticArtBase);
-}
-
-CObjectPickerGump* AsPicker(CGump* gump)
-{
-    return IsLiveObject(gump) ? dynamic_cast<CObjectPickerGump*>(gump) : nullptr;
-}
-
-void ScrollLeftPressed(CGump* owner)
-{
-    if (CObjectPickerGump* const picker = AsPicker(owner))
-        picker->ScrollLeft();
-}
-
-void ScrollRightPressed(CGump* owner)
-{
-    if (CObjectPickerGump* const picker = AsPicker(owner))
-        picker->ScrollRight();
 }
 
 uint16_t To565(const uint16_t pixel)
@@ -122,7 +106,8 @@ CObjectPickerGump::CObjectPickerGump(const int32_t x, const int32_t y, const std
         ButtonCallback callback;
     };
     for (const auto& [area, callback] :
-         {Arrow{kLeftArrow, ScrollLeftPressed}, Arrow{kRightArrow, ScrollRightPressed}})
+         {Arrow{kLeftArrow, OwnerAction<CObjectPickerGump, &CObjectPickerGump::ScrollLeft>},
+          Arrow{kRightArrow, OwnerAction<CObjectPickerGump, &CObjectPickerGump::ScrollRight>}})
         AddGump(new CButtonGump(area.left, area.top, area.right, area.bottom, 0,
                                 CButtonGump::kRepeatWhileHeld, 0, callback, 0),
                 this);

@@ -6,6 +6,7 @@
 #include "gump/ToggleControlGump.h"
 #include "gump/WaitingGump.h"
 #include "gump/controls/ButtonGump.h"
+#include "gump/controls/OwnerAction.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "render/BackBuffer.h"
@@ -33,23 +34,6 @@ int32_t WrappedHeight(const std::string& text, const int32_t width)
     return MeasureAsciiTextWrapped(CStringPickerGump::kFont, text.c_str(), width, widest, height, ascent, 0)
                ? height
                : 0;
-}
-
-CStringPickerGump* AsPicker(CGump* gump)
-{
-    return IsLiveObject(gump) ? dynamic_cast<CStringPickerGump*>(gump) : nullptr;
-}
-
-void ConfirmStringPicker(CGump* owner)
-{
-    if (CStringPickerGump* const picker = AsPicker(owner))
-        picker->Confirm();
-}
-
-void CancelStringPicker(CGump* owner)
-{
-    if (CStringPickerGump* const picker = AsPicker(owner))
-        picker->Cancel();
 }
 
 } // namespace
@@ -95,11 +79,13 @@ CStringPickerGump::CStringPickerGump(const std::string_view question, const uint
         y += answerHeights[i] + kAnswerGap;
     }
     const int32_t buttonY = m_height - 44;
-    AddGump(new CButtonGump(kCancelX, buttonY, 0, CButtonGump::kClickOnRelease, 0, CancelStringPicker,
-                            kCancelArt, kCancelArt + 1, 0),
+    AddGump(new CButtonGump(kCancelX, buttonY, 0, CButtonGump::kClickOnRelease, 0,
+                            OwnerAction<CStringPickerGump, &CStringPickerGump::Cancel>, kCancelArt,
+                            kCancelArt + 1, 0),
             this);
-    AddGump(new CButtonGump(kContinueX, buttonY, 0, CButtonGump::kClickOnRelease, 0, ConfirmStringPicker,
-                            kContinueArt, kContinueArt + 1, 0),
+    AddGump(new CButtonGump(kContinueX, buttonY, 0, CButtonGump::kClickOnRelease, 0,
+                            OwnerAction<CStringPickerGump, &CStringPickerGump::Confirm>, kContinueArt,
+                            kContinueArt + 1, 0),
             this);
 }
 

@@ -5,6 +5,7 @@
 #include "gump/GumpManager.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
+#include "gump/controls/OwnerAction.h"
 #include "net/GameConnection.h"
 #include "net/PacketBuilders.h"
 #include "net/screens/DialogDrag.h"
@@ -35,11 +36,6 @@ constexpr int32_t kButtonsY = 292;
 constexpr int32_t kOkWithCancelX = 238;
 constexpr int32_t kCancelX = 325;
 constexpr int32_t kOkAloneX = 282;
-
-CStringQueryGump* AsQuery(CGump* gump)
-{
-    return IsLiveObject(gump) ? dynamic_cast<CStringQueryGump*>(gump) : nullptr;
-}
 
 CButtonGump* MakeButton(int32_t screenX, int32_t art, ButtonCallback callback)
 {
@@ -100,11 +96,13 @@ CStringQueryGump::CStringQueryGump(const uint32_t serial, const uint16_t id, con
     }
     if (CancelAllowed())
     {
-        AddGump(MakeButton(kOkWithCancelX, kOkArt, AnswerStringQueryOk), this);
-        AddGump(MakeButton(kCancelX, kCancelArt, AnswerStringQueryCancel), this);
+        AddGump(MakeButton(kOkWithCancelX, kOkArt, OwnerAction<CStringQueryGump, &CStringQueryGump::Ok>),
+                this);
+        AddGump(MakeButton(kCancelX, kCancelArt, OwnerAction<CStringQueryGump, &CStringQueryGump::Cancel>),
+                this);
     }
     else
-        AddGump(MakeButton(kOkAloneX, kOkArt, AnswerStringQueryOk), this);
+        AddGump(MakeButton(kOkAloneX, kOkArt, OwnerAction<CStringQueryGump, &CStringQueryGump::Ok>), this);
     g_stringQueryGump = this;
 }
 
@@ -167,16 +165,4 @@ void CStringQueryGump::OnChildEscape()
 {
     if (CancelAllowed())
         Answer(0);
-}
-
-void AnswerStringQueryOk(CGump* owner)
-{
-    if (CStringQueryGump* const query = AsQuery(owner))
-        query->Answer(1);
-}
-
-void AnswerStringQueryCancel(CGump* owner)
-{
-    if (CStringQueryGump* const query = AsQuery(owner))
-        query->Answer(0);
 }

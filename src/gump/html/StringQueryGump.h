@@ -36,6 +36,8 @@ public:
 
     // The answers: button 1 for OK, 0 for Cancel.
     void Answer(uint8_t button);
+    void Ok() { Answer(1); }
+    void Cancel() { Answer(0); }
 
     [[nodiscard]] bool IsPointInside(int32_t x, int32_t y) override;
     void OnMouseDown(int32_t x, int32_t y) override;
@@ -59,7 +61,3 @@ private:
 
 // The last string query opened, cleared when it closes.
 extern CGump* g_stringQueryGump;
-
-// The button callbacks (the dialog is the button's parent).
-void AnswerStringQueryOk(CGump* owner);
-void AnswerStringQueryCancel(CGump* owner);
