@@ -138,6 +138,19 @@ void SetGumpRandomFunction(GumpRandomFunction function)
     g_random = function != nullptr ? function : DefaultRandom;
 }
 
+PixelBlock& MakeArtPicture(CGump& window, const int32_t art)
+{
+    window.m_artId = art;
+    int32_t width = 0;
+    int32_t height = 0;
+    GetGumpArtSize(art, width, height);
+    window.SetSize(width, height);
+    window.SetFrameCount(1);
+    PixelBlock& block = window.MakeFrame(0, width, height);
+    DrawGumpArtToBlock(CopyRowTransparent, art, BlockRect(block), 0, 0, block);
+    return block;
+}
+
 void TileGumpArt(int32_t art, PixelBlock& block)
 {
     Tile(CopyRowTransparent, art, 0, 0, BlockRect(block), block);

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+class CGump;
+
 // Windows compose their backgrounds once, when built or resized, from small pieces of gump art: a tile
 // repeated over an area, a bar of three pieces, or a frame of nine pieces whose art numbers follow each
 // other. Pieces are drawn transparently (source pixel 0 skipped) and clipped to the area; a missing art
 // (size 0 x 0) is skipped.
 
 void TileGumpArt(int32_t art, PixelBlock& block);
+// A window pictured by one gump art: the window takes the art's id and size, and its one frame holds the art.
+PixelBlock& MakeArtPicture(CGump& window, int32_t art);
 // Nine pieces from baseArt + 0 .. + 8 over the block, and unless noDecorations, random decorations from
 // baseArt + 11 .. + 18 along the edges.
 void DrawNineSlice(int32_t baseArt, PixelBlock& block, bool noDecorations);

@@ -2,7 +2,7 @@
 
 #include "data/AsciiFont.h"
 #include "data/DefTable.h"
-#include "gump/GumpArt.h"
+#include "gump/GumpArtHelpers.h"
 #include "gump/GumpManager.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
@@ -66,14 +66,7 @@ CObjectPickerGump::CObjectPickerGump(const int32_t x, const int32_t y, const std
     m_debugName = "objpicker gump";
     m_x = m_normalX = m_minimizedX = x;
     m_y = m_normalY = m_minimizedY = y;
-    m_artId = kArt;
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(kArt, width, height);
-    SetSize(width, height);
-    SetFrameCount(1);
-    PixelBlock& block = MakeFrame(0, m_width, m_height);
-    DrawGumpArtToBlock(CopyRowTransparent, kArt, {0, 0, block.width, block.height}, 0, 0, block);
+    PixelBlock& block = MakeArtPicture(*this, kArt);
 
     const size_t count = std::min<size_t>(graphics.size(), kMaxEntries);
     m_graphics.assign(graphics.begin(), graphics.begin() + static_cast<ptrdiff_t>(count));

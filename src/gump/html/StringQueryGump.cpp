@@ -1,7 +1,7 @@
 #include "gump/html/StringQueryGump.h"
 
 #include "data/AsciiFont.h"
-#include "gump/GumpArt.h"
+#include "gump/GumpArtHelpers.h"
 #include "gump/GumpManager.h"
 #include "gump/controls/ButtonGump.h"
 #include "gump/controls/InputControlGump.h"
@@ -61,16 +61,9 @@ CStringQueryGump::CStringQueryGump(const uint32_t serial, const uint16_t id, con
     : m_serial(serial), m_id(id), m_style(style), m_cancelAllowed(cancelAllowed)
 {
     m_debugName = "Stringquery gump";
-    m_artId = kArt;
-    int32_t width = 0;
-    int32_t height = 0;
-    GetGumpArtSize(kArt, width, height);
-    SetSize(width, height);
     m_x = m_normalX = m_minimizedX = kX;
     m_y = m_normalY = m_minimizedY = kY;
-    SetFrameCount(1);
-    PixelBlock& block = MakeFrame(0, m_width, m_height);
-    DrawGumpArtToBlock(CopyRowTransparent, kArt, {0, 0, block.width, block.height}, 0, 0, block);
+    PixelBlock& block = MakeArtPicture(*this, kArt);
     const Rectangle whole{0, 0, block.width, block.height};
     const CDrawTarget target(block.pixels.data(), block.stride, block.height);
     const std::string questionText(question);
