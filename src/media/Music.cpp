@@ -8,7 +8,9 @@
 #include "core/FileManager.h"
 #include "core/Log.h"
 #include "media/MusicConfig.h"
+#include "media/MusicPlayer.h"
 #include "media/SoundEffects.h"
+#include "platform/AudioDevice.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -44,8 +46,16 @@ void CloseMidi()
     g_music.midiOpen = false;
 }
 
+bool IsDigitalPlaying()
+{
+    CMusicPlayer* player = GetMusicPlayer();
+    return player != nullptr && player->IsPlaying();
+}
+
 void StopAllMusic()
 {
+    if (CMusicPlayer* player = GetMusicPlayer())
+        player->StopAll();
     CloseMidi();
     g_music.currentNumber = kNoMusic;
 }
@@ -55,6 +65,8 @@ void ApplyMusicVolume()
     const int32_t volume = std::clamp(g_music.volume, 0, 255);
     if (g_music.sequencer && g_music.sequencer->SupportsVolume())
         g_music.sequencer->SetVolume(static_cast<uint8_t>(volume));
+    if (CMusicPlayer* player = GetMusicPlayer())
+        player->SetVolume(volume);
 }
 
 bool CombatMusicOn()
@@ -125,12 +137,15 @@ void InitMusicOn(std::unique_ptr<platform::IMidiSequencer> sequencer)
     if (g_music.sequencer && g_music.sequencer->SupportsVolume())
         g_music.savedMidiVolume = g_music.sequencer->Volume();
     LoadMusicConfig();
+    platform::IAudioDevice* device = GetSoundDevice();
+    CreateMusicPlayer(device != nullptr ? device->SharedMixer() : nullptr);
     if (g_music.enabled)
         PlayMusicNumber(0, true, false);
 }
 
 void ShutdownMusic()
 {
+    DestroyMusicPlayer();
     CloseMidi();
     if (g_music.sequencer && g_music.sequencer->SupportsVolume() && g_music.savedMidiVolume >= 0)
         g_music.sequencer->SetVolume(static_cast<uint8_t>(g_music.savedMidiVolume));
@@ -143,7 +158,7 @@ int32_t PlayMusicNumber(int32_t number, bool closeExisting, bool forced)
     if (g_exitStarted)
         return 0;
     const uint32_t now = platform::Ticks();
-    if (IsMidiPlaying() && !forced && now - g_music.lastStart < kMusicKeepMs)
+    if ((IsDigitalPlaying() || IsMidiPlaying()) && !forced && now - g_music.lastStart < kMusicKeepMs)
         return 1;
     auto music = static_cast<uint16_t>(number);
     if (music >= kMusicNumberCount && music != kNoMusic)
@@ -158,16 +173,24 @@ int32_t PlayMusicNumber(int32_t number, bool closeExisting, bool forced)
         LeaveBusyLock();
         return 1;
     }
-    // The digital player is asked first once it exists; until then every number plays as MIDI.
-    const MusicRequest* top = g_musicStack.Top();
-    if (music == 0 && (top == nullptr || top->kind != kMusicKindOneShot))
-        music = static_cast<uint16_t>(platform::CalendarSeconds() % 9);
     int32_t result = 0;
-    const std::string& name = MidiFileName(music);
-    if (name.empty())
-        LogMessage("music %u has no MIDI file in the music configuration", music);
+    if (CMusicPlayer* player = GetMusicPlayer(); player != nullptr && player->Play(music) != nullptr)
+    {
+        g_music.volume = std::clamp(GetNumberOption(u"MusicVol"), 0, 255);
+        ApplyMusicVolume();
+        result = 1;
+    }
     else
-        result = PlayMidiFile(name, closeExisting);
+    {
+        const MusicRequest* top = g_musicStack.Top();
+        if (music == 0 && (top == nullptr || top->kind != kMusicKindOneShot))
+            music = static_cast<uint16_t>(platform::CalendarSeconds() % 9);
+        const std::string& name = MidiFileName(music);
+        if (name.empty())
+            LogMessage("music %u has no MIDI file in the music configuration", music);
+        else
+            result = PlayMidiFile(name, closeExisting);
+    }
     LeaveBusyLock();
 
     if (result != 0)
@@ -234,7 +257,11 @@ void SetMusicEnabled(bool on)
 {
     g_music.enabled = on;
     if (!on)
+    {
         CloseMidi();
+        if (CMusicPlayer* player = GetMusicPlayer())
+            player->StopAll();
+    }
 }
 
 void SetMusicVolume(int32_t volume)
@@ -311,7 +338,8 @@ void CheckMusicState()
     if (!g_music.enabled)
         return;
     std::vector<MusicRequest>& requests = g_musicStack.m_requests;
-    if (!IsMidiPlaying() && !requests.empty() && requests.back().kind == kMusicKindOneShot)
+    if (!IsDigitalPlaying() && !IsMidiPlaying() && !requests.empty() &&
+        requests.back().kind == kMusicKindOneShot)
     {
         requests.pop_back(); // the piece has ended
         g_musicStack.PlayTop();

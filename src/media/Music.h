@@ -10,7 +10,8 @@ namespace platform
 class IMidiSequencer;
 }
 
-// Music: numbers 0..66 chosen by the server's requests, war mode and the end of each piece, played as MIDI
+// Music: numbers 0..66 chosen by the server's requests, war mode and the end of each piece, played from the
+// MP3 files that MUSIC/DIGITAL/CONFIG.TXT names (the digital player, with its own thread), else as MIDI
 // files. Main thread only.
 
 constexpr uint16_t kNoMusic = 0xFFFF;

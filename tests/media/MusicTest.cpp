@@ -3,8 +3,11 @@
 #include "media/Music.h"
 
 #include "MediaTestSupport.h"
+#include "MpegTestSupport.h"
 #include "app/MainWindow.h"
 #include "media/MusicConfig.h"
+#include "media/MusicPlayer.h"
+#include "media/SoundEffects.h"
 #include "platform/Backend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "world/Facets.h"
@@ -267,6 +270,44 @@ TEST_F(MusicTest, NumbersOutOfRangeAndMusicOff)
     EXPECT_EQ(m_log.played.back(), "ten.mid");
     SetMusicVolume(300);
     EXPECT_EQ(m_log.volume, 300 & 0xFF);
+}
+
+// With a sound device, the numbers that CONFIG.TXT names play as MP3 files; the others stay MIDI.
+TEST_F(MusicTest, TheDigitalPlayerIsAskedFirst)
+{
+    std::filesystem::create_directories(m_directory.Path() / "music" / "digital");
+    datatest::WriteFile(m_directory.Path() / "music" / "digital" / "tone.mp3",
+                        mpegtest::TestFile("l3-cbr128-stereo.mp3"));
+    m_directory.Write("music/digital/config.txt", "10 tone,loop\n");
+    InitSoundDefaults();
+    InitSoundOn(std::make_unique<platform::headless::CHeadlessAudioDevice>());
+    Start(); // number 0: no digital entry, MIDI
+    ASSERT_NE(GetMusicPlayer(), nullptr);
+    ManualClock::Add(20000);
+    ApplyMusicRequest(10, kMusicKindBase);
+    EXPECT_TRUE(m_log.played.empty());
+    EXPECT_FALSE(m_log.playing); // the MIDI piece was stopped
+    EXPECT_TRUE(GetMusicPlayer()->IsPlaying());
+    EXPECT_EQ(g_music.currentNumber, 10);
+    // The ten-second rule counts the digital track as music sounding.
+    ManualClock::Add(5000);
+    ApplyMusicRequest(11, kMusicKindBase);
+    EXPECT_TRUE(m_log.played.empty());
+    ManualClock::Add(5001);
+    ApplyMusicRequest(66, kMusicKindBase);
+    EXPECT_EQ(m_log.played, (std::vector<std::string>{"last.mid"}));
+    EXPECT_FALSE(GetMusicPlayer()->IsPlaying()); // fading out
+    // Music off stops the digital tracks too.
+    ManualClock::Add(20000);
+    ApplyMusicRequest(10, kMusicKindBase);
+    EXPECT_TRUE(GetMusicPlayer()->IsPlaying());
+    SetMusicVolume(128);
+    EXPECT_EQ(GetMusicPlayer()->Volume(), 128);
+    SetMusicEnabled(false);
+    EXPECT_FALSE(GetMusicPlayer()->IsPlaying());
+    ShutdownMusic();
+    EXPECT_EQ(GetMusicPlayer(), nullptr);
+    ShutdownSound();
 }
 
 TEST_F(MusicTest, AFileTheSequencerRefusesIsSilentWithOneLine)
