@@ -6,9 +6,9 @@
 #include "FuzzSupport.h"
 #include "app/ConfigFile.h"
 #include "app/OptionTables.h"
-#include "app/UserWordLists.h"
 #include "core/ClientConfig.h"
 #include "core/ConfigKeys.h"
+#include "core/UserWordLists.h"
 #include "platform/Settings.h"
 
 #include <cstddef>

@@ -2,9 +2,12 @@
 // the generated sample data and from the client's own tables (config keys, packet lengths). Each seed is
 // kept small so that the fuzzers' length limit stays low.
 
-#include "app/UserWordLists.h"
 #include "core/ConfigKeys.h"
+#include "core/UserWordLists.h"
+#include "media/mpeg/MpegHeader.h"
 #include "net/PacketTable.h"
+#include "platform/Process.h"
+#include "sampledata/DigitalMusicWriter.h"
 #include "sampledata/SampleData.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -355,6 +359,70 @@ void PacketSeeds()
     Seed("DispatchFuzz", "all-packets", all);
 }
 
+Bytes ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+// The first frames of an MPEG audio file, at most about `limit` bytes.
+Bytes FirstFrames(const Bytes& bytes, size_t limit)
+{
+    size_t at = 0;
+    while (at + 4 <= bytes.size())
+    {
+        MpegFrameHeader header;
+        const uint32_t word = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+                              uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (ParseMpegHeader(word, header) != MpegHeaderResult::Accepted)
+            break;
+        const size_t next = at + 4 + static_cast<size_t>(header.frameSize);
+        if (next > limit && at != 0)
+            break;
+        at = std::min(next, bytes.size());
+    }
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The sample melodies as MP3 files (lame) and as Layer II (twolame), cut to a few frames; nothing when the
+// encoders are missing.
+void MpegSeeds()
+{
+    const fs::path work = g_root / "mpeg-work";
+    fs::create_directories(work / "music" / "digital");
+    std::string note;
+    if (!sampledata::WriteDigitalMusic(work.string(), note))
+    {
+        std::fprintf(stderr, "make-fuzz-seeds: %s; no MPEG audio seeds\n", note.c_str());
+        fs::remove_all(work);
+        return;
+    }
+    for (const sampledata::SampleMelody& melody : sampledata::SampleMelodies())
+    {
+        const Bytes mp3 = ReadBytes(work / "music" / "digital" / (std::string(melody.name) + ".mp3"));
+        // Past lame's opening tag frame: the first frames of sound.
+        Seed("MpegAudioFuzz", std::string(melody.name) + "-layer3", FirstFrames(mp3, 3000));
+        const fs::path wave = work / (std::string(melody.name) + ".wav");
+        const Bytes rendered =
+            sampledata::RenderMelodyWave(melody.melody, melody.channels, melody.sampleRate);
+        std::ofstream(wave, std::ios::binary)
+            .write(reinterpret_cast<const char*>(rendered.data()),
+                   static_cast<std::streamsize>(rendered.size()));
+        const fs::path layer2 = work / (std::string(melody.name) + ".mp2");
+        platform::CChildProcess twolame;
+        if (twolame.Start("twolame", {"--quiet", "-b", "64", wave.string(), layer2.string()}) &&
+            twolame.WaitForExit(60000) == std::optional<int>(0))
+            Seed("MpegAudioFuzz", std::string(melody.name) + "-layer2", FirstFrames(ReadBytes(layer2), 3000));
+    }
+    // An ID3v2 tag before the audio.
+    Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+    tagged.resize(30, 0xFF);
+    Append(tagged, FirstFrames(ReadBytes(work / "music" / "digital" / "evening.mp3"), 1500));
+    Seed("MpegAudioFuzz", "id3-tagged", tagged);
+    Seed("MpegAudioFuzz", "config", Text(sampledata::DigitalMusicConfigText()));
+    fs::remove_all(work);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -375,5 +443,6 @@ int main(int argc, char** argv)
     ConfigSeeds();
     TextSeeds();
     PacketSeeds();
+    MpegSeeds();
     return 0;
 }

@@ -1,9 +1,15 @@
 // The sample data's music and sounds, read with the client's own readers: the configuration names MIDI
 // files that exist and parse, and the sounds it adds have playable records.
+#include "core/FileManager.h"
 #include "media/MusicConfig.h"
+#include "media/MusicPlayer.h"
 #include "platform/MidiFile.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "sampledata/DigitalMusicWriter.h"
 #include "sampledata/SampleData.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -46,6 +52,58 @@ TEST(MusicSampleDataTest, TheConfigurationNamesTwoMelodiesThatParse)
         EXPECT_GE(info->durationMs, 3000u) << name;
         EXPECT_LE(info->durationMs, 10000u) << name;
     }
+}
+
+TEST(MusicSampleDataTest, TheDigitalMusicConfigurationNamesTheMp3Melodies)
+{
+    const auto config = Files().find("music/digital/CONFIG.TXT");
+    ASSERT_NE(config, Files().end());
+    const DigitalMusicConfig parsed = ParseDigitalMusicConfig(
+        std::string_view(reinterpret_cast<const char*>(config->second.data()), config->second.size()));
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed.at(0), std::vector<std::string>{"morning,loop"});
+    EXPECT_EQ(parsed.at(1), std::vector<std::string>{"evening"});
+    EXPECT_EQ(parsed.at(42), std::vector<std::string>{"evening"});
+}
+
+// lame (a package of scripts/deps) encodes the melodies; the player plays them from a data directory laid
+// out as the tool writes it.
+TEST(MusicSampleDataTest, TheMp3MelodiesPlay)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("zq-sample-music-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "music" / "digital");
+    std::string note;
+    ASSERT_TRUE(sampledata::WriteDigitalMusic(root.string(), note)) << note;
+    const auto config = Files().find("music/digital/CONFIG.TXT");
+    ASSERT_NE(config, Files().end());
+    FileManager::Shutdown();
+    const std::string argument = "-r" + root.string();
+    const char* argv[] = {"client", argument.c_str()};
+    FileManager::SetCommandLine(2, argv);
+    FileManager::Init();
+    for (const int32_t number : {0, 1})
+    {
+        platform::headless::CHeadlessAudioDevice device(44100, 512);
+        CMusicPlayer player(device.SharedMixer(),
+                            ParseDigitalMusicConfig(std::string_view(
+                                reinterpret_cast<const char*>(config->second.data()), config->second.size())),
+                            false);
+        player.SetVolume(255);
+        ASSERT_NE(player.Play(number), nullptr) << number;
+        for (int pass = 0; pass < 60; ++pass)
+        {
+            device.Advance(kMusicPassMs);
+            player.StreamingPass();
+        }
+        const auto captured = device.Captured();
+        EXPECT_TRUE(std::any_of(captured.begin(), captured.end(), [](int16_t s) { return s > 1000; }))
+            << number;
+    }
+    FileManager::Shutdown();
+    std::filesystem::remove_all(root);
 }
 
 TEST(MusicSampleDataTest, TheLoopNoiseAndHighestSoundsHaveRecords)

@@ -1,3 +1,4 @@
+#include "sampledata/DigitalMusicWriter.h"
 #include "sampledata/SampleData.h"
 
 #include <cstdio>
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make-sample-data: %s\n", error.c_str());
         return 1;
     }
+    std::string note;
+    if (!sampledata::WriteDigitalMusic(directory, note))
+        std::fprintf(stderr, "make-sample-data: %s\n", note.c_str());
     size_t total = 0;
     for (const sampledata::SampleFile& file : files)
         total += file.bytes.size();

@@ -4,6 +4,7 @@
 #include "sampledata/AnimDataWriter.h"
 #include "sampledata/ArtWriter.h"
 #include "sampledata/DefTablesWriter.h"
+#include "sampledata/DigitalMusicWriter.h"
 #include "sampledata/FontWriter.h"
 #include "sampledata/GumpArtWriter.h"
 #include "sampledata/HueWriter.h"
@@ -189,15 +190,14 @@ void AddSounds(FileSet& files)
     AddPair(files, "soundidx.mul", "sound.mul", writer);
 }
 
-// Two short melodies of our own and the music configuration that names them.
+// Two short melodies of our own and the music configuration that names them; the digital music
+// configuration (its MP3 files are made by lame when the directory is written).
 void AddMusic(FileSet& files)
 {
-    static constexpr MelodyNote kMorning[] = {{60, 4}, {64, 4}, {67, 4}, {72, 8}, {69, 4},
-                                              {67, 4}, {64, 4}, {62, 4}, {60, 8}};
-    static constexpr MelodyNote kEvening[] = {{57, 8}, {60, 4}, {64, 4}, {62, 8},
-                                              {0, 2},  {60, 4}, {59, 4}, {57, 12}};
-    files["music/morning.mid"] = EncodeMidiMelody({500000, 73, kMorning});
-    files["music/evening.mid"] = EncodeMidiMelody({600000, 46, kEvening});
+    for (const SampleMelody& sample : SampleMelodies())
+        files[std::string("music/") + sample.name + ".mid"] = EncodeMidiMelody(sample.melody);
+    const std::string digital = DigitalMusicConfigText();
+    files["music/digital/CONFIG.TXT"] = Bytes(digital.begin(), digital.end());
     const std::string config =
         "# music number, then its MIDI file in this folder\n"
         "0 morning.mid\n1 evening.mid\n2 morning.mid\n3 evening.mid\n4 morning.mid\n"
