@@ -365,23 +365,19 @@ Bytes ReadBytes(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(file), {});
 }
 
-// The first frames of an MPEG audio file, at most about `limit` bytes.
+// The first frames of an MPEG audio file, at most `limit` bytes (the first frame whatever its size).
 Bytes FirstFrames(const Bytes& bytes, size_t limit)
 {
-    size_t at = 0;
-    while (at + 4 <= bytes.size())
+    const std::vector<size_t> offsets = MpegFrameOffsets(bytes);
+    size_t end = 0;
+    for (size_t i = 1; i <= offsets.size(); ++i)
     {
-        MpegFrameHeader header;
-        const uint32_t word = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-                              uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-        if (ParseMpegHeader(word, header) != MpegHeaderResult::Accepted)
+        const size_t frameEnd = i < offsets.size() ? offsets[i] : bytes.size();
+        if (frameEnd > limit && i > 1)
             break;
-        const size_t next = at + 4 + static_cast<size_t>(header.frameSize);
-        if (next > limit && at != 0)
-            break;
-        at = std::min(next, bytes.size());
+        end = frameEnd;
     }
-    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 // The sample melodies as MP3 files (lame) and as Layer II (twolame), cut to a few frames; nothing when the

@@ -167,28 +167,10 @@ TEST(MpegStream, FilesThatDoNotOpen)
     EXPECT_FALSE(missing.Open("/nonexistent/music.mp3"));
 }
 
-// The frames of a lame file: offsets of each header.
-std::vector<size_t> FrameOffsets(const Bytes& bytes)
-{
-    std::vector<size_t> offsets;
-    size_t at = 0;
-    while (at + 4 <= bytes.size())
-    {
-        MpegFrameHeader header;
-        const uint32_t word = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-                              uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-        if (ParseMpegHeader(word, header) != MpegHeaderResult::Accepted)
-            break;
-        offsets.push_back(at);
-        at += 4 + static_cast<size_t>(header.frameSize);
-    }
-    return offsets;
-}
-
 TEST(MpegStream, DamagedFilesEndQuietly)
 {
     const Bytes audio = TestFile("l3-cbr128-stereo.mp3");
-    const std::vector<size_t> frames = FrameOffsets(audio);
+    const std::vector<size_t> frames = MpegFrameOffsets(audio);
     ASSERT_GT(frames.size(), 40u);
     const size_t perFrame = 1152 * 2;
     const size_t skip = 1105 * 2;
@@ -236,7 +218,7 @@ TEST(MpegStream, DamagedFilesEndQuietly)
 TEST(MpegStream, GarbageInsideFramesDecodesWithoutReadingOutside)
 {
     const Bytes audio = TestFile("l3-vbr.mp3");
-    const std::vector<size_t> frames = FrameOffsets(audio);
+    const std::vector<size_t> frames = MpegFrameOffsets(audio);
     ASSERT_GT(frames.size(), 20u);
     std::mt19937 random(5);
     Bytes damaged = audio;
@@ -253,7 +235,7 @@ TEST(MpegStream, GarbageInsideFramesDecodesWithoutReadingOutside)
 TEST(MpegStream, MainDataBeforeTheStartIsSilentWithOneLogLine)
 {
     const Bytes audio = TestFile("l3-vbr.mp3");
-    const std::vector<size_t> frames = FrameOffsets(audio);
+    const std::vector<size_t> frames = MpegFrameOffsets(audio);
     // A stream that starts at a frame whose main data began in the frame before.
     size_t start = 0;
     for (size_t f = 1; f + 1 < frames.size() && start == 0; ++f)

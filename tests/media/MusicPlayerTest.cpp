@@ -80,17 +80,9 @@ TEST(DigitalMusicConfig, NamesAndOptions)
 // The first frames of a file whose frames need no reservoir: a short piece that ends cleanly.
 Bytes FirstFrames(const Bytes& bytes, size_t count)
 {
-    size_t at = 0;
-    for (size_t frame = 0; frame < count && at + 4 <= bytes.size(); ++frame)
-    {
-        MpegFrameHeader header;
-        const uint32_t word = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-                              uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-        if (ParseMpegHeader(word, header) != MpegHeaderResult::Accepted)
-            break;
-        at += 4 + static_cast<size_t>(header.frameSize);
-    }
-    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::vector<size_t> offsets = MpegFrameOffsets(bytes);
+    const size_t end = count < offsets.size() ? offsets[count] : bytes.size();
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 class MusicPlayerTest : public testing::Test

@@ -72,3 +72,20 @@ MpegHeaderResult ParseMpegHeader(uint32_t word, MpegFrameHeader& header)
     }
     return MpegHeaderResult::Accepted;
 }
+
+std::vector<size_t> MpegFrameOffsets(std::span<const uint8_t> bytes)
+{
+    std::vector<size_t> offsets;
+    size_t at = 0;
+    while (at + 4 <= bytes.size())
+    {
+        MpegFrameHeader header;
+        const uint32_t word = uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+                              uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (ParseMpegHeader(word, header) != MpegHeaderResult::Accepted)
+            break;
+        offsets.push_back(at);
+        at += 4 + static_cast<size_t>(header.frameSize);
+    }
+    return offsets;
+}

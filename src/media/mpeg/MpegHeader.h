@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The 32-bit header that starts every MPEG audio frame (MPEG-1, and MPEG-2 at the low sampling
 // frequencies), Layers I to III.
@@ -43,6 +46,10 @@ enum class MpegHeaderResult
 
 // Parses a header read big-endian. A refused header changes the fields as the result says.
 [[nodiscard]] MpegHeaderResult ParseMpegHeader(uint32_t word, MpegFrameHeader& header);
+
+// Where the frames of a stream of back-to-back frames begin: the offset of each accepted header from the
+// first byte on, up to the first that is refused or does not fit. Tools and tests cut files with it.
+[[nodiscard]] std::vector<size_t> MpegFrameOffsets(std::span<const uint8_t> bytes);
 
 // kbit/s of a bitrate index 1..14 (0 outside), by the ID bit and the layer.
 [[nodiscard]] int32_t MpegBitrate(int32_t id, int32_t layer, int32_t bitrateIndex);
