@@ -84,6 +84,7 @@ TEST(MpegSynthesis, BothPathsFollowTheStandardsFilter)
     CReferenceSynthesis reference[2];
     double largestFloat = 0.0;
     double largestInteger = 0.0;
+    int32_t untruncated = 0;
     for (int call = 0; call < 200; ++call)
     {
         double s[2][32];
@@ -108,12 +109,16 @@ TEST(MpegSynthesis, BothPathsFollowTheStandardsFilter)
             {
                 const double exact = std::clamp(expected[static_cast<size_t>(j)], -32768.0, 32767.0);
                 largestFloat = std::max(largestFloat, std::abs(pcm[2 * j + c] - exact));
+                // Away from a whole step, where float error cannot decide, the float path truncates.
+                if (std::abs(exact - std::round(exact)) > 0.02 && pcm[2 * j + c] != std::trunc(exact))
+                    ++untruncated;
                 largestInteger = std::max(largestInteger, std::abs(integerPcm[2 * j + c] - exact));
             }
         }
     }
-    // Rounded to the nearest step, with float error well below a step.
-    EXPECT_LT(largestFloat, 0.51);
+    // Truncated toward zero: under a step off, with float error well below a step.
+    EXPECT_LT(largestFloat, 1.01);
+    EXPECT_EQ(untruncated, 0);
     // 16-bit subband samples, tables and stored values: a few steps off.
     EXPECT_LT(largestInteger, 20.0);
     EXPECT_GT(largestInteger, 1.0);

@@ -142,9 +142,12 @@ inline Difference Compare(const std::vector<int16_t>& ours, const std::vector<fl
     return difference;
 }
 
-// The standard's full-accuracy limits in 16-bit steps: RMS below 2^-15 / sqrt(12) of full scale, no sample
-// more than 2^-14 off.
-inline constexpr double kFullAccuracyRms = 0.28867513459481287;
+// Limits in 16-bit steps. Layer III is synthesised with 16-bit subband samples and tables, so it is held to
+// the standard's limited accuracy: RMS below 2^-11 / sqrt(12) of full scale. Layers I and II are
+// synthesised in floats and truncated toward zero, which moves a sample at most one step from the rounded
+// value the oracle gives: RMS below one step, and no sample more than the standard's 2^-14 off.
+inline constexpr double kLimitedAccuracyRms = 4.618802153517006;
+inline constexpr double kTruncatedFloatRms = 1.0;
 inline constexpr int32_t kFullAccuracyLargest = 2;
 
 // Writes bits most significant first.

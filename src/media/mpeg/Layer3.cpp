@@ -116,6 +116,15 @@ float QuarterPower(int32_t exponent)
     return g_layer3.quarterPowers[std::clamp(exponent, -kExponentOffset, 45) + kExponentOffset];
 }
 
+// A subband value for the integer synthesis: times 16384, rounded to the nearest (ties to even), clamped.
+int16_t ToSubbandInteger(float value)
+{
+    // The float adder rounds ties to even, exactly below 2^22; clamped first.
+    constexpr float kRound = 12582912.0f;
+    const float clamped = std::min(std::max(value * 16384.0f, -32768.0f), 32767.0f);
+    return static_cast<int16_t>((clamped + kRound) - kRound);
+}
+
 } // namespace
 
 int32_t CMainDataReservoir::Append(CBitReader& frame, int32_t count)
@@ -211,7 +220,7 @@ bool CLayer3Decoder::Decode(const MpegFrameHeader& header, CBitReader& bits, int
                 silent = true;
     CBitReader main(m_reservoir.Data(), static_cast<size_t>(m_reservoir.Size()));
     uint64_t position = 8 * static_cast<uint64_t>(std::max(start, 0));
-    alignas(16) float slot[2][kSubbands];
+    alignas(16) int16_t slot[2][kSubbands];
     for (int32_t gr = 0; gr < granules; ++gr)
     {
         for (int32_t c = 0; c < channels; ++c)
@@ -246,8 +255,8 @@ bool CLayer3Decoder::Decode(const MpegFrameHeader& header, CBitReader& bits, int
         {
             for (int32_t c = 0; c < channels; ++c)
                 for (int32_t sb = 0; sb < kSubbands; ++sb)
-                    slot[c][sb] = m_output[c][sb * 18 + t];
-            synthesis.SynthesizeFloat(pcm, slot[0], channels);
+                    slot[c][sb] = ToSubbandInteger(m_output[c][sb * 18 + t]);
+            synthesis.SynthesizeInteger(pcm, slot[0], channels);
             pcm += channels * kSubbands;
         }
     }

@@ -49,6 +49,9 @@ struct SynthesisTables
     // 16384 cos(k (2n + 1) pi / 32) and 16384 cos((2k + 1)(2n + 1) pi / 64), truncated after adding 0.5.
     int16_t cosineEven[16][16];
     int16_t cosineOdd[16][16];
+    // The same transposed ([n][k]), so that the matrixing sums all 16 rows at once, column by column.
+    alignas(32) int16_t cosineEvenByColumn[16][16];
+    alignas(32) int16_t cosineOddByColumn[16][16];
     // 1 / (2 cos((2k + 1) pi / (2N))) for N = 32, 16, 8, 4, 2.
     float dct32[16];
     float dct16[8];
@@ -74,6 +77,12 @@ SynthesisTables BuildSynthesisTables()
                 static_cast<int16_t>(16384.0 * std::cos(k * (2 * n + 1) * pi / 32) + 0.5);
             tables.cosineOdd[k][n] =
                 static_cast<int16_t>(16384.0 * std::cos((2 * k + 1) * (2 * n + 1) * pi / 64) + 0.5);
+        }
+    for (int32_t k = 0; k < 16; ++k)
+        for (int32_t n = 0; n < 16; ++n)
+        {
+            tables.cosineEvenByColumn[n][k] = tables.cosineEven[k][n];
+            tables.cosineOddByColumn[n][k] = tables.cosineOdd[k][n];
         }
     const auto fill = [pi](float* out, int32_t n)
     {
@@ -208,14 +217,10 @@ void CSynthesisFilterBank::SynthesizeFloat(int16_t* pcm, const float* samples, i
             for (int j = 0; j < 32; ++j)
                 sum[j] += windowEven[j] * even[j] + windowOdd[j] * odd[j];
         }
-        // Round half to even by the float adder (exact below 2^22), after the clamp.
-        constexpr float kRound = 12582912.0f;
+        // Truncated toward zero after the clamp.
         alignas(32) int32_t rounded[32];
         for (int j = 0; j < 32; ++j)
-        {
-            const float clamped = std::min(std::max(sum[j], -32768.0f), 32767.0f);
-            rounded[j] = static_cast<int32_t>((clamped + kRound) - kRound);
-        }
+            rounded[j] = static_cast<int32_t>(std::min(std::max(sum[j], -32768.0f), 32767.0f));
         int16_t* out = pcm + c;
         for (int j = 0; j < 32; ++j)
             out[j * channels] = static_cast<int16_t>(rounded[j]);
@@ -228,25 +233,34 @@ void CSynthesisFilterBank::SynthesizeInteger(int16_t* pcm, const int16_t* sample
     for (int32_t c = 0; c < channels; ++c)
     {
         const int16_t* x = samples + 32 * c;
-        int32_t sums[16];
-        int32_t differences[16];
+        alignas(32) int16_t sums[16];
+        alignas(32) int16_t differences[16];
         for (int k = 0; k < 16; ++k)
         {
             sums[k] = Saturate16(int32_t{x[k]} + x[31 - k]);
             differences[k] = Saturate16(int32_t{x[k]} - x[31 - k]);
         }
+        // Sums of 16-bit products in 32 bits, which wrap there as the packed multiply-add does; unsigned
+        // words make the wrap defined.
+        alignas(32) uint32_t even[16] = {};
+        alignas(32) uint32_t odd[16] = {};
+        for (int n = 0; n < 16; ++n)
+        {
+            const int32_t sum = sums[n];
+            const int32_t difference = differences[n];
+            const int16_t* evenColumn = g_synthesis.cosineEvenByColumn[n];
+            const int16_t* oddColumn = g_synthesis.cosineOddByColumn[n];
+            for (int k = 0; k < 16; ++k)
+            {
+                even[k] += static_cast<uint32_t>(evenColumn[k] * sum);
+                odd[k] += static_cast<uint32_t>(oddColumn[k] * difference);
+            }
+        }
         int16_t y[32];
         for (int k = 0; k < 16; ++k)
         {
-            int64_t even = 0;
-            int64_t odd = 0;
-            for (int n = 0; n < 16; ++n)
-            {
-                even += int64_t{g_synthesis.cosineEven[k][n]} * sums[n];
-                odd += int64_t{g_synthesis.cosineOdd[k][n]} * differences[n];
-            }
-            y[2 * k] = Saturate16(even >> 14);
-            y[2 * k + 1] = Saturate16(odd >> 14);
+            y[2 * k] = Saturate16(static_cast<int32_t>(even[k]) >> 14);
+            y[2 * k + 1] = Saturate16(static_cast<int32_t>(odd[k]) >> 14);
         }
         int16_t* slot = m_integerHistory[c][m_ring];
         int32_t spread[64];
@@ -256,16 +270,20 @@ void CSynthesisFilterBank::SynthesizeInteger(int16_t* pcm, const int16_t* sample
         SpreadVector(wide, spread, spread + 32);
         for (int i = 0; i < 64; ++i)
             slot[i] = Saturate16(spread[i]);
-        int64_t sum[32] = {};
-        for (uint32_t t = 0; t < kSynthesisSlots; ++t)
+        // Pairs of ages, as in the float path: the even one reads V[0..31] of its slot, the odd one
+        // V[32..63].
+        alignas(32) uint32_t sum[32] = {};
+        for (uint32_t t = 0; t < kSynthesisSlots; t += 2)
         {
-            const int16_t* window = g_synthesis.integerWindow + 32 * t;
-            const int16_t* v =
-                m_integerHistory[c][(m_ring + t) & (kSynthesisSlots - 1)] + ((t & 1) != 0 ? 32 : 0);
+            const int16_t* even = m_integerHistory[c][(m_ring + t) & (kSynthesisSlots - 1)];
+            const int16_t* odd = m_integerHistory[c][(m_ring + t + 1) & (kSynthesisSlots - 1)] + 32;
+            const int16_t* windowEven = g_synthesis.integerWindow + 32 * t;
+            const int16_t* windowOdd = windowEven + 32;
             for (int j = 0; j < 32; ++j)
-                sum[j] += int32_t{window[j]} * v[j];
+                sum[j] += static_cast<uint32_t>(windowEven[j] * even[j]) +
+                          static_cast<uint32_t>(windowOdd[j] * odd[j]);
         }
         for (int j = 0; j < 32; ++j)
-            pcm[j * channels + c] = Saturate16(sum[j] >> 13);
+            pcm[j * channels + c] = Saturate16(static_cast<int32_t>(sum[j]) >> 13);
     }
 }

@@ -17,11 +17,12 @@ public:
     void Reset();
 
     // Float subband samples laid out as channel 0's 32 values, then channel 1's; full scale is 1.0. Each
-    // output is rounded to the nearest integer and clamped to 16 bits. A null pcm only advances the history.
+    // output is truncated toward zero and clamped to 16 bits. A null pcm only advances the history. Layers I
+    // and II take this path.
     void SynthesizeFloat(int16_t* pcm, const float* samples, int32_t channels);
 
     // 16-bit subband samples (full scale 16384) with 16-bit tables and integer sums, laid out as for
-    // SynthesizeFloat.
+    // SynthesizeFloat. Layer III takes this path.
     void SynthesizeInteger(int16_t* pcm, const int16_t* samples, int32_t channels);
 
     [[nodiscard]] uint32_t RingIndex() const { return m_ring; }
