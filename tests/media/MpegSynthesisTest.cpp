@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace
@@ -122,6 +123,40 @@ TEST(MpegSynthesis, BothPathsFollowTheStandardsFilter)
     // 16-bit subband samples, tables and stored values: a few steps off.
     EXPECT_LT(largestInteger, 20.0);
     EXPECT_GT(largestInteger, 1.0);
+}
+
+TEST(MpegSynthesis, EveryIntegerFormGivesTheSameSamples)
+{
+    const std::span<const IntegerSynthesisForm> forms = IntegerSynthesisForms();
+    ASSERT_FALSE(forms.empty());
+    std::mt19937 random(11);
+    // Quiet, real-stream and extreme subband values: the last make the butterfly and the stored matrixing
+    // results saturate and the 32-bit sums wrap, which every form must do alike.
+    for (const int32_t level : {64, 2000, 32767})
+        for (const int32_t channels : {1, 2})
+        {
+            std::uniform_int_distribution<int32_t> value(-level - 1, level);
+            std::vector<CSynthesisFilterBank> banks(forms.size());
+            for (CSynthesisFilterBank& bank : banks)
+                bank.Reset();
+            // More than the sixteen ring slots, so that every slot and both parities come round.
+            for (int call = 0; call < 40; ++call)
+            {
+                int16_t samples[64];
+                for (int16_t& sample : samples)
+                    sample = static_cast<int16_t>(value(random));
+                int16_t expected[64];
+                banks[0].SynthesizeInteger(expected, samples, channels, forms[0].routine);
+                for (size_t f = 1; f < forms.size(); ++f)
+                {
+                    int16_t pcm[64];
+                    banks[f].SynthesizeInteger(pcm, samples, channels, forms[f].routine);
+                    ASSERT_TRUE(std::equal(pcm, pcm + 32 * channels, expected))
+                        << forms[f].name << " against " << forms[0].name << ", level " << level << ", "
+                        << channels << " channels, call " << call;
+                }
+            }
+        }
 }
 
 TEST(MpegSynthesis, SilenceGivesZerosOnBothPaths)

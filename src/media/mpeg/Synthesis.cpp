@@ -1,8 +1,15 @@
 #include "media/mpeg/Synthesis.h"
 
+#include "render/WideVectors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
+
+#if defined(ZQ_WIDE_VECTORS)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -44,14 +51,13 @@ struct SynthesisTables
 {
     // D[i] x 32768, so that the windowed sums are 16-bit sample values.
     alignas(32) float window[512];
-    // D[i] x 16384 truncated toward zero.
-    alignas(32) int16_t integerWindow[512];
-    // 16384 cos(k (2n + 1) pi / 32) and 16384 cos((2k + 1)(2n + 1) pi / 64), truncated after adding 0.5.
-    int16_t cosineEven[16][16];
-    int16_t cosineOdd[16][16];
-    // The same transposed ([n][k]), so that the matrixing sums all 16 rows at once, column by column.
-    alignas(32) int16_t cosineEvenByColumn[16][16];
-    alignas(32) int16_t cosineOddByColumn[16][16];
+    // The integer window, D x 16384 truncated toward zero, in the order the windowing reads it: per pair of
+    // ages (2i, 2i + 1) and output j, D[64i + j] and D[64i + 32 + j] side by side, as the history's pairs.
+    alignas(32) int16_t integerWindow[8][32][2];
+    // The integer matrixing, 16384 cos(k (2n + 1) pi / 32) (even outputs y[2k], from the sums) and
+    // 16384 cos((2k + 1)(2n + 1) pi / 64) (odd outputs y[2k + 1], from the differences), truncated after
+    // adding 0.5: per pair of inputs (2m, 2m + 1), per output y[i], the two coefficients side by side.
+    alignas(32) int16_t matrix[8][32][2];
     // 1 / (2 cos((2k + 1) pi / (2N))) for N = 32, 16, 8, 4, 2.
     float dct32[16];
     float dct16[8];
@@ -67,22 +73,15 @@ SynthesisTables BuildSynthesisTables()
     {
         const int32_t d = WindowTimes65536(i);
         tables.window[i] = static_cast<float>(d) / 2.0f;
-        tables.integerWindow[i] = static_cast<int16_t>(d / 4);
+        tables.integerWindow[i / 64][i % 32][(i / 32) % 2] = static_cast<int16_t>(d / 4);
     }
     const double pi = std::numbers::pi;
-    for (int32_t k = 0; k < 16; ++k)
+    for (int32_t i = 0; i < 32; ++i)
         for (int32_t n = 0; n < 16; ++n)
         {
-            tables.cosineEven[k][n] =
-                static_cast<int16_t>(16384.0 * std::cos(k * (2 * n + 1) * pi / 32) + 0.5);
-            tables.cosineOdd[k][n] =
-                static_cast<int16_t>(16384.0 * std::cos((2 * k + 1) * (2 * n + 1) * pi / 64) + 0.5);
-        }
-    for (int32_t k = 0; k < 16; ++k)
-        for (int32_t n = 0; n < 16; ++n)
-        {
-            tables.cosineEvenByColumn[n][k] = tables.cosineEven[k][n];
-            tables.cosineOddByColumn[n][k] = tables.cosineOdd[k][n];
+            const int32_t k = i / 2;
+            const double angle = i % 2 == 0 ? k * (2 * n + 1) * pi / 32 : (2 * k + 1) * (2 * n + 1) * pi / 64;
+            tables.matrix[n / 2][i][n % 2] = static_cast<int16_t>(16384.0 * std::cos(angle) + 0.5);
         }
     const auto fill = [pi](float* out, int32_t n)
     {
@@ -165,6 +164,198 @@ int16_t Saturate16(int64_t value)
     return static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
 }
 
+// The integer history of one channel is kept as pairs: bank p serves the calls whose ring index has parity p,
+// and its row q holds, for each output j, V[j] of slot 2q + p (an even age at those calls) beside
+// V[32 + j] of slot 2q + p + 1 (the odd age after it), so that one multiply-add takes both products.
+// A new vector goes into slot `ring`: its V[0..31] into bank ring & 1, its V[32..63] into the other bank.
+int16_t* LowRow(IntegerSynthesisHistory& history, uint32_t ring)
+{
+    return history[ring & 1][ring >> 1];
+}
+
+int16_t* HighRow(IntegerSynthesisHistory& history, uint32_t ring)
+{
+    const uint32_t bank = (ring & 1) ^ 1;
+    return history[bank][((ring - 1 - bank) & (kSynthesisSlots - 1)) >> 1];
+}
+
+// The rows of the sixteen ages at a call, in age pairs: row (ring / 2 + i) mod 8 of bank ring & 1.
+const int16_t* AgePairRow(const IntegerSynthesisHistory& history, uint32_t ring, uint32_t pair)
+{
+    return history[ring & 1][((ring >> 1) + pair) & (kSynthesisSlots / 2 - 1)];
+}
+
+// Sums of 16-bit products in 32 bits, which wrap there as the packed multiply-add does; unsigned words make
+// the wrap defined.
+uint32_t Product(int16_t a, int16_t b)
+{
+    return static_cast<uint32_t>(int32_t{a} * int32_t{b});
+}
+
+void IntegerChannelPortable(IntegerSynthesisHistory& history, uint32_t ring, int16_t* out, const int16_t* x)
+{
+    int16_t sums[16];
+    int16_t differences[16];
+    for (int k = 0; k < 16; ++k)
+    {
+        sums[k] = Saturate16(int32_t{x[k]} + x[31 - k]);
+        differences[k] = Saturate16(int32_t{x[k]} - x[31 - k]);
+    }
+    int32_t y[32];
+    for (int i = 0; i < 32; ++i)
+    {
+        const int16_t* in = i % 2 == 0 ? sums : differences;
+        uint32_t sum = 0;
+        for (int m = 0; m < 8; ++m)
+            sum += Product(g_synthesis.matrix[m][i][0], in[2 * m]) +
+                   Product(g_synthesis.matrix[m][i][1], in[2 * m + 1]);
+        y[i] = Saturate16(static_cast<int32_t>(sum) >> 14);
+    }
+    int32_t spread[64];
+    SpreadVector(y, spread, spread + 32);
+    int16_t* low = LowRow(history, ring);
+    int16_t* high = HighRow(history, ring);
+    for (int j = 0; j < 32; ++j)
+    {
+        low[2 * j] = Saturate16(spread[j]);
+        high[2 * j + 1] = Saturate16(spread[32 + j]);
+    }
+    uint32_t sum[32] = {};
+    for (uint32_t i = 0; i < kSynthesisSlots / 2; ++i)
+    {
+        const int16_t* values = AgePairRow(history, ring, i);
+        const int16_t* window = g_synthesis.integerWindow[i][0];
+        for (int j = 0; j < 64; j += 2)
+            sum[j / 2] += Product(window[j], values[j]) + Product(window[j + 1], values[j + 1]);
+    }
+    for (int j = 0; j < 32; ++j)
+        out[j] = Saturate16(static_cast<int32_t>(sum[j]) >> 13);
+}
+
+void IntegerPortable(IntegerSynthesisHistory* history, uint32_t ring, int16_t* pcm, const int16_t* samples,
+                     int32_t channels)
+{
+    for (int32_t c = 0; c < channels; ++c)
+    {
+        int16_t out[32];
+        IntegerChannelPortable(history[c], ring, out, samples + 32 * c);
+        for (int j = 0; j < 32; ++j)
+            pcm[j * channels + c] = out[j];
+    }
+}
+
+#if defined(ZQ_WIDE_VECTORS)
+
+__m128i Reverse(__m128i v)
+{
+    v = _mm_shufflelo_epi16(v, 0x1B);
+    v = _mm_shufflehi_epi16(v, 0x1B);
+    return _mm_shuffle_epi32(v, 0x4E);
+}
+
+// The last value of a, then the first seven of b.
+__m128i Join(__m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_srli_si128(a, 14), _mm_slli_si128(b, 2));
+}
+
+// The same sums as the portable form, eight products a multiply-add. Answers the 32 outputs as four
+// vectors.
+void IntegerChannelPacked(IntegerSynthesisHistory& history, uint32_t ring, __m128i* out, const int16_t* x)
+{
+    const auto* in = reinterpret_cast<const __m128i*>(x);
+    const __m128i x3 = Reverse(_mm_loadu_si128(in + 3));
+    const __m128i x2 = Reverse(_mm_loadu_si128(in + 2));
+    const __m128i x0 = _mm_loadu_si128(in);
+    const __m128i x1 = _mm_loadu_si128(in + 1);
+    const __m128i sums0 = _mm_adds_epi16(x0, x3);
+    const __m128i sums1 = _mm_adds_epi16(x1, x2);
+    const __m128i differences0 = _mm_subs_epi16(x0, x3);
+    const __m128i differences1 = _mm_subs_epi16(x1, x2);
+    // Per pair of inputs m: its two sums and its two differences, twice, for the even and odd outputs.
+    const __m128i pairs[4] = {
+        _mm_unpacklo_epi32(sums0, differences0),
+        _mm_unpackhi_epi32(sums0, differences0),
+        _mm_unpacklo_epi32(sums1, differences1),
+        _mm_unpackhi_epi32(sums1, differences1),
+    };
+    const auto* matrix = reinterpret_cast<const __m128i*>(g_synthesis.matrix);
+    __m128i y[8];
+    for (__m128i& v : y)
+        v = _mm_setzero_si128();
+    for (int m = 0; m < 8; ++m)
+    {
+        const __m128i both =
+            m % 2 == 0 ? _mm_shuffle_epi32(pairs[m / 2], 0x44) : _mm_shuffle_epi32(pairs[m / 2], 0xEE);
+        for (int g = 0; g < 8; ++g)
+            y[g] = _mm_add_epi32(y[g], _mm_madd_epi16(_mm_load_si128(matrix + 8 * m + g), both));
+    }
+    __m128i packed[4];
+    for (int a = 0; a < 4; ++a)
+        packed[a] = _mm_packs_epi32(_mm_srai_epi32(y[2 * a], 14), _mm_srai_epi32(y[2 * a + 1], 14));
+    const __m128i zero = _mm_setzero_si128();
+    const auto negate = [zero](__m128i v) { return _mm_subs_epi16(zero, v); };
+    const __m128i reversed0 = Reverse(packed[0]);
+    const __m128i reversed1 = Reverse(packed[1]);
+    const __m128i reversed2 = Reverse(packed[2]);
+    const __m128i reversed3 = Reverse(packed[3]);
+    // V[0..31] = y[16..31], 0, -y[31..17]; V[32..63] = -y[16..0], -y[1..15] (as SpreadVector).
+    const __m128i low[4] = {packed[2], packed[3], negate(_mm_slli_si128(reversed3, 2)),
+                            negate(Join(reversed3, reversed2))};
+    const __m128i high[4] = {negate(Join(reversed2, reversed1)), negate(Join(reversed1, reversed0)),
+                             negate(packed[0]), negate(packed[1])};
+    auto* lowRow = reinterpret_cast<__m128i*>(LowRow(history, ring));
+    auto* highRow = reinterpret_cast<__m128i*>(HighRow(history, ring));
+    const __m128i firsts = _mm_set1_epi32(0x0000FFFF);
+    for (int a = 0; a < 4; ++a)
+    {
+        lowRow[2 * a] =
+            _mm_or_si128(_mm_andnot_si128(firsts, lowRow[2 * a]), _mm_unpacklo_epi16(low[a], zero));
+        lowRow[2 * a + 1] =
+            _mm_or_si128(_mm_andnot_si128(firsts, lowRow[2 * a + 1]), _mm_unpackhi_epi16(low[a], zero));
+        highRow[2 * a] =
+            _mm_or_si128(_mm_and_si128(firsts, highRow[2 * a]), _mm_unpacklo_epi16(zero, high[a]));
+        highRow[2 * a + 1] =
+            _mm_or_si128(_mm_and_si128(firsts, highRow[2 * a + 1]), _mm_unpackhi_epi16(zero, high[a]));
+    }
+    __m128i sum[8];
+    for (__m128i& v : sum)
+        v = _mm_setzero_si128();
+    const auto* window = reinterpret_cast<const __m128i*>(g_synthesis.integerWindow);
+    for (uint32_t i = 0; i < kSynthesisSlots / 2; ++i)
+    {
+        const auto* values = reinterpret_cast<const __m128i*>(AgePairRow(history, ring, i));
+        for (int v = 0; v < 8; ++v)
+            sum[v] = _mm_add_epi32(
+                sum[v], _mm_madd_epi16(_mm_load_si128(window + 8 * i + v), _mm_load_si128(values + v)));
+    }
+    for (int a = 0; a < 4; ++a)
+        out[a] = _mm_packs_epi32(_mm_srai_epi32(sum[2 * a], 13), _mm_srai_epi32(sum[2 * a + 1], 13));
+}
+
+void IntegerPacked(IntegerSynthesisHistory* history, uint32_t ring, int16_t* pcm, const int16_t* samples,
+                   int32_t channels)
+{
+    auto* to = reinterpret_cast<__m128i*>(pcm);
+    __m128i first[4];
+    IntegerChannelPacked(history[0], ring, first, samples);
+    if (channels == 1)
+    {
+        for (int a = 0; a < 4; ++a)
+            _mm_storeu_si128(to + a, first[a]);
+        return;
+    }
+    __m128i second[4];
+    IntegerChannelPacked(history[1], ring, second, samples + 32);
+    for (int a = 0; a < 4; ++a)
+    {
+        _mm_storeu_si128(to + 2 * a, _mm_unpacklo_epi16(first[a], second[a]));
+        _mm_storeu_si128(to + 2 * a + 1, _mm_unpackhi_epi16(first[a], second[a]));
+    }
+}
+
+#endif
+
 } // namespace
 
 const std::array<int32_t, 257>& SynthesisWindowCoefficients()
@@ -190,8 +381,9 @@ void CSynthesisFilterBank::Reset()
         for (auto& slot : channel)
             std::fill(std::begin(slot), std::end(slot), 0.0f);
     for (auto& channel : m_integerHistory)
-        for (auto& slot : channel)
-            std::fill(std::begin(slot), std::end(slot), int16_t{0});
+        for (auto& bank : channel)
+            for (auto& row : bank)
+                std::fill(std::begin(row), std::end(row), int16_t{0});
     m_ring = 1;
 }
 
@@ -229,61 +421,27 @@ void CSynthesisFilterBank::SynthesizeFloat(int16_t* pcm, const float* samples, i
 
 void CSynthesisFilterBank::SynthesizeInteger(int16_t* pcm, const int16_t* samples, int32_t channels)
 {
+    static const IntegerSynthesisRoutine chosen = IntegerSynthesisForms().front().routine;
+    SynthesizeInteger(pcm, samples, channels, chosen);
+}
+
+void CSynthesisFilterBank::SynthesizeInteger(int16_t* pcm, const int16_t* samples, int32_t channels,
+                                             IntegerSynthesisRoutine routine)
+{
     m_ring = (m_ring - 1) & (kSynthesisSlots - 1);
-    for (int32_t c = 0; c < channels; ++c)
+    routine(m_integerHistory, m_ring, pcm, samples, channels);
+}
+
+std::span<const IntegerSynthesisForm> IntegerSynthesisForms()
+{
+    static const std::vector<IntegerSynthesisForm> forms = []
     {
-        const int16_t* x = samples + 32 * c;
-        alignas(32) int16_t sums[16];
-        alignas(32) int16_t differences[16];
-        for (int k = 0; k < 16; ++k)
-        {
-            sums[k] = Saturate16(int32_t{x[k]} + x[31 - k]);
-            differences[k] = Saturate16(int32_t{x[k]} - x[31 - k]);
-        }
-        // Sums of 16-bit products in 32 bits, which wrap there as the packed multiply-add does; unsigned
-        // words make the wrap defined.
-        alignas(32) uint32_t even[16] = {};
-        alignas(32) uint32_t odd[16] = {};
-        for (int n = 0; n < 16; ++n)
-        {
-            const int32_t sum = sums[n];
-            const int32_t difference = differences[n];
-            const int16_t* evenColumn = g_synthesis.cosineEvenByColumn[n];
-            const int16_t* oddColumn = g_synthesis.cosineOddByColumn[n];
-            for (int k = 0; k < 16; ++k)
-            {
-                even[k] += static_cast<uint32_t>(evenColumn[k] * sum);
-                odd[k] += static_cast<uint32_t>(oddColumn[k] * difference);
-            }
-        }
-        int16_t y[32];
-        for (int k = 0; k < 16; ++k)
-        {
-            y[2 * k] = Saturate16(static_cast<int32_t>(even[k]) >> 14);
-            y[2 * k + 1] = Saturate16(static_cast<int32_t>(odd[k]) >> 14);
-        }
-        int16_t* slot = m_integerHistory[c][m_ring];
-        int32_t spread[64];
-        int32_t wide[32];
-        for (int i = 0; i < 32; ++i)
-            wide[i] = y[i];
-        SpreadVector(wide, spread, spread + 32);
-        for (int i = 0; i < 64; ++i)
-            slot[i] = Saturate16(spread[i]);
-        // Pairs of ages, as in the float path: the even one reads V[0..31] of its slot, the odd one
-        // V[32..63].
-        alignas(32) uint32_t sum[32] = {};
-        for (uint32_t t = 0; t < kSynthesisSlots; t += 2)
-        {
-            const int16_t* even = m_integerHistory[c][(m_ring + t) & (kSynthesisSlots - 1)];
-            const int16_t* odd = m_integerHistory[c][(m_ring + t + 1) & (kSynthesisSlots - 1)] + 32;
-            const int16_t* windowEven = g_synthesis.integerWindow + 32 * t;
-            const int16_t* windowOdd = windowEven + 32;
-            for (int j = 0; j < 32; ++j)
-                sum[j] += static_cast<uint32_t>(windowEven[j] * even[j]) +
-                          static_cast<uint32_t>(windowOdd[j] * odd[j]);
-        }
-        for (int j = 0; j < 32; ++j)
-            pcm[j * channels + c] = Saturate16(static_cast<int32_t>(sum[j]) >> 13);
-    }
+        std::vector<IntegerSynthesisForm> all;
+#if defined(ZQ_WIDE_VECTORS)
+        all.push_back({"packed", IntegerPacked});
+#endif
+        all.push_back({"portable", IntegerPortable});
+        return all;
+    }();
+    return forms;
 }
